@@ -1,0 +1,39 @@
+#pragma once
+
+// The source of the local date and time: the system clock by default, a fixed clock that tests
+// and the automation driver set and step.
+namespace ov {
+
+struct LocalTime {
+    int year = 1980;
+    int month = 1;
+    int day = 1;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+    int hundredths = 0;
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    virtual LocalTime Now() const = 0;
+};
+
+class FixedClock : public Clock {
+public:
+    explicit FixedClock(const LocalTime& time) : time_(time) {}
+    LocalTime Now() const override { return time_; }
+    void Set(const LocalTime& time) { time_ = time; }
+    // Moves the clock on by whole seconds and hundredths, across days, months and years.
+    void Advance(long seconds, int hundredths = 0);
+
+private:
+    LocalTime time_;
+};
+
+// Installs a clock (null: the system clock again).
+void InstallClock(const Clock* clock);
+LocalTime ReadLocalTime();
+
+}  // namespace ov

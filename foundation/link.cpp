@@ -1,0 +1,108 @@
+#include "foundation/link.h"
+
+#include "foundation/mem.h"
+#include "foundation/record.h"
+#include "foundation/report.h"
+
+namespace ov {
+namespace {
+
+constexpr std::size_t kPrevious = 0;
+constexpr std::size_t kNext = 2;
+constexpr std::size_t kItem = 4;
+constexpr std::size_t kExtra = 6;
+
+}  // namespace
+
+LocalRef LinkPrevious(LocalRef link) { return ReadWord(LocalBytes(link), kPrevious); }
+LocalRef LinkNext(LocalRef link) { return ReadWord(LocalBytes(link), kNext); }
+std::uint16_t LinkItem(LocalRef link) { return ReadWord(LocalBytes(link), kItem); }
+std::uint16_t LinkExtra(LocalRef link) { return ReadWord(LocalBytes(link), kExtra); }
+void SetLinkPrevious(LocalRef link, LocalRef previous) { WriteWord(LocalBytes(link), kPrevious, previous); }
+void SetLinkNext(LocalRef link, LocalRef next) { WriteWord(LocalBytes(link), kNext, next); }
+void SetLinkItem(LocalRef link, std::uint16_t item) { WriteWord(LocalBytes(link), kItem, item); }
+void SetLinkExtra(LocalRef link, std::uint16_t extra) { WriteWord(LocalBytes(link), kExtra, extra); }
+
+LocalRef CreateChain(Status& status) {
+    LocalRef head = AllocLocal(status, kShortLink);
+    if (status != 0) {
+        ShowNoMemory("Unable to create new chain");
+        return 0;
+    }
+    return head;
+}
+
+int InsertLinkAfter(LocalRef newLink, LocalRef existing) {
+    if (newLink == 0) InternalError("link", 71);
+    if (existing == 0) InternalError("link", 74);
+    LocalRef following = LinkNext(existing);
+    if (following != 0) SetLinkPrevious(following, newLink);
+    SetLinkNext(newLink, following);
+    SetLinkNext(existing, newLink);
+    SetLinkPrevious(newLink, existing);
+    return 1;
+}
+
+int UnlinkLink(LocalRef link) {
+    if (link == 0) InternalError("link", 120);
+    LocalRef previous = LinkPrevious(link);
+    if (previous == 0) InternalError("link", 123);
+    LocalRef next = LinkNext(link);
+    if (next == 0) {
+        SetLinkNext(previous, 0);
+        return 1;
+    }
+    if (LocalBytes(previous) == nullptr || LocalBytes(next) == nullptr) InternalError("link", 138);
+    SetLinkPrevious(next, previous);
+    SetLinkNext(previous, next);
+    return 1;
+}
+
+int SwapWithNextLink(LocalRef first, LocalRef second) {
+    if (first == 0) InternalError("task", 337);
+    if (second == 0) InternalError("task", 339);
+    if (LinkPrevious(first) == 0) InternalError("task", 341);
+    if (LinkNext(first) != second || LinkPrevious(second) != first) InternalError("task", 343);
+    LocalRef before = LinkPrevious(first);
+    LocalRef after = LinkNext(second);
+    SetLinkNext(before, second);
+    if (after != 0) SetLinkPrevious(after, first);
+    SetLinkNext(first, after);
+    SetLinkPrevious(second, before);
+    SetLinkPrevious(first, second);
+    SetLinkNext(second, first);
+    return 1;
+}
+
+LocalRef FindChainHead(LocalRef link) {
+    if (link == 0) InternalError("link", 53);
+    while (LinkPrevious(link) != 0) link = LinkPrevious(link);
+    return link;
+}
+
+unsigned CountLinks(LocalRef link) {
+    unsigned count = 0;
+    for (; link != 0; link = LinkNext(link)) ++count;
+    return count;
+}
+
+int FreeChainLinks(LocalRef link) {
+    if (link == 0) InternalError("link", 36);
+    while (LinkNext(link) != 0) {
+        LocalRef left = link;
+        link = LinkNext(link);
+        FreeLocal(left);
+    }
+    FreeLocal(link);
+    return 1;
+}
+
+int ValidateChain(LocalRef head) {
+    if (head == 0) return 0;
+    LocalRef link = head;
+    while (LinkNext(link) != 0) link = LinkNext(link);
+    while (LinkPrevious(link) != 0) link = LinkPrevious(link);
+    return link == head ? 1 : 0;
+}
+
+}  // namespace ov

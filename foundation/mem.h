@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "foundation/types.h"
+
+// The two heaps of the store. Local blocks are fixed and used by direct reference; global
+// blocks are movable and reached only between GlobalLock and GlobalUnlock. Both hand out
+// 16-bit names (1..65535), so the records can keep them in their byte images.
+namespace ov {
+
+// Local heap.
+LocalRef AllocLocal(Status& status, std::size_t size);
+int FreeLocal(LocalRef block);
+// The bytes of a live local block; null for 0 or a block that is not allocated.
+std::uint8_t* LocalBytes(LocalRef block);
+std::size_t LocalSize(LocalRef block);
+
+// Global heap.
+Handle AllocGlobal(Status& status, std::uint32_t size);
+// Resizes the block in place of its handle; on failure the block stays as it was.
+Handle ReallocGlobal(Status& status, Handle handle, std::uint32_t size, unsigned flags);
+int FreeGlobal(Handle handle);
+// Raises the lock count and returns the bytes; null when the handle names no block.
+std::uint8_t* GlobalLock(Handle handle);
+// Lowers the lock count and returns what remains (nonzero: still locked).
+unsigned GlobalUnlock(Handle handle);
+// The lock count of the block, the low byte of its flags.
+unsigned GlobalLockCount(Handle handle);
+std::uint32_t GlobalSize(Handle handle);
+
+// Takes 2 bytes of local heap and gives them back; 0 after the memory message when that failed.
+int ProbeMemory();
+
+// ---- Controls for tests, reliability sweeps and the fuzzer ----
+
+enum class HeapKind { Local, Global, Either };
+
+// The n-th allocation from now (1 = the next one) on the given heap fails; 0 turns it off.
+void FailNthAllocation(HeapKind heap, unsigned n);
+// Allocations that would bring the heap's live bytes above the budget fail; 0 is no budget.
+void SetByteBudget(HeapKind heap, std::size_t bytes);
+void ClearAllocationFaults();
+// Successful allocations counted on both heaps since the last reset of the counter.
+unsigned AllocationCount();
+void ResetAllocationCount();
+
+std::size_t LiveBlockCount(HeapKind heap);
+std::vector<Handle> LockedGlobalBlocks();
+// Frees every block of both heaps and clears the faults (a fresh process, for tests).
+void ResetHeaps();
+
+}  // namespace ov
