@@ -48,7 +48,7 @@ TEST(ParseTime, BareTimesSuffixesAndTwentyFourHourForms) {
 }
 
 TEST(ParseTime, RefusesMinutesAloneBadSuffixesAndPastMidnight) {
-    const char* const refused[] = {"30", "0:30", "9:30ax", "9:30 pmx", "24:00", "2400", "25", "am"};
+    const char* const refused[] = {"30", "0:30", "9:30ax", "9:30 pmx", "24:00", "2400", "25"};
     for (const char* text : refused) {
         EXPECT_EQ(ParseTime(text), 0) << '"' << text << '"';
     }
@@ -57,7 +57,7 @@ TEST(ParseTime, RefusesMinutesAloneBadSuffixesAndPastMidnight) {
 // Text with no number at all would otherwise fall through to noon; a blank required field
 // must read as unreadable.
 TEST(ParseTime, RefusesTextWithoutATime) {
-    for (const char* text : {"", "xyz", "p", "0", "0:00"}) {
+    for (const char* text : {"", "xyz", "p", "am", "0", "0:00"}) {
         EXPECT_EQ(ParseTime(text), 0) << '"' << text << '"';
     }
 }
