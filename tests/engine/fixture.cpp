@@ -113,6 +113,12 @@ Handle EngineTest::MakeTask(const ActivitySpec& spec, const RuleSpec& rule) {
     return task;
 }
 
+Handle EngineTest::RuleHandle(Handle task) {
+    Handle rule = TaskRef(LockRecord(task));
+    UnlockRecord(task);
+    return rule;
+}
+
 LocalRef EngineTest::Term(DayNumber day) {
     return FindTerm(day);
 }
