@@ -12,6 +12,7 @@
 #include "store/state.h"
 #include "store/term.h"
 #include "store/utilacts.h"
+#include "tests/support/store_check.h"
 
 namespace ov::test {
 namespace {
@@ -65,7 +66,7 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
-    EXPECT_TRUE(LockedGlobalBlocks().empty());
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
     ResetStore();
 }
 

@@ -209,8 +209,10 @@ TEST_F(SchedTest, RemovingTheSelectedEntryHandsTheSelectionOn) {
     RemoveEntry(b);
     EXPECT_EQ(TermSelectedEntry(term), 0);
     EXPECT_EQ(TermEntryCount(term), 0);
-    FreeLocal(a);
-    FreeLocal(b);
+    for (LocalRef removed : {a, b}) {
+        FreeActivity(EntryActivity(removed));
+        FreeLocal(removed);
+    }
 }
 
 struct SwapCase {
@@ -309,6 +311,8 @@ TEST_F(SchedDeathTest, BrokenCallsAreInternalErrors) {
     EXPECT_EXIT(PlaceEntry(loose, 0, status), testing::ExitedWithCode(0), "207-SCHED362");
     EXPECT_EXIT(RemoveEntry(loose), testing::ExitedWithCode(0), "207-SCHED502");
     EXPECT_EXIT(RetimeDay(0), testing::ExitedWithCode(0), "207-SCHED184");
+    FreeActivity(EntryActivity(loose));
+    FreeLocal(loose);
 }
 
 }  // namespace
