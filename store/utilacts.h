@@ -13,6 +13,8 @@ inline constexpr std::size_t kTitleBuffer = 82;
 
 Handle AssignName(Handle title, std::string_view text, Status& status);
 std::string ReadName(Handle title);
+// CompareNoCase of the stored title with the text, without copying the title out.
+int CompareNameWith(Handle title, std::string_view text);
 // The title of an activity record (lock, read, unlock).
 std::string ActivityName(Handle activity);
 std::uint8_t ActivityFlags(Handle activity);
