@@ -5,7 +5,8 @@
 #include "foundation/types.h"
 
 // Calendar arithmetic on day numbers, reading the clock, and the numeric helpers that the
-// schedule computations share. All arithmetic is 16-bit as the stored values are.
+// schedule computations share. Divisions truncate toward zero; results are the 16-bit values
+// that are stored, computed without wrap-around.
 namespace ov {
 
 struct CalendarDate {

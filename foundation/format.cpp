@@ -58,22 +58,11 @@ std::string WeekdayAbbrev(DayNumber day) {
 }
 
 std::string FormatOrdinal(int n) {
-    const char* suffix = "th";
-    if (n < 4 || n > 20) {
-        switch (n % 10) {
-            case 1:
-                suffix = "st";
-                break;
-            case 2:
-                suffix = "nd";
-                break;
-            case 3:
-                suffix = "rd";
-                break;
-            default:
-                break;
-        }
-    }
+    constexpr const char* kFirstSuffixes[4] = {"th", "st", "nd", "rd"};
+    const int lastDigit = n % 10;
+    const bool fourToTwenty = n >= 4 && n <= 20;  // 11th, 12th, 13th among them
+    const char* suffix =
+        !fourToTwenty && InRange(lastDigit, 1, 3) ? kFirstSuffixes[lastDigit] : "th";
     return Print("%d%s", n, suffix);
 }
 

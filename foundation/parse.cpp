@@ -153,9 +153,8 @@ DayNumber ParseDate(std::string_view text) {
     if (firstSlash == std::string_view::npos) return 0;
     const int month = NumberOrZero(text);
     const int day = NumberOrZero(text.substr(firstSlash + 1));
-    if (month == 0 || day == 0) return 0;
-    const std::size_t secondSlash = text.find('/', firstSlash + 1);
     if (!InRange(month, 1, 12) || !InRange(day, 1, 31)) return 0;
+    const std::size_t secondSlash = text.find('/', firstSlash + 1);
 
     if (secondSlash == std::string_view::npos) {
         const int year = YearForMonthDay(month, day);
