@@ -15,6 +15,7 @@
 #include "foundation/text.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
+#include "store/actchain.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/utilacts.h"
