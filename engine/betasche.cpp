@@ -9,9 +9,9 @@
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
+#include "store/beta.h"
 #include "store/records.h"
 #include "store/state.h"
-#include "store/task.h"
 #include "store/term.h"
 #include "store/utilacts.h"
 #include "store/xlist.h"
@@ -163,6 +163,8 @@ void DeleteExceptions(Handle task) {
     if (list.count != 0) InternalError(kModule, 255);
 }
 
-void ConnectEngine() { SetDayFiller(&FillNewDay); }
+void ConnectEngine() {
+    SetDayFiller(&FillNewDay);
+}
 
 }  // namespace ov

@@ -3,7 +3,7 @@
 #include "foundation/dates.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
-#include "store/task.h"
+#include "store/beta.h"
 
 namespace ov {
 namespace {
@@ -12,17 +12,19 @@ constexpr int kEarliestReachableDay = 2300;
 
 // The hourglass for the span of a day-by-day search.
 class WaitCursor {
-public:
+  public:
     WaitCursor() : previous_(UI().ShowWaitCursor()) {}
     ~WaitCursor() { UI().RestoreCursor(previous_); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
 
-private:
+  private:
     int previous_;
 };
 
-bool InSet(int weekdaySet, int weekday) { return (weekdaySet & (1 << weekday)) != 0; }
+bool InSet(int weekdaySet, int weekday) {
+    return (weekdaySet & (1 << weekday)) != 0;
+}
 
 }  // namespace
 

@@ -11,8 +11,8 @@
 #include "foundation/today.h"
 #include "foundation/ui.h"
 #include "foundation/util.h"
-#include "store/beta.h"
 #include "store/records.h"
+#include "store/task.h"
 #include "store/term.h"
 #include "store/utilacts.h"
 
@@ -40,19 +40,25 @@ struct ActivityTimes {
 ActivityTimes ReadTimes(Handle activity, int missingCode) {
     const std::uint8_t* bytes = LockRecord(activity);
     if (bytes == nullptr) InternalError(kModule, missingCode);
-    ActivityTimes times{PreferredBegin(bytes), Duration(bytes), Earliest(bytes),
-                        LatestEnd(bytes), Flags(bytes)};
+    ActivityTimes times{PreferredBegin(bytes), Duration(bytes), Earliest(bytes), LatestEnd(bytes),
+                        Flags(bytes)};
     UnlockRecord(activity);
     return times;
 }
 
-int Magnitude(int begin) { return std::abs(begin); }
-int BeginOf(LocalRef entry) { return Magnitude(EntryBegin(entry)); }
+int Magnitude(int begin) {
+    return std::abs(begin);
+}
+int BeginOf(LocalRef entry) {
+    return Magnitude(EntryBegin(entry));
+}
 int EndOf(LocalRef entry, int missingCode) {
     return BeginOf(entry) + ReadTimes(EntryActivity(entry), missingCode).duration;
 }
 // The head link of a chain has no previous link; every entry has one.
-bool IsEntry(LocalRef link) { return link != 0 && LinkPrevious(link) != 0; }
+bool IsEntry(LocalRef link) {
+    return link != 0 && LinkPrevious(link) != 0;
+}
 
 int DayFloor(DayNumber day) {
     if (day == Today) return CurrentMinute;
@@ -148,7 +154,9 @@ int CandidateBegin(Position at, const ActivityTimes& a, bool onToday) {
     return window.from;
 }
 
-Position PositionAfter(LocalRef link) { return Position{link, LinkNext(link)}; }
+Position PositionAfter(LocalRef link) {
+    return Position{link, LinkNext(link)};
+}
 
 struct Choice {
     LocalRef after = 0;
@@ -169,8 +177,7 @@ Choice NearestToPreference(LocalRef chain, const ActivityTimes& a, bool onToday)
     return best;
 }
 
-LocalRef FirstFittingPosition(LocalRef chain, const ActivityTimes& a, int ownBegin,
-                              bool onToday) {
+LocalRef FirstFittingPosition(LocalRef chain, const ActivityTimes& a, int ownBegin, bool onToday) {
     for (LocalRef link = chain; link != 0; link = LinkNext(link)) {
         if (FitsAt(PositionAfter(link), a, ownBegin, onToday)) return link;
     }
