@@ -118,12 +118,6 @@ bool DataFileTest::Shown(const std::string& text) const {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-namespace {
-
-constexpr std::uint16_t Day(int offset) { return static_cast<std::uint16_t>(kMonday + offset); }
-
-}  // namespace
-
 FileImage RichImage() {
     FileImage image;
     image.lastSaveDay = Day(-1);

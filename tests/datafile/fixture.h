@@ -16,6 +16,9 @@ namespace ov::test {
 // A Monday in July 2026.
 inline constexpr DayNumber kMonday = 17003;
 
+// The day `offset` days from kMonday.
+constexpr std::uint16_t Day(int offset) { return static_cast<std::uint16_t>(kMonday + offset); }
+
 inline constexpr const char* kCorruptMessage =
     "Error reading data. TIMEDATA.PAK file corrupted. The recommended action is for you to "
     "replace it with the backup file. ie. \"C> copy timedata.bak timedata.pak\"";
