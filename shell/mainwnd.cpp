@@ -147,6 +147,10 @@ std::intptr_t OnCommand(const Message& message) {
         case 62:
             StartNotebook(window);
             return 0;
+        case 60:
+            wsys::ShowWindow(window, wsys::ShowCommand::Minimize);
+            SaveSequence();
+            return 0;
         default:
             return wsys::DefWindowProc(message);
     }

@@ -138,5 +138,11 @@ TEST(FrameTest, CloseWaitsForANotebookButNotForATitleThatMerelyMentionsIt) {
     }
 }
 
+TEST(FrameTest, EscapeMinimisesTheWindow) {
+    SchedulerSandbox sandbox;
+    DriverRun run = sandbox.Run("clock 2026-12-20 12:00\nkey Esc\ndump\n");
+    EXPECT_TRUE(Has(run, "\"minimized\": true"));
+}
+
 }  // namespace
 }  // namespace ov
