@@ -93,7 +93,10 @@ int UnmarkedBegin(const ActivityTimes& a, int oldBegin, int floorBegin) {
     if (a.Fixed()) return FixedBeginWithoutPreference(a, floorBegin, latestBegin);
     int wanted = a.preferredBegin != 0 ? a.preferredBegin : a.earliest;
     int begin = Clamp(wanted, floorBegin, latestBegin);
-    return begin > 0 ? begin : -latestBegin;
+    if (begin > 0) return begin;
+    // An event longer than the time from midnight to its latest end is shown at midnight;
+    // negating a latest begin before midnight would show it as fitting.
+    return -std::max(latestBegin, 1);
 }
 
 // Completed events are marked only for overlapping what precedes them, never for lying in
