@@ -138,10 +138,15 @@ TEST(FrameTest, CloseWaitsForANotebookButNotForATitleThatMerelyMentionsIt) {
     }
 }
 
-TEST(FrameTest, EscapeMinimisesTheWindow) {
+TEST(FrameTest, TheMinimisedWindowShowsTheClockAndFollowsTheTicks) {
     SchedulerSandbox sandbox;
-    DriverRun run = sandbox.Run("clock 2026-12-20 12:00\nkey Esc\ndump\n");
-    EXPECT_TRUE(Has(run, "\"minimized\": true"));
+    DriverRun run = sandbox.Run("clock 2026-12-20 13:59:30\nkey Esc\ndump\ntick\ndump\n");
+    auto windows = run.LinesWith("\"minimized\": true");
+    ASSERT_EQ(windows.size(), 2u);
+    for (const char* text : {"\"1:59\"", "\"Sun\"", "\"20\""}) {
+        EXPECT_NE(windows[0].find(text), std::string::npos) << text;
+    }
+    EXPECT_NE(windows[1].find("\"2:00\""), std::string::npos);
 }
 
 }  // namespace
