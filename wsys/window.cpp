@@ -330,6 +330,7 @@ WindowHandle CreateWindow(const CreateParams& params) {
         DestroyWindow(handle);
         return 0;
     }
+    InvalidateWindow(handle, true);  // a new window has everything to paint
     if (params.visible && IsWindow(handle)) ShowWindow(handle, ShowCommand::Show);
     return IsWindow(handle) ? handle : 0;
 }
