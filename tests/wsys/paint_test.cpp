@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 
 #include "tests/wsys/fixture.h"
@@ -227,6 +228,38 @@ TEST_F(PaintTest, MonochromeBitmapIsAndCombined) {
     EXPECT_EQ(Pixels(main).pixel(0, 1) & 0xFFFFFF, 0xC80000u);
     surface.AndBitmap(Point{0, 0}, MonoBitmap{16, 2, {0x00}});  // too short: ignored
     EXPECT_EQ(Pixels(main).pixel(0, 1) & 0xFFFFFF, 0xC80000u);
+}
+
+}  // namespace
+}  // namespace wsys
+
+namespace wsys {
+namespace {
+
+TEST(Fonts, SystemFaceIsDejaVuSansAndWidthsPickTheSize) {
+    QFontInfo regular(detail::ToQFont(Font{}));
+    EXPECT_EQ(regular.family(), "DejaVu Sans");  // fails when fonts-dejavu-core is missing
+    Font bold;
+    bold.weight = 700;
+    EXPECT_TRUE(QFontInfo(detail::ToQFont(bold)).bold());
+    TextMetrics metrics = MeasureFont(Font{});
+    EXPECT_GT(metrics.height, 0);
+    EXPECT_EQ(metrics.height, metrics.ascent + metrics.descent);
+    EXPECT_GE(metrics.externalLeading, 0);
+    // A clock font asks for a width only: the largest size whose average width fits.
+    for (int width : {5, 7, 12}) {
+        Font clock;
+        clock.width = width;
+        clock.weight = 700;
+        int average = MeasureFont(clock).averageCharWidth;
+        EXPECT_LE(average, width);
+        EXPECT_GE(average, width - 2);
+    }
+    Font wide = Font{};
+    wide.height = 20;
+    wide.width = 20;
+    EXPECT_GT(MeasureFont(wide).averageCharWidth,
+              MeasureFont(Font{"System", 20, 0, 0, false, false}).averageCharWidth);
 }
 
 }  // namespace
