@@ -123,6 +123,14 @@ TEST_F(AcceleratorTest, UntranslatedKeysArriveWithTheirCharacter) {
     EXPECT_EQ(received[0].wParam, 'A');
     ASSERT_EQ(Count(main, MessageKind::Char), 1);
     EXPECT_EQ(received[1].wParam, 'a');
+
+    // Punctuation has no virtual key here, but still types its character.
+    received.clear();
+    detail::TypeCharacter(detail::Find(main)->view, '.');
+    ProcessUntilIdle();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0].kind, MessageKind::Char);
+    EXPECT_EQ(received[0].wParam, '.');
 }
 
 }  // namespace
