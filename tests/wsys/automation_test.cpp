@@ -88,6 +88,41 @@ TEST_F(AutomationTest, ScriptDrivesTicksKeysDialogsAndBoxes) {
     EXPECT_EQ(exitCode, 4);
 }
 
+TEST_F(AutomationTest, MinimisedClockTimeChangeAndFocus) {
+    std::vector<std::string> lines = RunScript(
+        "clock 1990-03-12 09:41:59.50\n"
+        "minimize\n"
+        "tick\n"
+        "dump\n"
+        "restore\n"
+        "timechange\n"
+        "dump\n"
+        "key F2\n"
+        "focus 2\n"
+        "dump\n"
+        "key Enter\n"
+        "clock 1990-03-12 23:00\n"
+        "tick\n"
+        "dump\n"
+        "answer yes\n");
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_TRUE(Has(lines[0], "\"minimized\": true, \"rows\": [{\"y\": 0, \"runs\": [{\"x\": "))
+        << lines[0];
+    EXPECT_TRUE(Has(lines[0], "\"text\": \"9:42\"")) << lines[0];
+    EXPECT_TRUE(Has(lines[1], "\"minimized\": false")) << lines[1];
+    EXPECT_TRUE(Has(lines[1], "\"text\": \"time changed\"")) << lines[1];
+    EXPECT_TRUE(Has(lines[3],
+                    "{\"id\": 2, \"kind\": \"button\", \"text\": \"Cancel\", \"checked\": 0, "
+                    "\"enabled\": true, \"focus\": true}"))
+        << lines[3];
+    // Enter on the focused Cancel button cancels: the name stays. Setting the clock past the
+    // timer made it due at once, and the tick then gave one more.
+    EXPECT_TRUE(Has(lines[4], "23:01 ticks 3")) << lines[4];
+    EXPECT_TRUE(Has(lines[4], "\"text\": \"time changed\"")) << lines[4];
+    EXPECT_TRUE(Has(lines[5], "\"answer\": \"yes\", \"defaulted\": false")) << lines[5];
+    EXPECT_EQ(lines[6], "{\"exit\": 4}");
+}
+
 TEST_F(AutomationTest, EndOfScriptInsideADialogCancelsItAndCloses) {
     std::vector<std::string> lines = RunScript("key F2\ntype Bob\n");
     ASSERT_EQ(lines.size(), 2u);

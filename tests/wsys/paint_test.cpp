@@ -93,6 +93,11 @@ TEST_F(PaintTest, PaintComesWhenTheQueueIsIdleAndOnlyForAnUpdateRegion) {
     UpdateWindow(main);
     ProcessUntilIdle();
     EXPECT_EQ(Count(main, MessageKind::Paint), 1);
+    InvalidateRect(main, Rect{0, 0, 50, 50}, false);
+    ValidateRect(main, Rect{0, 0, 50, 25});
+    UpdateWindow(main);  // paints at once, without the queue
+    EXPECT_EQ(Count(main, MessageKind::Paint), 2);
+    EXPECT_EQ(updateRects.back(), (Rect{0, 25, 50, 50}));
 }
 
 TEST_F(PaintTest, HiddenWindowsAndChildrenOfMinimisedWindowsGetNoPaint) {

@@ -78,6 +78,10 @@ class TinyProgram {
             case MessageKind::Paint:
                 Paint(m.window);
                 return 0;
+            case MessageKind::TimeChange:
+                name = "time changed";
+                InvalidateWindow(m.window, true);
+                return 0;
             case MessageKind::Command:
                 return Command(m);
             case MessageKind::Close: {
@@ -115,6 +119,12 @@ class TinyProgram {
         PaintSurface surface = BeginPaint(window);
         ov::LocalTime now = ov::ReadLocalTime();
         char text[64];
+        if (IsIconic(window)) {
+            std::snprintf(text, sizeof text, "%d:%02d", now.hour, now.minute);
+            surface.SetTextAlign(TextAlign::Centre);
+            surface.TextOut(16, 0, text);
+            return EndPaint(surface);
+        }
         std::snprintf(text, sizeof text, "%02d:%02d ticks %d", now.hour, now.minute, ticks);
         surface.TextOut(8, 0, text);
         Font strike;

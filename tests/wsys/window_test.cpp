@@ -38,6 +38,20 @@ TEST_F(WindowBasics, ChildrenHaveIdsCaptionsAndBorders) {
     EXPECT_EQ(GetClassName(strip), "Probe");
 }
 
+TEST_F(WindowBasics, OffscreenScreenAndDefaultTopLevelSize) {
+    EXPECT_EQ(GetSystemMetric(Metric::ScreenWidth), 640);
+    EXPECT_EQ(GetSystemMetric(Metric::ScreenHeight), 480);
+    EXPECT_EQ(GetSystemMetric(Metric::IconWidth), 32);
+    CreateParams params;
+    params.className = "Probe";
+    WindowHandle main = CreateWindow(params);
+    EXPECT_EQ(GetClientRect(main), (Rect{0, 0, 640, 360}));  // no menu: all of it is client
+    SetScreenSize(1024, 768);
+    EXPECT_EQ(GetSystemMetric(Metric::ScreenWidth), 1024);
+    SetScreenSize(0, 0);
+    EXPECT_EQ(GetSystemMetric(Metric::ScreenWidth), 640);
+}
+
 TEST_F(WindowBasics, DestroySendsDestroyToTheWindowThenItsChildren) {
     WindowHandle main = MakeTopLevel();
     WindowHandle child = MakeChild(main, 1, Rect{0, 0, 10, 10});
