@@ -17,7 +17,6 @@
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
-#include "wsys/runtime.h"
 #include "wsys/window.h"
 
 namespace wsys {
@@ -36,6 +35,10 @@ std::string Json(std::string_view text) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
         } else if (byte < 0x20) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
@@ -503,15 +506,12 @@ void EnsureOffscreenApplication() {
 }
 
 // Each run gets runtime files of its own, so that runs side by side do not meet in the
-// instance locks and the window registry (unless the caller chose a directory).
+// instance locks and the window registry (unless the caller chose a directory). Through the
+// environment, so that programs this one starts share them.
 void UsePrivateRuntimeDirectory() {
     if (std::getenv("ORVANDEL_RUNTIME_DIR") != nullptr) return;
-    static std::string directory = [] {
-        char pattern[] = "/tmp/orvandel-automation-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return made != nullptr ? std::string(made) : std::string();
-    }();
-    if (!directory.empty()) SetRuntimeDirectory(directory);
+    char pattern[] = "/tmp/orvandel-automation-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) setenv("ORVANDEL_RUNTIME_DIR", made, 1);
 }
 
 }  // namespace

@@ -336,9 +336,13 @@ int DialogBox(const std::string& templateName, WindowHandle owner, const DialogP
     data.widget->move(DialogPosition(owner, pixels));
     BuildControls(data, dialog, font);
     data.widget->setWindowModality(Qt::ApplicationModal);
+    // No control has the focus before initialisation gives it to one.
+    data.widget->setFocus(Qt::OtherFocusReason);
     data.widget->show();
     data.widget->activateWindow();
     QApplication::setActiveWindow(data.widget);
+    // Let the activation settle first: it would otherwise move the focus after initialisation.
+    QCoreApplication::processEvents();
 
     if (SendMessage(data.handle, MessageKind::InitDialog, FirstFocusableId(data)) != 0) {
         FocusFirstControl(data);

@@ -138,7 +138,12 @@ namespace detail {
 void RebuildMenuBar(WindowData& window) {
     QMenuBar* bar = window.menuBar;
     if (bar == nullptr) return;
+    QList<QAction*> oldActions = bar->actions();
     bar->clear();
+    for (QAction* action : oldActions) {
+        delete action->menu();  // its items and inner popups are its children
+        delete action;
+    }
     if (MenuData* data = FindMenu(window.menu)) {
         for (const Item& item : data->items)
             AddItem(bar, item, window.handle, MessageKind::Command);

@@ -117,13 +117,17 @@ class ClientView : public QWidget {
 
     void keyPressEvent(QKeyEvent* event) override {
         std::optional<KeyStroke> stroke = detail::KeyFromQt(event->key(), event->modifiers());
-        if (!stroke) return QWidget::keyPressEvent(event);
         QByteArray text = event->text().toLatin1();
         unsigned character = text.size() == 1 && static_cast<unsigned char>(text[0]) >= 32
                                  ? static_cast<unsigned char>(text[0])
                                  : 0;
         WindowHandle target =
             TopLevelOf(focusWindow) == TopLevelOf(handle_) ? focusWindow : handle_;
+        if (!stroke) {
+            // A key without a virtual key of ours (punctuation) still types its character.
+            if (character != 0) PostMessage(target, MessageKind::Char, character);
+            return;
+        }
         MessageKind kind =
             (stroke->modifiers & kAlt) != 0 ? MessageKind::SysKeyDown : MessageKind::KeyDown;
         PostMessage(target, kind, static_cast<std::intptr_t>(stroke->key),
@@ -330,6 +334,7 @@ WindowHandle CreateWindow(const CreateParams& params) {
         DestroyWindow(handle);
         return 0;
     }
+    InvalidateWindow(handle, true);  // a new window has everything to paint
     if (params.visible && IsWindow(handle)) ShowWindow(handle, ShowCommand::Show);
     return IsWindow(handle) ? handle : 0;
 }
@@ -439,7 +444,7 @@ void SetWindowText(WindowHandle window, const std::string& text) {
     WindowData* w = detail::Find(window);
     if (w == nullptr || w->title == text) return;
     w->title = text;
-    if (w->dialog) return;
+    if (w->dialog) return w->host->setWindowTitle(detail::ToQt(text));
     if (w->parent == 0) {
         if (w->host != nullptr) w->host->setWindowTitle(detail::ToQt(text));
         RegisterTopLevelWindow(window, text);
