@@ -12,7 +12,6 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/report.h"
-#include "foundation/text.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
 #include "store/actchain.h"
@@ -44,20 +43,28 @@ struct LoadedTask {
     unsigned lastTermWithOccurrence = 0;
 };
 
-// An activity waiting for its place in the activity list.
+// An activity waiting for its place in the activity list, with its title folded to upper
+// case: ordering the folded titles bytewise is the order of CompareNoCase (titles hold no zero
+// bytes), at the cost of one folding per title instead of one per comparison.
 struct PendingListLink {
     LocalRef link;
-    std::string title;
+    std::string foldedTitle;
 };
 
+std::string Folded(std::string title) {
+    for (char& c : title)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return title;
+}
+
 class Loader {
-public:
+  public:
     Loader(std::span<const std::uint8_t> bytes, bool sample, Status& status)
         : reader_(bytes), sample_(sample), status_(status) {}
 
     int Run();
 
-private:
+  private:
     bool ReadHeader();
     int ReadTask();
     void ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule);
@@ -84,7 +91,8 @@ private:
 };
 
 LocalRef LastLinkOf(LocalRef head) {
-    while (LinkNext(head) != 0) head = LinkNext(head);
+    while (LinkNext(head) != 0)
+        head = LinkNext(head);
     return head;
 }
 
@@ -97,9 +105,9 @@ int WeeksToToday(DayNumber lastSave) {
 
 // The task's xentry for the day, or null.
 LocalRef FindXentry(const LoadedTask& loaded, DayNumber day) {
-    auto found = std::lower_bound(
-        loaded.xentries.begin(), loaded.xentries.end(), day,
-        [](LocalRef xentry, DayNumber key) { return LinkItem(xentry) < key; });
+    auto found =
+        std::lower_bound(loaded.xentries.begin(), loaded.xentries.end(), day,
+                         [](LocalRef xentry, DayNumber key) { return LinkItem(xentry) < key; });
     return found != loaded.xentries.end() && LinkItem(*found) == day ? *found : 0;
 }
 
@@ -151,16 +159,15 @@ bool Loader::QueueForActivityList(Handle activity, DayNumber daySlot) {
     }
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
-    pending_.push_back({link, ActivityName(activity)});
+    pending_.push_back({link, Folded(ActivityName(activity))});
     return true;
 }
 
 // Gives the activity list the order that inserting each activity by title would give, in
 // the order they were read: titles comparing equal keep their order of arrival.
 void Loader::LinkActivityList() {
-    std::stable_sort(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) {
-        return CompareNoCase(a.title, b.title) < 0;
-    });
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const auto& a, const auto& b) { return a.foldedTitle < b.foldedTitle; });
     LocalRef last = LastLinkOf(ActivityList);
     for (const PendingListLink& pending : pending_) {
         InsertLinkAfter(pending.link, last);
@@ -171,8 +178,9 @@ void Loader::LinkActivityList() {
 }
 
 LoadedTask& Loader::TaskById(std::uint16_t id) {
-    auto found = std::lower_bound(tasks_.begin(), tasks_.end(), id,
-                                  [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
+    auto found =
+        std::lower_bound(tasks_.begin(), tasks_.end(), id,
+                         [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
     if (found == tasks_.end() || found->id != id) InternalError("pakload", 60);
     return *found;
 }
@@ -326,14 +334,16 @@ int Loader::Run() {
     lastTask_ = LastLinkOf(TaskChain);
     lastTerm_ = LastLinkOf(TermChain);
     int loaded = 1;
-    for (std::uint16_t i = 0; loaded == 1 && i < TaskCount(); ++i) loaded = ReadTask();
+    for (std::uint16_t i = 0; loaded == 1 && i < TaskCount(); ++i)
+        loaded = ReadTask();
     std::sort(tasks_.begin(), tasks_.end(),
               [](const LoadedTask& a, const LoadedTask& b) { return a.id < b.id; });
     RequireThat(std::adjacent_find(tasks_.begin(), tasks_.end(), [](const auto& a, const auto& b) {
                     return a.id == b.id;
                 }) == tasks_.end());
     std::uint16_t terms = ReadWord(DataHeader.data(), kTermCountOffset);
-    for (std::uint16_t i = 0; loaded == 1 && i < terms; ++i) loaded = ReadTerm();
+    for (std::uint16_t i = 0; loaded == 1 && i < terms; ++i)
+        loaded = ReadTerm();
     LinkActivityList();
     if (loaded == 0) return 0;
     RequireThat(reader_.Remaining() == 0);

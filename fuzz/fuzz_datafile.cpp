@@ -21,7 +21,7 @@ namespace {
 struct ProgramEnded {};
 
 class FuzzInterface : public ov::UserInterface {
-public:
+  public:
     ov::BoxAnswer ShowMessageBox(const ov::MessageBoxRequest& box) override {
         return ov::DefaultAnswer(box);
     }

@@ -96,12 +96,15 @@ int WeekdayIndex(const std::string& name) {
 }
 
 // Day of the week counted from Monday (Mon = 0 .. Sun = 6).
-int WeekOffset(const std::string& name) { return (WeekdayIndex(name) + 6) % 7; }
+int WeekOffset(const std::string& name) {
+    return (WeekdayIndex(name) + 6) % 7;
+}
 
 std::vector<std::string> Split(const std::string& text, char separator) {
     std::vector<std::string> parts;
     std::stringstream stream(text);
-    for (std::string part; std::getline(stream, part, separator);) parts.push_back(part);
+    for (std::string part; std::getline(stream, part, separator);)
+        parts.push_back(part);
     return parts;
 }
 
@@ -134,7 +137,8 @@ void ApplyField(std::uint8_t* a, const std::string& field) {
 
 void ApplyFields(Handle activity, const std::vector<std::string>& fields, std::size_t first) {
     std::uint8_t* a = LockRecord(activity);
-    for (std::size_t i = first; i < fields.size(); ++i) ApplyField(a, fields[i]);
+    for (std::size_t i = first; i < fields.size(); ++i)
+        ApplyField(a, fields[i]);
     UnlockRecord(activity);
 }
 
@@ -157,8 +161,9 @@ void ApplyRule(std::uint8_t* r, const std::string& text) {
     SetRuleInterval(r, static_cast<std::uint16_t>(every.size() > 1 ? Number(every[1]) : 1));
     std::size_t colon = every[0].find(':');
     std::string kind = every[0].substr(0, colon);
-    std::vector<std::string> items =
-        colon == std::string::npos ? std::vector<std::string>{} : Split(every[0].substr(colon + 1), ',');
+    std::vector<std::string> items = colon == std::string::npos
+                                         ? std::vector<std::string>{}
+                                         : Split(every[0].substr(colon + 1), ',');
     if (kind == "daily") {
         SetRuleKind(r, EveryNDays);
     } else if (kind == "annually") {
@@ -166,20 +171,24 @@ void ApplyRule(std::uint8_t* r, const std::string& text) {
     } else if (kind == "weekly") {
         SetRuleKind(r, Weekly);
         int set = 0;
-        for (const std::string& day : items) set |= 1 << WeekdayIndex(day);
+        for (const std::string& day : items)
+            set |= 1 << WeekdayIndex(day);
         SetRuleWeekdays(r, static_cast<std::uint8_t>(set));
     } else if (kind == "monthly-days") {
         SetRuleKind(r, Monthly);
         std::uint32_t set = 0;
-        for (const std::string& day : items) set |= 1u << (Number(day) - 1);
+        for (const std::string& day : items)
+            set |= 1u << (Number(day) - 1);
         SetRuleDaySet(r, set);
     } else if (kind == "monthly-weekdays") {
         SetRuleKind(r, Monthly);
         std::uint32_t set = kByWeekdays;
         int last = 0;
         for (const std::string& item : items) {
-            if (item.rfind("last", 0) == 0) last |= 1 << WeekdayIndex(item.substr(4));
-            else set |= 1u << ((Number(item.substr(0, 1)) - 1) * 7 + WeekdayIndex(item.substr(1)));
+            if (item.rfind("last", 0) == 0)
+                last |= 1 << WeekdayIndex(item.substr(4));
+            else
+                set |= 1u << ((Number(item.substr(0, 1)) - 1) * 7 + WeekdayIndex(item.substr(1)));
         }
         SetRuleDaySet(r, set);
         SetRuleWeekdays(r, static_cast<std::uint8_t>(last));
@@ -195,7 +204,7 @@ std::string FieldValue(const std::vector<std::string>& tokens, const std::string
 }
 
 class SampleBuilder {
-public:
+  public:
     void Line(const std::vector<std::string>& t) {
         const std::string& verb = t.at(0);
         if (verb == "week") {
@@ -205,7 +214,8 @@ public:
             CurrentMinute = 1;
         } else if (verb == "defaults") {
             std::uint8_t* a = LocalBytes(Assumptions);
-            for (std::size_t i = 1; i < t.size(); ++i) ApplyField(a, t[i]);
+            for (std::size_t i = 1; i < t.size(); ++i)
+                ApplyField(a, t[i]);
         } else if (verb == "task") {
             AddTask(t);
         } else if (verb == "on") {
@@ -221,7 +231,7 @@ public:
         }
     }
 
-private:
+  private:
     DayNumber DayOf(const std::string& name) const {
         if (monday_ == 0) throw BadLine("the week comes first");
         return static_cast<DayNumber>(monday_ + WeekOffset(name));
@@ -311,7 +321,8 @@ int Build(const char* textPath, const char* outputPath) {
     StampHeader();
     std::vector<std::uint8_t> image = DataFileImage();
     std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    out.write(reinterpret_cast<const char*>(image.data()),
+              static_cast<std::streamsize>(image.size()));
     return out ? 0 : 1;
 }
 

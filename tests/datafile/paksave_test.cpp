@@ -23,7 +23,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 class PakSaveTest : public DataFileTest {
-protected:
+  protected:
     // Loads the rich file, saves it once (TIMEDATA.PAK = first, TIMEDATA.BAK = original) and
     // makes one visible change for the next save.
     void PrepareTwoGenerations() {
@@ -73,7 +73,7 @@ TEST_F(PakSaveTest, TheHeaderIsStampedAndTasksAreIdentifiedConsistently) {
     std::uint16_t walkId = ReadWord(image.data(), walkRule);
     EXPECT_NE(walkId, 0);
     EXPECT_NE(walkId, ReadWord(image.data(), budgetRule));
-    EXPECT_EQ(ReadWord(image.data(), mondayTerm + 28), 0);                 // own entry
+    EXPECT_EQ(ReadWord(image.data(), mondayTerm + 28), 0);                // own entry
     EXPECT_EQ(ReadWord(image.data(), mondayTerm + 28 + 4 + 18), walkId);  // exception's task
 }
 
@@ -127,7 +127,8 @@ TEST_F(PakSaveTest, EachFailingStepLeavesBothFilesAsTheyWere) {
         {"bad handle", {SaveStep::Write, EBADF}, "Invalid file handle"},
         {"disk full", {SaveStep::Write, ENOSPC}, "No space left on device. Disk is FULL"},
         {"other write error", {SaveStep::Write, EIO}, "Unknown write error.  errno is invalid"},
-        {"short write", {SaveStep::Write, 0},
+        {"short write",
+         {SaveStep::Write, 0},
          "Error Writing data. Disk maybe FULL. ret code = 32768"},
         {"second write", {SaveStep::Write, ENOSPC, 2}, "No space left on device. Disk is FULL"},
         {"flush", {SaveStep::Flush, ENOSPC}, "No space left on device. Disk is FULL"},
@@ -238,10 +239,10 @@ TEST_F(PakSaveTest, ListsThatDisagreeWithTheirCountsAreInternalErrors) {
         {"fewer exceptions counted", [=] { setExceptionCount(1); }, 121},
         {"more entries counted", [=] { SetTermEntryCount(monday(), 4); }, 157},
         {"fewer entries counted", [=] { SetTermEntryCount(monday(), 2); }, 202},
-        {"entry without record",
-         [=] { SetEntryActivity(LinkNext(TermEntries(monday())), 60000); }, 163},
-        {"record left locked",
-         [=] { GlobalLock(EntryActivity(LinkNext(TermEntries(monday())))); }, 170},
+        {"entry without record", [=] { SetEntryActivity(LinkNext(TermEntries(monday())), 60000); },
+         163},
+        {"record left locked", [=] { GlobalLock(EntryActivity(LinkNext(TermEntries(monday())))); },
+         170},
     };
     for (const Case& c : cases) {
         FreshStore();
