@@ -127,6 +127,8 @@ bool Loader::ReadHeader() {
     std::memcpy(DataHeader.data(), header, kHeaderSize);
     if (ReadWord(header, kMagicOffset) != kDataFileMagic) {
         ShowWarning("Cannot load Data File. Unrecognizable format");
+        // The run goes on with an empty store, whose header must not keep the foreign counts.
+        DataHeader.fill(0);
         return false;
     }
     std::uint16_t version = ReadWord(header, kVersionOffset);
@@ -216,7 +218,10 @@ int Loader::ReadTask() {
     std::memcpy(record, stored, kActivitySize);
     RequireThat((Flags(record) & (Task | Exception)) == Task);
     Handle title = AssignName(0, ReadName(ReadWord(record, 0)), status_);
-    if (title == 0) return 0;
+    if (title == 0) {
+        GlobalUnlock(task);
+        return 0;
+    }
     SetNameHandle(record, title);
 
     Handle rule = AllocGlobal(status_, kRuleSize);

@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the data file loader, as a data file and as a sample file. Every
 // input must end in a loaded store or in a message (with the program's end caught here),
-// never in a crash. A store that loads must write a file that loads again, and from then on
-// writing and loading must reach a fixed point (task identifiers are handles, so the first
-// write may number the tasks differently).
+// never in a crash. A store that loads must stand what the program does with it next (the
+// consistency checks, retiming every day, today's occurrences) without an internal error, and
+// must write a file that loads again; from then on writing and loading reach a fixed point
+// (task identifiers are handles, so the first write may number the tasks differently).
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,9 +13,16 @@
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "engine/betasche.h"
+#include "engine/sched.h"
+#include "foundation/link.h"
+#include "foundation/mem.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
+#include "store/beta.h"
+#include "store/records.h"
 #include "store/state.h"
+#include "store/term.h"
+#include "store/xlist.h"
 
 namespace {
 
@@ -31,21 +39,43 @@ class FuzzInterface : public ov::UserInterface {
     void EndProgram(int) override { throw ProgramEnded{}; }
 };
 
+// What the program does with a loaded store before and around its first save.
+void UseTheStore() {
+    ov::ValidateTerminalChain();
+    for (ov::LocalRef link = ov::LinkNext(ov::TaskChain); link != 0; link = ov::LinkNext(link)) {
+        ov::Handle task = ov::LinkItem(link);
+        ov::OccursOn(task, ov::Today);
+        ov::Handle rule = ov::TaskRef(ov::GlobalLock(task));
+        ov::GlobalUnlock(task);
+        ov::LocalRef exceptions = ov::RuleExceptions(ov::GlobalLock(rule));
+        ov::GlobalUnlock(rule);
+        if (exceptions != 0) ov::ValidateXlist(exceptions);
+    }
+    for (ov::LocalRef link = ov::LinkNext(ov::TermChain); link != 0; link = ov::LinkNext(link))
+        ov::RetimeDay(ov::TermEntries(ov::LinkItem(link)));
+    ov::Status status = 0;
+    ov::FindOrCreateTerm(ov::Today, status);
+}
+
 // Loads the image into a fresh store; the written image of what was loaded, or nothing.
 std::vector<std::uint8_t> LoadAndWrite(std::span<const std::uint8_t> bytes, bool sample) {
     ov::ResetStore();
     ov::LoadedFlag = 0;
     ov::Status status = 0;
     ov::InitialiseStore(status);
-    std::vector<std::uint8_t> written;
     try {
-        if (ov::LoadDataImage(bytes, sample, status) == 1) {
-            ov::StampHeader();
-            written = ov::DataFileImage();
-        }
+        if (ov::LoadDataImage(bytes, sample, status) != 1) return {};
     } catch (const ProgramEnded&) {
+        return {};
     }
-    return written;
+    try {
+        ov::StampHeader();
+        std::vector<std::uint8_t> written = ov::DataFileImage();
+        UseTheStore();
+        return written;
+    } catch (const ProgramEnded&) {
+        std::abort();  // a loaded store that the program cannot work with
+    }
 }
 
 }  // namespace

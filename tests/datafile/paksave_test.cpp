@@ -85,6 +85,17 @@ TEST_F(PakSaveTest, AnEmptyStoreWritesHeaderAndAssumptionsOnly) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
 }
 
+TEST_F(PakSaveTest, AFileOfAnUnknownKindIsReplacedByAnEmptyStore) {
+    FileImage foreign = RichImage();
+    foreign.magic = 0x4242;
+    WriteFile("TIMEDATA.PAK", foreign.Bytes());
+    ASSERT_EQ(Load(), Outcome::NoData);
+    SetDefaultAssumptions();
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadFile("TIMEDATA.PAK")->size(), 655u + 27u);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
+}
+
 TEST_F(PakSaveTest, TheFirstSaveAfterTheSampleCreatesTheDataFileAndStampsTheFirstDay) {
     WriteFile("SAMPLE.PAK", RichImage().Bytes());
     ASSERT_EQ(Load(), Outcome::Loaded);
