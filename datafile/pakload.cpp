@@ -69,8 +69,8 @@ class Loader {
     int ReadTask();
     void ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule);
     int ReadTerm();
-    int ReadEntry(LocalRef term, LocalRef entry, DayNumber day);
-    int ReadOwnActivity(LocalRef entry, DayNumber day);
+    int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
+    int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
     void AttachException(LocalRef entry, std::uint8_t* record, DayNumber day);
     std::string ReadName(std::uint16_t length);
     bool QueueForActivityList(Handle activity, DayNumber daySlot);
@@ -256,7 +256,7 @@ void Loader::AttachException(LocalRef entry, std::uint8_t* record, DayNumber day
     SetLinkExtra(xentry, entry);
 }
 
-int Loader::ReadOwnActivity(LocalRef entry, DayNumber day) {
+int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     Handle activity = AllocGlobal(status_, kActivitySize);
     if (activity == 0) FailLoading("Unable to load data. 09");
     std::uint8_t* record = GlobalLock(activity);
@@ -272,15 +272,16 @@ int Loader::ReadOwnActivity(LocalRef entry, DayNumber day) {
     if ((flags & Exception) != 0) AttachException(entry, record, day);
     if (GlobalUnlock(activity) != 0) InternalError("pakload", 290);
     SetEntryActivity(entry, activity);
+    if (InsertLinkAfter(entry, after) == 0) InternalError("pakload", 292);
     return QueueForActivityList(activity, day) ? 1 : 0;
 }
 
-int Loader::ReadEntry(LocalRef term, LocalRef entry, DayNumber day) {
+int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day) {
     std::uint16_t id = 0;
     std::uint16_t begin = 0;
     RequireThat(reader_.TakeWord(id) && reader_.TakeWord(begin));
     SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));
-    if (id == 0) return ReadOwnActivity(entry, day);
+    if (id == 0) return ReadOwnActivity(entry, after, day);
 
     LoadedTask& loaded = TaskById(id);
     // One occurrence per task and day, and none on a day its exception list speaks for.
@@ -288,6 +289,7 @@ int Loader::ReadEntry(LocalRef term, LocalRef entry, DayNumber day) {
     loaded.lastTermWithOccurrence = termNumber_;
     RequireThat(FindXentry(loaded, day) == 0);
     SetEntryActivity(entry, loaded.task);
+    if (InsertLinkAfter(entry, after) == 0) InternalError("pakload", 263);
     SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + 1));
     return 1;
 }
@@ -322,8 +324,7 @@ int Loader::ReadTerm() {
     for (std::uint16_t i = 0; i < TermEntryCount(term); ++i) {
         LocalRef entry = AllocLocal(status_, kLongLink);
         if (entry == 0) FailLoading("Unable to load data. 08");
-        if (ReadEntry(term, entry, day) == 0) return 0;
-        if (InsertLinkAfter(entry, last) == 0) InternalError("pakload", 292);
+        if (ReadEntry(term, entry, last, day) == 0) return 0;
         last = entry;
     }
     RequireThat(TermOccurrenceCount(term) == storedOccurrences);
