@@ -1,5 +1,7 @@
 #include "datafile/pakload.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -145,6 +147,22 @@ TEST_F(PakLoadTest, TheSearchIgnoresTheCaseOfNames) {
     WriteFile("timedata.pak", FileImage().Bytes());
     EXPECT_EQ(Load(), Outcome::Loaded);
     EXPECT_EQ(DataFilePath, PathOf("timedata.pak"));
+}
+
+TEST_F(PakLoadTest, TheSampleComesFromTheProgramsDirectoryAndTheDataFileGoesHere) {
+    std::string programData = PathOf("share");
+    std::filesystem::create_directory(programData);
+    std::ofstream(programData + "/SAMPLE.PAK", std::ios::binary)
+        .write(reinterpret_cast<const char*>(RichImage().Bytes().data()),
+               static_cast<std::streamsize>(RichImage().Bytes().size()));
+    status = 0;
+    try {
+        EXPECT_EQ(LoadDataFile(status, SearchDirectories({directory, programData})), 1);
+    } catch (const ProgramEnded&) {
+        FAIL() << LastText();
+    }
+    EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
+    EXPECT_EQ(TaskCount(), 2);
 }
 
 TEST_F(PakLoadTest, AFileCutAnywhereIsReportedCorruptAndLeftAlone) {

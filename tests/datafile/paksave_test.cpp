@@ -14,6 +14,7 @@
 #include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"
+#include "store/utilacts.h"
 #include "tests/datafile/fixture.h"
 #include "tests/datafile/store_snapshot.h"
 
@@ -75,6 +76,20 @@ TEST_F(PakSaveTest, TheHeaderIsStampedAndTasksAreIdentifiedConsistently) {
     EXPECT_NE(walkId, ReadWord(image.data(), budgetRule));
     EXPECT_EQ(ReadWord(image.data(), mondayTerm + 28), 0);                // own entry
     EXPECT_EQ(ReadWord(image.data(), mondayTerm + 28 + 4 + 18), walkId);  // exception's task
+}
+
+TEST_F(PakSaveTest, ATitleLongerThanTheReaderTakesIsCut) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    Handle gamma = EntryActivity(LinkNext(LinkNext(LinkNext(TermEntries(FindTerm(Day(1)))))));
+    Status grown = 0;
+    Handle title = NameHandle(GlobalLock(gamma));
+    GlobalUnlock(gamma);
+    AssignName(title, std::string(100, 'g'), grown);
+    ASSERT_TRUE(Save());
+    ASSERT_EQ(Reload(), Outcome::Loaded);
+    EXPECT_EQ(
+        ActivityName(EntryActivity(LinkNext(LinkNext(LinkNext(TermEntries(FindTerm(Day(1)))))))),
+        std::string(81, 'g'));
 }
 
 TEST_F(PakSaveTest, AnEmptyStoreWritesHeaderAndAssumptionsOnly) {
