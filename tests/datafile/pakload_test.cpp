@@ -362,3 +362,23 @@ TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {
 
 }  // namespace
 }  // namespace ov::test
+
+namespace ov::test {
+namespace {
+
+using PakLoadDeathTest = DataFileTest;
+
+TEST_F(PakLoadDeathTest, ADamagedFileEndsTheProcessWithCodeZero) {
+    std::vector<std::uint8_t> cut = RichImage().Bytes();
+    cut.resize(cut.size() - 1);
+    EXPECT_EXIT(
+        {
+            InstallUserInterface(nullptr);
+            Status ignored = 0;
+            LoadDataImage(cut, false, ignored);
+        },
+        ::testing::ExitedWithCode(0), "Orvandel: Error reading data. TIMEDATA.PAK file corrupted");
+}
+
+}  // namespace
+}  // namespace ov::test
