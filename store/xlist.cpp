@@ -57,19 +57,22 @@ int AddException(Handle task, DayNumber day, LocalRef entry, Status& status) {
     if (FindException(task, day) != 0) InternalError(kModule, 84);
     LockedTask locked(task, 88, 92);
     LocalRef head = RuleExceptions(locked.rule());
-    if (head == 0) {
+    const bool newList = head == 0;
+    if (newList) {
         head = CreateChain(status);
         if (head == 0) {
             ShowNoMemory("Couldn't add exceptions");
             return 0;
         }
-        SetRuleExceptions(locked.rule(), head);
     }
     const LocalRef link = AllocLocal(status, kLongLink);
     if (link == 0) {
+        // The list stays as it was: a head made just now goes again.
+        if (newList) FreeLocal(head);
         ShowNoMemory("Couldn't add new exception");
         return 0;
     }
+    if (newList) SetRuleExceptions(locked.rule(), head);
     SetLinkItem(link, day);
     SetLinkExtra(link, entry);
     InsertLinkAfter(link, PlaceForDay(head, day));

@@ -12,6 +12,7 @@
 #include "store/state.h"
 #include "store/term.h"
 #include "store/utilacts.h"
+#include "tests/support/store_check.h"
 
 namespace ov::test {
 namespace {
@@ -65,7 +66,7 @@ void EngineTest::SetUp() {
 }
 
 void EngineTest::TearDown() {
-    EXPECT_TRUE(LockedGlobalBlocks().empty());
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
     ResetStore();
 }
 
@@ -111,6 +112,12 @@ Handle EngineTest::MakeTask(const ActivitySpec& spec, const RuleSpec& rule) {
     EXPECT_EQ(AddToActivityList(task, kTaskSlot, status), 1);
     EXPECT_EQ(AddTaskToDays(task, status), 1);
     return task;
+}
+
+Handle EngineTest::RuleHandle(Handle task) {
+    Handle rule = TaskRef(LockRecord(task));
+    UnlockRecord(task);
+    return rule;
 }
 
 LocalRef EngineTest::Term(DayNumber day) {

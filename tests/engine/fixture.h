@@ -69,6 +69,7 @@ class EngineTest : public ::testing::Test {
     // A task with its rule, in the task chain and occurring on every existing day.
     Handle MakeTask(const ActivitySpec& spec, const RuleSpec& rule);
 
+    static Handle RuleHandle(Handle task);
     static LocalRef Term(DayNumber day);
     static std::vector<LocalRef> Entries(DayNumber day);
     static std::vector<int> Begins(DayNumber day);

@@ -70,6 +70,10 @@ TEST_F(SchedTest, RetimeGivesEveryBeginFromOrderAndConstraints) {
          1,
          {{{"F", At(20, 0), 600, 0, 0, kFixed}, 0}, {{"G", 0, 60, 0, 0}, 0}},
          {At(20, 0), -(1801 - 60)}},
+        {"float longer than the time before its latest end is marked at midnight",
+         1,
+         {{{"G", 0, 700, 0, At(10, 0)}, 0}},
+         {-1}},
         {"preferred begin wins over earliest",
          1,
          {{{"G", At(14, 0), 60, At(9, 0), At(20, 0)}, 0}},
@@ -154,7 +158,7 @@ TEST_F(SchedTest, PlacementChoosesThePositionByTheKindOfEvent) {
          {"G", 0, 30, At(9, 0), At(10, 0)},
          1,
          -At(9, 30)},
-        {"no usable begin anywhere does not end the program", 1, {}, {"P", 5, 60, 0, 60}, 0, 0},
+        {"no usable begin anywhere does not end the program", 1, {}, {"P", 5, 60, 0, 60}, 0, -1},
     };
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,8 +213,10 @@ TEST_F(SchedTest, RemovingTheSelectedEntryHandsTheSelectionOn) {
     RemoveEntry(b);
     EXPECT_EQ(TermSelectedEntry(term), 0);
     EXPECT_EQ(TermEntryCount(term), 0);
-    FreeLocal(a);
-    FreeLocal(b);
+    for (LocalRef removed : {a, b}) {
+        FreeActivity(EntryActivity(removed));
+        FreeLocal(removed);
+    }
 }
 
 struct SwapCase {
@@ -309,6 +315,8 @@ TEST_F(SchedDeathTest, BrokenCallsAreInternalErrors) {
     EXPECT_EXIT(PlaceEntry(loose, 0, status), testing::ExitedWithCode(0), "207-SCHED362");
     EXPECT_EXIT(RemoveEntry(loose), testing::ExitedWithCode(0), "207-SCHED502");
     EXPECT_EXIT(RetimeDay(0), testing::ExitedWithCode(0), "207-SCHED184");
+    FreeActivity(EntryActivity(loose));
+    FreeLocal(loose);
 }
 
 }  // namespace

@@ -1,0 +1,544 @@
+#include "wsys/automation.h"
+
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QWidget>
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "foundation/clock.h"
+#include "wsys/detail.h"
+#include "wsys/dialog.h"
+#include "wsys/interface.h"
+#include "wsys/menu.h"
+#include "wsys/msgbox.h"
+#include "wsys/queue.h"
+#include "wsys/runtime.h"
+#include "wsys/window.h"
+
+namespace wsys {
+namespace {
+
+// Scripts are small hand-written files; longer ones are cut.
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
+constexpr std::size_t kMaxLineBytes = 4096;
+// Idle rounds after the end of the script before the driver gives up on the program's end.
+constexpr int kEndOfScriptRounds = 50;
+
+std::string Json(std::string_view text) {
+    std::string out = "\"";
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            out += escaped;
+        } else if (byte >= 0x80) {  // the programs' text is Latin-1
+            out += static_cast<char>(0xC0 | (byte >> 6));
+            out += static_cast<char>(0x80 | (byte & 0x3F));
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+const char* Bool(bool value) {
+    return value ? "true" : "false";
+}
+
+const char* AnswerName(ov::BoxAnswer answer) {
+    switch (answer) {
+        case ov::BoxAnswer::Ok:
+            return "ok";
+        case ov::BoxAnswer::Cancel:
+            return "cancel";
+        case ov::BoxAnswer::Yes:
+            return "yes";
+        case ov::BoxAnswer::No:
+            return "no";
+    }
+    return "";
+}
+
+const char* ButtonsName(ov::BoxButtons buttons) {
+    switch (buttons) {
+        case ov::BoxButtons::Ok:
+            return "ok";
+        case ov::BoxButtons::OkCancel:
+            return "okcancel";
+        case ov::BoxButtons::YesNo:
+            return "yesno";
+        case ov::BoxButtons::YesNoCancel:
+            return "yesnocancel";
+    }
+    return "";
+}
+
+const char* IconName(ov::BoxIcon icon) {
+    switch (icon) {
+        case ov::BoxIcon::None:
+            return "none";
+        case ov::BoxIcon::Warning:
+            return "warning";
+        case ov::BoxIcon::Information:
+            return "information";
+        case ov::BoxIcon::Question:
+            return "question";
+        case ov::BoxIcon::Stop:
+            return "stop";
+    }
+    return "";
+}
+
+const char* FontName(FontStyle font) {
+    switch (font) {
+        case FontStyle::Normal:
+            return "normal";
+        case FontStyle::Strike:
+            return "strike";
+        case FontStyle::Underline:
+            return "underline";
+    }
+    return "";
+}
+
+// "YYYY-MM-DD HH:MM[:SS[.hh]]"
+std::optional<ov::LocalTime> ParseTime(const std::string& text) {
+    ov::LocalTime time;
+    char dash1 = 0, dash2 = 0, colon = 0;
+    std::istringstream in(text);
+    in >> time.year >> dash1 >> time.month >> dash2 >> time.day >> time.hour >> colon >>
+        time.minute;
+    if (!in || dash1 != '-' || dash2 != '-' || colon != ':') return std::nullopt;
+    if (in.peek() == ':') {
+        in.get();
+        in >> time.second;
+        if (in.peek() == '.') {
+            in.get();
+            in >> time.hundredths;
+        }
+    }
+    bool valid = time.month >= 1 && time.month <= 12 && time.day >= 1 && time.day <= 31 &&
+                 time.hour >= 0 && time.hour < 24 && time.minute >= 0 && time.minute < 60 &&
+                 time.second >= 0 && time.second < 60 && time.hundredths >= 0 &&
+                 time.hundredths < 100;
+    return valid ? std::optional(time) : std::nullopt;
+}
+
+std::optional<ov::BoxAnswer> ParseAnswer(const std::string& name) {
+    if (name == "ok") return ov::BoxAnswer::Ok;
+    if (name == "cancel") return ov::BoxAnswer::Cancel;
+    if (name == "yes") return ov::BoxAnswer::Yes;
+    if (name == "no") return ov::BoxAnswer::No;
+    return std::nullopt;
+}
+
+std::deque<std::string> ReadScript(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text(kMaxScriptBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::deque<std::string> lines;
+    std::istringstream stream(text);
+    std::string line;
+    while (std::getline(stream, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > kMaxLineBytes) line.resize(kMaxLineBytes);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool IsBlankOrComment(const std::string& line) {
+    std::size_t first = line.find_first_not_of(" \t");
+    return first == std::string::npos || line[first] == '#';
+}
+
+std::pair<std::string, std::string> SplitCommand(const std::string& line) {
+    std::size_t begin = line.find_first_not_of(" \t");
+    std::size_t end = line.find_first_of(" \t", begin);
+    std::string verb =
+        line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+    std::string rest;
+    if (end != std::string::npos) {
+        std::size_t restBegin = line.find_first_not_of(" \t", end);
+        if (restBegin != std::string::npos) rest = line.substr(restBegin);
+    }
+    return {verb, rest};
+}
+
+std::optional<int> ParseNumber(const std::string& text) {
+    try {
+        std::size_t used = 0;
+        int value = std::stoi(text, &used);
+        if (used == text.size()) return value;
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+class Driver {
+  public:
+    Driver(std::deque<std::string> lines, std::ostream& out)
+        : lines_(std::move(lines)), out_(out) {}
+
+    ov::LocalTime StartTime() {
+        ov::LocalTime start = ov::ReadLocalTime();
+        start.second = start.hundredths = 0;
+        while (!lines_.empty()) {
+            const std::string& line = lines_.front();
+            ++lineNumber_;
+            if (IsBlankOrComment(line)) {
+                lines_.pop_front();
+                continue;
+            }
+            auto [verb, rest] = SplitCommand(line);
+            if (verb != "clock") {
+                --lineNumber_;
+                break;
+            }
+            if (std::optional<ov::LocalTime> time = ParseTime(rest))
+                start = *time;
+            else
+                Error("unreadable time");
+            lines_.pop_front();
+        }
+        return start;
+    }
+
+    void Install(ov::FixedClock& clock) {
+        clock_ = &clock;
+        ov::InstallClock(&clock);
+        SetTimerMode(TimerMode::Clock);
+        interface_.SetEndListener([this](int code) { PrintExit(code); });
+        ov::InstallUserInterface(&interface_);
+        SetBoxResponder([this](const ov::MessageBoxRequest& box) { return AnswerBox(box); });
+        SetBeepListener([this] { out_ << "{\"beep\": true}\n" << std::flush; });
+        SetIdleHandler([this] { Step(); });
+    }
+
+    void Uninstall() {
+        SetIdleHandler(nullptr);
+        SetBeepListener(nullptr);
+        SetBoxResponder(nullptr);
+        ov::InstallUserInterface(nullptr);
+        SetTimerMode(TimerMode::Real);
+        ov::InstallClock(nullptr);
+    }
+
+    void PrintExit(int code) {
+        if (exitPrinted_) return;
+        exitPrinted_ = true;
+        out_ << "{\"exit\": " << code << "}\n" << std::flush;
+    }
+
+  private:
+    void Step() {
+        if (pendingTicks_ > 0) return Tick();
+        while (!lines_.empty()) {
+            std::string line = lines_.front();
+            lines_.pop_front();
+            ++lineNumber_;
+            if (IsBlankOrComment(line)) continue;
+            return Execute(line);
+        }
+        EndOfScript();
+    }
+
+    void EndOfScript() {
+        if (++endRounds_ > kEndOfScriptRounds) {
+            Error("the program did not end after the script");
+            PostQuitMessage(1);
+            return;
+        }
+        if (WindowHandle dialog = ActiveDialog()) {
+            SendMessage(dialog, MessageKind::Command, 2,
+                        static_cast<std::intptr_t>(Notify::Clicked));
+            return;
+        }
+        if (WindowHandle main = MainWindow()) {
+            PostMessage(main, MessageKind::SysCommand,
+                        static_cast<std::intptr_t>(SysCommand::Close));
+        } else {
+            PostQuitMessage(0);
+        }
+    }
+
+    void Execute(const std::string& line) {
+        auto [verb, rest] = SplitCommand(line);
+        if (verb == "clock") return SetClock(rest);
+        if (verb == "tick") return StartTicks(rest);
+        if (verb == "timechange") return TimeChange();
+        if (verb == "key") return Key(rest);
+        if (verb == "type") return Type(rest);
+        if (verb == "click") return Click(rest);
+        if (verb == "focus") return Focus(rest);
+        if (verb == "command") return Command(rest);
+        if (verb == "minimize") return ToMainWindow(SysCommand::Minimize);
+        if (verb == "restore") return ToMainWindow(SysCommand::Restore);
+        if (verb == "close") return ToMainWindow(SysCommand::Close);
+        if (verb == "answer") return Answer(rest);
+        if (verb == "dump" && rest == "menu") return DumpMenu();
+        if (verb == "dump" && rest == "timers") return DumpTimers();
+        if (verb == "dump") return Dump();
+        Error("unknown command");
+    }
+
+    void SetClock(const std::string& text) {
+        if (std::optional<ov::LocalTime> time = ParseTime(text)) return clock_->Set(*time);
+        Error("unreadable time");
+    }
+
+    void StartTicks(const std::string& count) {
+        std::optional<int> ticks = count.empty() ? std::optional(1) : ParseNumber(count);
+        if (!ticks || *ticks < 1) return Error("unreadable tick count");
+        pendingTicks_ = *ticks;
+        Tick();
+    }
+
+    // To the next whole minute; the timers due by then come from the queue.
+    void Tick() {
+        --pendingTicks_;
+        ov::LocalTime now = clock_->Now();
+        long seconds = 60 - now.second;
+        int hundredths = 0;
+        if (now.hundredths > 0) {
+            seconds -= 1;
+            hundredths = 100 - now.hundredths;
+        }
+        clock_->Advance(seconds, hundredths);
+    }
+
+    void TimeChange() {
+        for (WindowHandle window : GetTopLevelWindows())
+            PostMessage(window, MessageKind::TimeChange);
+    }
+
+    QWidget* KeyTarget() {
+        if (WindowHandle dialog = ActiveDialog()) {
+            QWidget* host = detail::Find(dialog)->host;
+            QWidget* focused = QApplication::focusWidget();
+            if (focused != nullptr && focused->window() == host) return focused;
+            return host->focusWidget() != nullptr ? host->focusWidget() : host;
+        }
+        WindowHandle target = GetFocus() != 0 ? GetFocus() : MainWindow();
+        detail::WindowData* w = detail::Find(target);
+        return w != nullptr ? w->view : nullptr;
+    }
+
+    void Key(const std::string& name) {
+        std::optional<KeyStroke> stroke = ParseKeyName(name);
+        if (!stroke) return Error("unknown key");
+        QWidget* target = KeyTarget();
+        if (target == nullptr) return Error("no window for the key");
+        detail::PressKey(target, *stroke);
+    }
+
+    void Type(const std::string& text) {
+        for (char c : text) {
+            QWidget* target = KeyTarget();
+            if (target == nullptr) return Error("no window for the text");
+            detail::TypeCharacter(target, c);
+        }
+    }
+
+    std::optional<std::pair<WindowHandle, int>> DialogControl(const std::string& text) {
+        std::optional<int> id = ParseNumber(text);
+        WindowHandle dialog = ActiveDialog();
+        if (!id)
+            Error("unreadable control id");
+        else if (dialog == 0)
+            Error("no dialog is open");
+        else
+            return std::pair(dialog, *id);
+        return std::nullopt;
+    }
+
+    void Click(const std::string& text) {
+        if (auto control = DialogControl(text)) ClickDlgItem(control->first, control->second);
+    }
+
+    void Focus(const std::string& text) {
+        if (auto control = DialogControl(text)) SetDlgItemFocus(control->first, control->second);
+    }
+
+    void Command(const std::string& text) {
+        std::optional<int> command = ParseNumber(text);
+        if (!command) return Error("unreadable command number");
+        PostMessage(MainWindow(), MessageKind::Command, *command,
+                    static_cast<std::intptr_t>(Notify::Clicked));
+    }
+
+    void ToMainWindow(SysCommand command) {
+        PostMessage(MainWindow(), MessageKind::SysCommand, static_cast<std::intptr_t>(command));
+    }
+
+    void Answer(const std::string& name) {
+        if (std::optional<ov::BoxAnswer> answer = ParseAnswer(name))
+            return answers_.push_back(*answer);
+        Error("unknown answer");
+    }
+
+    ov::BoxAnswer AnswerBox(const ov::MessageBoxRequest& box) {
+        bool defaulted = answers_.empty();
+        ov::BoxAnswer answer = ov::DefaultAnswer(box);
+        if (!defaulted) {
+            answer = answers_.front();
+            answers_.pop_front();
+        }
+        out_ << "{\"box\": {\"caption\": " << Json(box.caption) << ", \"text\": " << Json(box.text)
+             << ", \"buttons\": \"" << ButtonsName(box.buttons) << "\", \"icon\": \""
+             << IconName(box.icon) << "\", \"systemModal\": " << Bool(box.systemModal)
+             << ", \"answer\": \"" << AnswerName(answer) << "\", \"defaulted\": " << Bool(defaulted)
+             << "}}\n"
+             << std::flush;
+        return answer;
+    }
+
+    void Dump() {
+        for (detail::WindowData* w : detail::WindowsInTreeOrder()) {
+            if (!w->dialog && detail::IsShown(*w)) DumpWindow(*w);
+        }
+        for (WindowHandle dialog : OpenDialogs())
+            DumpDialog(dialog);
+        out_ << std::flush;
+    }
+
+    void DumpWindow(const detail::WindowData& w) {
+        out_ << "{\"window\": " << w.handle << ", \"class\": " << Json(w.className)
+             << ", \"title\": " << Json(w.title) << ", \"parent\": " << w.parent
+             << ", \"id\": " << w.childId << ", \"minimized\": " << Bool(w.minimized)
+             << ", \"rows\": [";
+        const char* rowSeparator = "";
+        for (const TextRow& row : w.text.Rows()) {
+            out_ << rowSeparator << "{\"y\": " << row.y << ", \"runs\": [";
+            const char* runSeparator = "";
+            for (const TextRun& run : row.runs) {
+                out_ << runSeparator << "{\"x\": " << run.x << ", \"text\": " << Json(run.text)
+                     << ", \"font\": \"" << FontName(run.font) << "\", \"grey\": " << Bool(run.grey)
+                     << ", \"inverted\": " << Bool(run.inverted) << "}";
+                runSeparator = ", ";
+            }
+            out_ << "]}";
+            rowSeparator = ", ";
+        }
+        out_ << "]}\n";
+    }
+
+    void DumpDialog(WindowHandle dialog) {
+        out_ << "{\"dialog\": " << Json(DialogName(dialog)) << ", \"controls\": [";
+        const char* separator = "";
+        for (const ControlView& control : DialogControls(dialog)) {
+            out_ << separator << "{\"id\": " << control.id << ", \"kind\": \""
+                 << ControlKindName(control.kind) << "\", \"text\": " << Json(control.text)
+                 << ", \"checked\": " << control.checked
+                 << ", \"enabled\": " << Bool(control.enabled)
+                 << ", \"focus\": " << Bool(control.focus) << "}";
+            separator = ", ";
+        }
+        out_ << "]}\n";
+    }
+
+    void DumpMenu() {
+        out_ << "{\"menu\": [";
+        const char* separator = "";
+        for (const MenuEntryView& entry : ListMenuEntries(MainWindow())) {
+            out_ << separator << "{\"popup\": " << Json(entry.popup)
+                 << ", \"command\": " << entry.command << ", \"text\": " << Json(entry.text)
+                 << ", \"checked\": " << Bool(entry.checked) << ", \"grey\": " << Bool(entry.grey)
+                 << "}";
+            separator = ", ";
+        }
+        out_ << "]}\n" << std::flush;
+    }
+
+    void DumpTimers() {
+        out_ << "{\"timers\": [";
+        const char* separator = "";
+        for (const TimerView& timer : ArmedTimers()) {
+            out_ << separator << "{\"window\": " << timer.window << ", \"id\": " << timer.id
+                 << ", \"delay\": " << timer.delay << "}";
+            separator = ", ";
+        }
+        out_ << "]}\n" << std::flush;
+    }
+
+    // The program's first top-level window.
+    WindowHandle MainWindow() {
+        std::vector<WindowHandle> windows = GetTopLevelWindows();
+        return windows.empty() ? 0 : windows.front();
+    }
+
+    void Error(const std::string& what) {
+        out_ << "{\"error\": " << Json(what) << ", \"line\": " << lineNumber_ << "}\n"
+             << std::flush;
+    }
+
+    std::deque<std::string> lines_;
+    std::ostream& out_;
+    ov::FixedClock* clock_ = nullptr;
+    WindowSystemInterface interface_;
+    std::deque<ov::BoxAnswer> answers_;
+    int lineNumber_ = 0;
+    int pendingTicks_ = 0;
+    int endRounds_ = 0;
+    bool exitPrinted_ = false;
+};
+
+void EnsureOffscreenApplication() {
+    if (QApplication::instance() != nullptr) return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    static int argc = 1;
+    static char name[] = "orvandel";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // never destroyed, as in InitializeWindowSystem
+}
+
+// Each run gets runtime files of its own, so that runs side by side do not meet in the
+// instance locks and the window registry (unless the caller chose a directory).
+void UsePrivateRuntimeDirectory() {
+    if (std::getenv("ORVANDEL_RUNTIME_DIR") != nullptr) return;
+    static std::string directory = [] {
+        char pattern[] = "/tmp/orvandel-automation-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        return made != nullptr ? std::string(made) : std::string();
+    }();
+    if (!directory.empty()) SetRuntimeDirectory(directory);
+}
+
+}  // namespace
+
+std::optional<std::string> TakeAutomationOption(int& argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) != "--automate") continue;
+        std::string script = argv[i + 1];
+        for (int j = i; j + 2 <= argc; ++j)
+            argv[j] = argv[j + 2];
+        argc -= 2;
+        return script;
+    }
+    return std::nullopt;
+}
+
+int RunAutomation(const std::string& scriptPath, const std::function<int()>& program,
+                  std::ostream& out) {
+    EnsureOffscreenApplication();
+    UsePrivateRuntimeDirectory();
+    Driver driver(ReadScript(scriptPath), out);
+    ov::FixedClock clock(driver.StartTime());
+    driver.Install(clock);
+    int code = program();
+    driver.PrintExit(code);
+    driver.Uninstall();
+    return code;
+}
+
+}  // namespace wsys

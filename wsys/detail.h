@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "wsys/keys.h"
+#include "wsys/surface.h"
+#include "wsys/textlayer.h"
+#include "wsys/window.h"
+
+// What the layer's modules share among themselves; the programs never include this. Qt types
+// are only declared here, so that no header of the layer pulls Qt in.
+class QFont;
+class QImage;
+class QMenuBar;
+class QRegion;
+class QString;
+class QWidget;
+
+namespace wsys::detail {
+
+struct WindowData {
+    WindowHandle handle = 0;
+    std::uint64_t sequence = 0;  // creation order
+    std::string className;
+    WindowProc proc;
+    SystemColor background = SystemColor::WindowBackground;
+    std::string title;
+    WindowHandle parent = 0;
+    int childId = 0;
+    bool caption = false;
+    Border border = Border::None;
+    bool visible = false;
+    bool enabled = true;
+    bool minimized = false;
+    bool dialog = false;
+    Rect rect;    // outer rectangle in the parent's client area (top-level: on the screen)
+    Size client;  // size of the client area and its image
+
+    std::shared_ptr<QImage> image;
+    TextLayer text;
+    // The normal contents, kept aside while the window is minimised to its icon.
+    std::shared_ptr<QImage> savedImage;
+    TextLayer savedText;
+
+    std::shared_ptr<QRegion> updateRegion;
+    bool eraseOnPaint = false;
+
+    QWidget* host = nullptr;  // top-level: the window widget; child: its view
+    QWidget* view = nullptr;  // the widget that shows the client image
+    QMenuBar* menuBar = nullptr;
+    MenuHandle menu = 0;
+    MenuHandle systemMenu = 0;
+};
+
+WindowData* Find(WindowHandle window);
+// Top-level windows, each followed by its children depth-first, in creation order.
+std::vector<WindowData*> WindowsInTreeOrder();
+// Shows the image again after drawing.
+void ContentsChanged(WindowData& window);
+bool IsShown(const WindowData& window);  // it and all its ancestors are visible
+// Registers a dialog's window; the dialog module owns the Qt side.
+WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc, QWidget* widget);
+
+QString ToQt(std::string_view text);
+std::string FromQt(const QString& text);
+QFont ToQFont(const Font& font);
+
+// Menu module: puts the window's menu and system menu into its menu bar.
+void RebuildMenuBar(WindowData& window);
+MenuHandle CreateSystemMenu();
+void DestroyMenuTree(MenuHandle menu);
+
+// Queue module.
+void ForgetWindowTimers(WindowHandle window);
+
+// Keyboard module: Qt key codes and modifiers to our keys, and presses for the driver.
+std::optional<KeyStroke> KeyFromQt(int qtKey, unsigned qtModifiers);
+void PressKey(QWidget* target, const KeyStroke& stroke);
+void TypeCharacter(QWidget* target, char character);
+
+}  // namespace wsys::detail

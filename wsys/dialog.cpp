@@ -1,0 +1,578 @@
+#include "wsys/dialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+#include "wsys/detail.h"
+#include "wsys/queue.h"
+#include "wsys/window.h"
+
+namespace wsys {
+namespace {
+
+struct ControlData {
+    ControlSpec spec;
+    QWidget* widget = nullptr;
+    int group = 0;  // radio buttons: the index of the first radio button of their group
+};
+
+struct DialogData {
+    WindowHandle handle = 0;
+    std::string name;
+    QDialog* widget = nullptr;
+    std::vector<ControlData> controls;
+    bool ended = false;
+    int result = 0;
+    int programmaticChange = 0;  // list box changes made by the program notify nothing
+};
+
+std::map<std::string, DialogTemplate>& Templates() {
+    static std::map<std::string, DialogTemplate> templates;
+    return templates;
+}
+
+// Open dialogs, outermost first.
+std::vector<std::unique_ptr<DialogData>> openDialogs;
+
+// Depth of focus notifications being handled: a focus move asked for meanwhile waits until
+// the focus change in progress is over, or Qt would undo it.
+int focusNotifications = 0;
+
+DialogData* FindDialog(WindowHandle dialog) {
+    for (auto& data : openDialogs) {
+        if (data->handle == dialog) return data.get();
+    }
+    return nullptr;
+}
+
+ControlData* FindControl(WindowHandle dialog, int id) {
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr) return nullptr;
+    for (ControlData& control : data->controls) {
+        if (control.spec.id == id) return &control;
+    }
+    return nullptr;
+}
+
+void Notify(WindowHandle dialog, int id, wsys::Notify code) {
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr || data->ended) return;
+    SendMessage(dialog, MessageKind::Command, id, static_cast<std::intptr_t>(code));
+}
+
+bool IsButtonKind(ControlKind kind) {
+    return kind == ControlKind::Button || kind == ControlKind::DefaultButton ||
+           kind == ControlKind::Radio || kind == ControlKind::CheckBox ||
+           kind == ControlKind::ThreeState;
+}
+
+bool TakesFocus(const ControlData& control) {
+    ControlKind kind = control.spec.kind;
+    return control.widget->isEnabled() &&
+           (IsButtonKind(kind) || kind == ControlKind::Edit || kind == ControlKind::ListBox);
+}
+
+// An automatic radio button: checking it unchecks the rest of its group.
+void CheckInGroup(DialogData& data, const ControlData& chosen) {
+    for (ControlData& control : data.controls) {
+        if (control.spec.kind == ControlKind::Radio && control.group == chosen.group) {
+            static_cast<QRadioButton*>(control.widget)->setChecked(&control == &chosen);
+        }
+    }
+}
+
+void RadioClicked(WindowHandle dialog, int id) {
+    DialogData* data = FindDialog(dialog);
+    ControlData* control = FindControl(dialog, id);
+    if (data == nullptr || control == nullptr) return;
+    CheckInGroup(*data, *control);
+    Notify(dialog, id, wsys::Notify::Clicked);
+}
+
+// The old system's focus notifications: edit fields report gaining and losing the focus, and
+// the focus arriving on an unchecked radio button (not by the mouse) is a click on it.
+class FocusWatcher : public QObject {
+  public:
+    FocusWatcher(WindowHandle dialog, int id, ControlKind kind, QObject* parent)
+        : QObject(parent), dialog_(dialog), id_(id), kind_(kind) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
+        Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // The dialog as a whole losing or regaining activation moves no focus between controls.
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        ++focusNotifications;
+        if (kind_ == ControlKind::Edit) {
+            Notify(dialog_, id_,
+                   event->type() == QEvent::FocusIn ? wsys::Notify::SetFocus
+                                                    : wsys::Notify::KillFocus);
+        } else if (kind_ == ControlKind::Radio && event->type() == QEvent::FocusIn &&
+                   reason != Qt::MouseFocusReason &&
+                   !static_cast<QRadioButton*>(watched)->isChecked()) {
+            RadioClicked(dialog_, id_);
+        }
+        --focusNotifications;
+        return false;
+    }
+
+  private:
+    WindowHandle dialog_;
+    int id_;
+    ControlKind kind_;
+};
+
+// Unchecked, checked, indeterminate, as the old three-state boxes cycle.
+class ThreeStateBox : public QCheckBox {
+  public:
+    using QCheckBox::QCheckBox;
+
+  protected:
+    void nextCheckState() override {
+        switch (checkState()) {
+            case Qt::Unchecked:
+                setCheckState(Qt::Checked);
+                break;
+            case Qt::Checked:
+                setCheckState(Qt::PartiallyChecked);
+                break;
+            case Qt::PartiallyChecked:
+                setCheckState(Qt::Unchecked);
+                break;
+        }
+    }
+};
+
+// Esc and the window's close button are the Cancel command; nothing ends the dialog but
+// EndDialog.
+class DialogWidget : public QDialog {
+  public:
+    DialogWidget(WindowHandle* handle, QWidget* parent) : QDialog(parent), handle_(handle) {}
+    void reject() override {
+        SendMessage(*handle_, MessageKind::Command, 2,
+                    static_cast<std::intptr_t>(wsys::Notify::Clicked));
+    }
+    void accept() override {}
+
+  private:
+    WindowHandle* handle_;
+};
+
+QWidget* MakeWidget(const ControlSpec& spec, QWidget* parent) {
+    QString text = detail::ToQt(spec.text);
+    switch (spec.kind) {
+        case ControlKind::Edit:
+            return new QLineEdit(text, parent);
+        case ControlKind::Button:
+        case ControlKind::DefaultButton: {
+            auto* button = new QPushButton(text, parent);
+            button->setDefault(spec.kind == ControlKind::DefaultButton);
+            return button;
+        }
+        case ControlKind::Radio: {
+            auto* radio = new QRadioButton(text, parent);
+            radio->setAutoExclusive(false);
+            return radio;
+        }
+        case ControlKind::CheckBox:
+            return new QCheckBox(text, parent);
+        case ControlKind::ThreeState: {
+            auto* box = new ThreeStateBox(text, parent);
+            box->setTristate(true);
+            return box;
+        }
+        case ControlKind::Label:
+        case ControlKind::CentredLabel: {
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);
+            if (spec.kind == ControlKind::CentredLabel)
+                label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            return label;
+        }
+        case ControlKind::GroupBox:
+            return new QGroupBox(text, parent);
+        case ControlKind::ListBox:
+            return new QListWidget(parent);
+    }
+    return nullptr;
+}
+
+void ConnectNotifications(DialogData& data, const ControlData& control) {
+    WindowHandle dialog = data.handle;
+    int id = control.spec.id;
+    QWidget* widget = control.widget;
+    widget->installEventFilter(new FocusWatcher(dialog, id, control.spec.kind, widget));
+    switch (control.spec.kind) {
+        case ControlKind::Edit:
+            QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited,
+                             [dialog, id] { Notify(dialog, id, wsys::Notify::Change); });
+            break;
+        case ControlKind::Radio:
+            QObject::connect(static_cast<QRadioButton*>(widget), &QRadioButton::clicked,
+                             [dialog, id] { RadioClicked(dialog, id); });
+            break;
+        case ControlKind::Button:
+        case ControlKind::DefaultButton:
+        case ControlKind::CheckBox:
+        case ControlKind::ThreeState:
+            QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked,
+                             [dialog, id] { Notify(dialog, id, wsys::Notify::Clicked); });
+            break;
+        case ControlKind::ListBox: {
+            auto* list = static_cast<QListWidget*>(widget);
+            QObject::connect(list, &QListWidget::currentRowChanged, [dialog, id](int) {
+                DialogData* owner = FindDialog(dialog);
+                if (owner != nullptr && owner->programmaticChange == 0) {
+                    Notify(dialog, id, wsys::Notify::SelChange);
+                }
+            });
+            QObject::connect(list, &QListWidget::itemDoubleClicked,
+                             [dialog, id] { Notify(dialog, id, wsys::Notify::DoubleClick); });
+            break;
+        }
+        case ControlKind::Label:
+        case ControlKind::CentredLabel:
+        case ControlKind::GroupBox:
+            break;
+    }
+}
+
+void BuildControls(DialogData& data, const DialogTemplate& dialog, const TextMetrics& font) {
+    int groupStart = -1;
+    for (const ControlSpec& spec : dialog.controls) {
+        int index = static_cast<int>(data.controls.size());
+        bool radio = spec.kind == ControlKind::Radio;
+        // A group runs over consecutive radio buttons; a control marked as group starts a new one.
+        if (!radio) groupStart = -1;
+        if (radio && (groupStart < 0 || spec.group)) groupStart = index;
+        QWidget* widget = MakeWidget(spec, data.widget);
+        Rect pixels = DialogUnitsToPixels(spec.units, font);
+        widget->setGeometry(pixels.left, pixels.top, pixels.Width(), pixels.Height());
+        widget->setEnabled(!spec.disabled);
+        if (spec.kind == ControlKind::GroupBox) widget->lower();
+        data.controls.push_back(ControlData{spec, widget, groupStart});
+    }
+    for (const ControlData& control : data.controls)
+        ConnectNotifications(data, control);
+}
+
+QPoint DialogPosition(WindowHandle owner, const Rect& pixels) {
+    detail::WindowData* w = detail::Find(owner);
+    if (w == nullptr || w->view == nullptr) return QPoint(pixels.left, pixels.top);
+    return w->view->mapToGlobal(QPoint(pixels.left, pixels.top));
+}
+
+void FocusFirstControl(DialogData& data) {
+    for (ControlData& control : data.controls) {
+        if (TakesFocus(control)) {
+            control.widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+int FirstFocusableId(const DialogData& data) {
+    for (const ControlData& control : data.controls) {
+        if (TakesFocus(control)) return control.spec.id;
+    }
+    return 0;
+}
+
+}  // namespace
+
+ControlSpec Control(ControlKind kind, int id, std::string text, int x, int y, int w, int h,
+                    bool group) {
+    return ControlSpec{kind, id, std::move(text), Rect{x, y, x + w, y + h}, group, false};
+}
+
+void RegisterDialogTemplate(const DialogTemplate& dialog) {
+    Templates()[dialog.name] = dialog;
+}
+
+Rect DialogUnitsToPixels(const Rect& units, const TextMetrics& font) {
+    int left = units.left * font.averageCharWidth / 4;
+    int top = units.top * font.height / 8;
+    return Rect{left, top, left + units.Width() * font.averageCharWidth / 4,
+                top + units.Height() * font.height / 8};
+}
+
+Font DialogFont() {
+    return Font{};
+}
+
+int DialogBox(const std::string& templateName, WindowHandle owner, const DialogProc& proc) {
+    auto found = Templates().find(templateName);
+    if (found == Templates().end()) return -1;
+    const DialogTemplate& dialog = found->second;
+    detail::WindowData* ownerData = detail::Find(owner);
+    auto owned = std::make_unique<DialogData>();
+    DialogData& data = *owned;
+    data.name = dialog.name;
+    data.widget = new DialogWidget(&data.handle, ownerData != nullptr ? ownerData->host : nullptr);
+    data.handle = detail::CreateDialogWindow(dialog.name, proc, data.widget);
+    if (data.handle == 0) {
+        delete data.widget;
+        return -1;
+    }
+    openDialogs.push_back(std::move(owned));
+
+    TextMetrics font = MeasureFont(DialogFont());
+    Rect pixels = DialogUnitsToPixels(dialog.units, font);
+    data.widget->setFont(detail::ToQFont(DialogFont()));
+    data.widget->setWindowTitle(
+        detail::ToQt(dialog.caption.empty() ? dialog.name : dialog.caption));
+    data.widget->setFixedSize(pixels.Width(), pixels.Height());
+    data.widget->move(DialogPosition(owner, pixels));
+    BuildControls(data, dialog, font);
+    data.widget->setWindowModality(Qt::ApplicationModal);
+    data.widget->show();
+    data.widget->activateWindow();
+    QApplication::setActiveWindow(data.widget);
+
+    if (SendMessage(data.handle, MessageKind::InitDialog, FirstFocusableId(data)) != 0) {
+        FocusFirstControl(data);
+    }
+    bool ended = RunModalLoop([&data] { return data.ended; });
+    int result = ended ? data.result : -1;
+
+    data.ended = true;  // no more notifications while the controls go
+    data.widget->hide();
+    WindowHandle handle = data.handle;
+    DestroyWindow(handle);
+    delete data.widget;
+    std::erase_if(openDialogs, [handle](const auto& d) { return d->handle == handle; });
+    return result;
+}
+
+void EndDialog(WindowHandle dialog, int result) {
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr || data->ended) return;
+    data->ended = true;
+    data->result = result;
+}
+
+WindowHandle ActiveDialog() {
+    return openDialogs.empty() ? 0 : openDialogs.back()->handle;
+}
+
+std::string GetDlgItemText(WindowHandle dialog, int id) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr) return std::string();
+    QWidget* widget = control->widget;
+    switch (control->spec.kind) {
+        case ControlKind::Edit:
+            return detail::FromQt(static_cast<QLineEdit*>(widget)->text());
+        case ControlKind::Label:
+        case ControlKind::CentredLabel:
+            return detail::FromQt(static_cast<QLabel*>(widget)->text());
+        case ControlKind::GroupBox:
+            return detail::FromQt(static_cast<QGroupBox*>(widget)->title());
+        case ControlKind::ListBox: {
+            QListWidgetItem* item = static_cast<QListWidget*>(widget)->currentItem();
+            return item != nullptr ? detail::FromQt(item->text()) : std::string();
+        }
+        default:
+            return detail::FromQt(static_cast<QAbstractButton*>(widget)->text());
+    }
+}
+
+void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr) return;
+    QWidget* widget = control->widget;
+    QString qtext = detail::ToQt(text);
+    switch (control->spec.kind) {
+        case ControlKind::Edit:
+            static_cast<QLineEdit*>(widget)->setText(qtext);
+            break;
+        case ControlKind::Label:
+        case ControlKind::CentredLabel:
+            static_cast<QLabel*>(widget)->setText(qtext);
+            break;
+        case ControlKind::GroupBox:
+            static_cast<QGroupBox*>(widget)->setTitle(qtext);
+            break;
+        case ControlKind::ListBox:
+            break;
+        default:
+            static_cast<QAbstractButton*>(widget)->setText(qtext);
+            break;
+    }
+}
+
+int IsDlgButtonChecked(WindowHandle dialog, int id) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr) return 0;
+    if (control->spec.kind == ControlKind::CheckBox ||
+        control->spec.kind == ControlKind::ThreeState) {
+        switch (static_cast<QCheckBox*>(control->widget)->checkState()) {
+            case Qt::Unchecked:
+                return 0;
+            case Qt::Checked:
+                return 1;
+            case Qt::PartiallyChecked:
+                return 2;
+        }
+    }
+    if (control->spec.kind == ControlKind::Radio) {
+        return static_cast<QRadioButton*>(control->widget)->isChecked() ? 1 : 0;
+    }
+    return 0;
+}
+
+void CheckDlgButton(WindowHandle dialog, int id, int state) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr) return;
+    if (control->spec.kind == ControlKind::CheckBox ||
+        control->spec.kind == ControlKind::ThreeState) {
+        Qt::CheckState checkState = state == 1 ? Qt::Checked : Qt::Unchecked;
+        if (state == 2 && control->spec.kind == ControlKind::ThreeState)
+            checkState = Qt::PartiallyChecked;
+        static_cast<QCheckBox*>(control->widget)->setCheckState(checkState);
+    } else if (control->spec.kind == ControlKind::Radio) {
+        static_cast<QRadioButton*>(control->widget)->setChecked(state != 0);
+    }
+}
+
+void CheckRadioButton(WindowHandle dialog, int first, int last, int id) {
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr) return;
+    for (ControlData& control : data->controls) {
+        if (control.spec.kind == ControlKind::Radio && control.spec.id >= first &&
+            control.spec.id <= last) {
+            static_cast<QRadioButton*>(control.widget)->setChecked(control.spec.id == id);
+        }
+    }
+}
+
+void EnableDlgItem(WindowHandle dialog, int id, bool enable) {
+    if (ControlData* control = FindControl(dialog, id)) control->widget->setEnabled(enable);
+}
+
+bool IsDlgItemEnabled(WindowHandle dialog, int id) {
+    ControlData* control = FindControl(dialog, id);
+    return control != nullptr && control->widget->isEnabled();
+}
+
+void SetDlgItemFocus(WindowHandle dialog, int id) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr) return;
+    QWidget* widget = control->widget;
+    if (focusNotifications == 0) return widget->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, widget, [widget] { widget->setFocus(Qt::OtherFocusReason); });
+}
+
+int GetDlgItemFocus(WindowHandle dialog) {
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr) return 0;
+    for (const ControlData& control : data->controls) {
+        if (control.widget->hasFocus()) return control.spec.id;
+    }
+    return 0;
+}
+
+int ListBoxAddString(WindowHandle dialog, int id, const std::string& text) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || control->spec.kind != ControlKind::ListBox) return -1;
+    auto* list = static_cast<QListWidget*>(control->widget);
+    list->addItem(detail::ToQt(text));
+    return list->count() - 1;
+}
+
+void ListBoxReset(WindowHandle dialog, int id) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || control->spec.kind != ControlKind::ListBox) return;
+    ++FindDialog(dialog)->programmaticChange;
+    static_cast<QListWidget*>(control->widget)->clear();
+    --FindDialog(dialog)->programmaticChange;
+}
+
+void ListBoxSetSelection(WindowHandle dialog, int id, int index) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || control->spec.kind != ControlKind::ListBox) return;
+    ++FindDialog(dialog)->programmaticChange;
+    static_cast<QListWidget*>(control->widget)->setCurrentRow(index);
+    --FindDialog(dialog)->programmaticChange;
+}
+
+int ListBoxSelection(WindowHandle dialog, int id) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || control->spec.kind != ControlKind::ListBox) return -1;
+    return static_cast<QListWidget*>(control->widget)->currentRow();
+}
+
+std::string DialogName(WindowHandle dialog) {
+    DialogData* data = FindDialog(dialog);
+    return data != nullptr ? data->name : std::string();
+}
+
+std::vector<ControlView> DialogControls(WindowHandle dialog) {
+    std::vector<ControlView> views;
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr) return views;
+    for (const ControlData& control : data->controls) {
+        QRect g = control.widget->geometry();
+        views.push_back(ControlView{
+            control.spec.id, control.spec.kind, GetDlgItemText(dialog, control.spec.id),
+            IsDlgButtonChecked(dialog, control.spec.id), control.widget->isEnabled(),
+            control.widget->hasFocus(), Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1}});
+    }
+    return views;
+}
+
+std::vector<WindowHandle> OpenDialogs() {
+    std::vector<WindowHandle> handles;
+    for (const auto& data : openDialogs)
+        handles.push_back(data->handle);
+    return handles;
+}
+
+void ClickDlgItem(WindowHandle dialog, int id) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || !IsButtonKind(control->spec.kind) || !control->widget->isEnabled())
+        return;
+    control->widget->setFocus(Qt::MouseFocusReason);
+    // Between a real press and its release the loop runs: a field that lost the focus and took
+    // it back has done so before the button reports the click.
+    QCoreApplication::processEvents();
+    if (FindControl(dialog, id) == control) static_cast<QAbstractButton*>(control->widget)->click();
+}
+
+const char* ControlKindName(ControlKind kind) {
+    switch (kind) {
+        case ControlKind::Edit:
+            return "edit";
+        case ControlKind::Button:
+            return "button";
+        case ControlKind::DefaultButton:
+            return "default button";
+        case ControlKind::Radio:
+            return "radio";
+        case ControlKind::CheckBox:
+            return "check box";
+        case ControlKind::ThreeState:
+            return "three-state box";
+        case ControlKind::Label:
+            return "label";
+        case ControlKind::CentredLabel:
+            return "centred label";
+        case ControlKind::GroupBox:
+            return "group box";
+        case ControlKind::ListBox:
+            return "list box";
+    }
+    return "";
+}
+
+}  // namespace wsys

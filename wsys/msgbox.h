@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "foundation/ui.h"
+#include "wsys/types.h"
+
+// Message boxes, the beep and the hourglass cursor.
+namespace wsys {
+
+// Shows the box in a nested loop (timers keep firing) and returns the button pressed.
+ov::BoxAnswer MessageBox(WindowHandle owner, const ov::MessageBoxRequest& box);
+void MessageBeep();
+
+enum class Cursor { Arrow, Hourglass };
+// Returns the cursor it replaced.
+Cursor SetCursor(Cursor cursor);
+
+// The automation driver and tests take boxes and beeps over: a responder answers a box without
+// showing it, a listener hears every beep.
+using BoxResponder = std::function<ov::BoxAnswer(const ov::MessageBoxRequest&)>;
+void SetBoxResponder(BoxResponder responder);
+void SetBeepListener(std::function<void()> listener);
+
+}  // namespace wsys

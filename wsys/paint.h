@@ -1,0 +1,27 @@
+#pragma once
+
+#include "wsys/surface.h"
+
+// Paints: BeginPaint takes the window's update region (erasing it first when asked) and
+// validates the window. A paint without an update region draws over the retained contents.
+namespace wsys {
+
+class PaintSurface : public Surface {
+  public:
+    PaintSurface(WindowHandle window, bool hasUpdateRegion, const Rect& updateRect)
+        : Surface(window), hasUpdateRegion_(hasUpdateRegion), updateRect_(updateRect) {}
+    bool HasUpdateRegion() const { return hasUpdateRegion_; }
+    // The bounding rectangle of the update region; empty when there was none.
+    const Rect& UpdateRect() const { return updateRect_; }
+
+  private:
+    bool hasUpdateRegion_;
+    Rect updateRect_;
+};
+
+PaintSurface BeginPaint(WindowHandle window);
+void EndPaint(const PaintSurface& surface);
+// A surface of the window for drawing outside a paint.
+Surface GetWindowSurface(WindowHandle window);
+
+}  // namespace wsys

@@ -1,0 +1,157 @@
+#include "wsys/profile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <vector>
+
+namespace wsys {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The profile is a small hand-edited file; anything past this is not read.
+constexpr std::size_t kMaxProfileBytes = 64 * 1024;
+
+std::string pathOverride;
+
+std::string Trim(const std::string& text) {
+    auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    auto begin = std::find_if(text.begin(), text.end(), notSpace);
+    auto end = std::find_if(text.rbegin(), text.rend(), notSpace).base();
+    return begin < end ? std::string(begin, end) : std::string();
+}
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::vector<std::string> ReadLines() {
+    std::ifstream in(ProfilePath(), std::ios::binary);
+    std::string text(kMaxProfileBytes, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+std::optional<std::string> SectionName(const std::string& line) {
+    std::string trimmed = Trim(line);
+    if (trimmed.size() < 2 || trimmed.front() != '[' || trimmed.back() != ']') return std::nullopt;
+    return Trim(trimmed.substr(1, trimmed.size() - 2));
+}
+
+// The key of a "key=value" line, or nothing for comments and other lines.
+std::optional<std::string> KeyOf(const std::string& line) {
+    std::string trimmed = Trim(line);
+    std::size_t equals = trimmed.find('=');
+    if (trimmed.empty() || trimmed[0] == ';' || equals == std::string::npos) return std::nullopt;
+    return Trim(trimmed.substr(0, equals));
+}
+
+struct Location {
+    std::optional<std::size_t> sectionLine;
+    std::optional<std::size_t> keyLine;
+    std::size_t sectionEnd = 0;  // the line after the section's last key line
+};
+
+Location Find(const std::vector<std::string>& lines, const std::string& section,
+              const std::string& key) {
+    Location location;
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (std::optional<std::string> name = SectionName(lines[i])) {
+            if (inSection) break;
+            inSection = !location.sectionLine && SameIgnoringCase(*name, section);
+            if (inSection) {
+                location.sectionLine = i;
+                location.sectionEnd = i + 1;
+            }
+            continue;
+        }
+        if (!inSection) continue;
+        std::optional<std::string> lineKey = KeyOf(lines[i]);
+        if (!lineKey) continue;
+        location.sectionEnd = i + 1;
+        if (!location.keyLine && SameIgnoringCase(*lineKey, key)) location.keyLine = i;
+    }
+    return location;
+}
+
+}  // namespace
+
+std::string ProfilePath() {
+    if (!pathOverride.empty()) return pathOverride;
+    if (const char* path = std::getenv("ORVANDEL_PROFILE"); path != nullptr && *path != '\0') {
+        return path;
+    }
+    fs::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg != nullptr && *xdg != '\0') {
+        config = xdg;
+    } else if (const char* home = std::getenv("HOME"); home != nullptr) {
+        config = fs::path(home) / ".config";
+    } else {
+        config = ".";
+    }
+    return (config / "orvandel" / "win.ini").string();
+}
+
+void SetProfilePath(const std::string& path) {
+    pathOverride = path;
+}
+
+std::string GetProfileString(const std::string& section, const std::string& key,
+                             const std::string& fallback) {
+    std::vector<std::string> lines = ReadLines();
+    Location location = Find(lines, section, key);
+    if (!location.keyLine) return fallback;
+    const std::string& line = lines[*location.keyLine];
+    return Trim(line.substr(line.find('=') + 1));
+}
+
+bool WriteProfileString(const std::string& section, const std::string& key,
+                        const std::string& value) {
+    std::vector<std::string> lines = ReadLines();
+    Location location = Find(lines, section, key);
+    std::string entry = key + "=" + value;
+    if (location.keyLine) {
+        lines[*location.keyLine] = entry;
+    } else if (location.sectionLine) {
+        lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(location.sectionEnd), entry);
+    } else {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.push_back("");
+        lines.push_back("[" + section + "]");
+        lines.push_back(entry);
+    }
+    fs::path path = ProfilePath();
+    std::error_code ignored;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
+    fs::path temporary = path;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines)
+            out << line << '\n';
+        if (!out.flush()) return false;
+    }
+    std::error_code error;
+    fs::rename(temporary, path, error);
+    return !error;
+}
+
+}  // namespace wsys

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+// The system profile: a real INI file of sections and keys, by default
+// $XDG_CONFIG_HOME/orvandel/win.ini (~/.config/orvandel/win.ini), or $ORVANDEL_PROFILE.
+// Sections and keys match ignoring case, as in the old profile.
+namespace wsys {
+
+std::string ProfilePath();
+void SetProfilePath(const std::string& path);  // empty: back to the default
+
+std::string GetProfileString(const std::string& section, const std::string& key,
+                             const std::string& fallback);
+// Writes the file whole (through a temporary file); false when it cannot be written.
+bool WriteProfileString(const std::string& section, const std::string& key,
+                        const std::string& value);
+
+}  // namespace wsys

@@ -1,0 +1,271 @@
+#include "wsys/queue.h"
+
+#include <QCoreApplication>
+#include <QRegion>
+#include <QTimer>
+#include <ctime>
+#include <deque>
+#include <memory>
+
+#include "foundation/clock.h"
+#include "wsys/detail.h"
+#include "wsys/window.h"
+
+namespace wsys {
+namespace {
+
+struct Timer {
+    WindowHandle window = 0;
+    unsigned id = 0;
+    unsigned delay = 0;
+    long long due = 0;   // clock milliseconds
+    bool fired = false;  // real mode: the wall-clock timer ran out
+    bool delivered = false;
+    std::unique_ptr<QTimer> realTimer;
+};
+
+std::deque<Message> posted;
+bool quitPending = false;
+int quitCode = 0;
+std::vector<std::unique_ptr<Timer>> timers;
+TimerMode timerMode = TimerMode::Real;
+bool timersRefused = false;
+std::function<void()> idleHandler;
+
+enum class Fetched { Message, Quit, Stopped };
+
+long long ClockMilliseconds() {
+    ov::LocalTime now = ov::ReadLocalTime();
+    std::tm t{};
+    t.tm_year = now.year - 1900;
+    t.tm_mon = now.month - 1;
+    t.tm_mday = now.day;
+    t.tm_hour = now.hour;
+    t.tm_min = now.minute;
+    t.tm_sec = now.second;
+    return static_cast<long long>(timegm(&t)) * 1000 + now.hundredths * 10;
+}
+
+bool IsDue(const Timer& timer) {
+    if (timer.delivered) return false;
+    return timerMode == TimerMode::Real ? timer.fired : timer.due <= ClockMilliseconds();
+}
+
+bool TakePosted(Message& out) {
+    while (!posted.empty()) {
+        out = posted.front();
+        posted.pop_front();
+        if (IsWindow(out.window)) return true;
+    }
+    return false;
+}
+
+bool NextPaint(Message& out) {
+    for (detail::WindowData* w : detail::WindowsInTreeOrder()) {
+        if (!w->dialog && detail::IsShown(*w) && !w->updateRegion->isEmpty()) {
+            out = Message{w->handle, MessageKind::Paint, 0, 0};
+            return true;
+        }
+    }
+    return false;
+}
+
+bool NextTimer(Message& out) {
+    for (auto& timer : timers) {
+        if (!IsDue(*timer)) continue;
+        // One-shot per arming: the program arms the timer again for the next tick.
+        timer->delivered = true;
+        out = Message{timer->window, MessageKind::Timer, static_cast<std::intptr_t>(timer->id), 0};
+        return true;
+    }
+    return false;
+}
+
+void ProcessQtEvents() {
+    if (QCoreApplication::instance() != nullptr) QCoreApplication::processEvents();
+}
+
+Fetched Fetch(Message& out, const std::function<bool()>* stop) {
+    for (;;) {
+        ProcessQtEvents();
+        if (stop != nullptr && (*stop)()) return Fetched::Stopped;
+        if (TakePosted(out)) return Fetched::Message;
+        if (quitPending) {
+            quitPending = false;
+            out = Message{0, MessageKind::Quit, quitCode, 0};
+            return Fetched::Quit;
+        }
+        if (NextPaint(out) || NextTimer(out)) return Fetched::Message;
+        if (idleHandler) {
+            idleHandler();
+            continue;
+        }
+        // Without an application no input can ever come.
+        if (QCoreApplication::instance() == nullptr) return Fetched::Stopped;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+QRect ToQRect(const Rect& rect) {
+    return QRect(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+}  // namespace
+
+namespace detail {
+
+void ForgetWindowTimers(WindowHandle window) {
+    std::erase_if(timers, [&](const auto& timer) { return timer->window == window; });
+}
+
+}  // namespace detail
+
+bool PostMessage(WindowHandle window, MessageKind kind, std::intptr_t wParam,
+                 std::intptr_t lParam) {
+    if (!IsWindow(window)) return false;
+    posted.push_back(Message{window, kind, wParam, lParam});
+    return true;
+}
+
+std::intptr_t SendMessage(WindowHandle window, MessageKind kind, std::intptr_t wParam,
+                          std::intptr_t lParam) {
+    detail::WindowData* w = detail::Find(window);
+    if (w == nullptr) return 0;
+    // A copy, because the procedure may destroy its own window.
+    WindowProc proc = w->proc;
+    Message message{window, kind, wParam, lParam};
+    return proc ? proc(message) : DefWindowProc(message);
+}
+
+void PostQuitMessage(int code) {
+    quitPending = true;
+    quitCode = code;
+}
+
+bool GetMessage(Message& message) {
+    return Fetch(message, nullptr) == Fetched::Message;
+}
+
+void TranslateMessage(const Message& message) {
+    if (message.kind != MessageKind::KeyDown) return;
+    std::intptr_t character = (message.lParam >> 8) & 0xFF;
+    if (character != 0) PostMessage(message.window, MessageKind::Char, character);
+}
+
+std::intptr_t DispatchMessage(const Message& message) {
+    return SendMessage(message.window, message.kind, message.wParam, message.lParam);
+}
+
+bool ProcessUntilIdle() {
+    for (;;) {
+        ProcessQtEvents();
+        Message message;
+        if (quitPending && posted.empty()) return false;
+        if (!TakePosted(message) && !NextPaint(message) && !NextTimer(message)) return true;
+        TranslateMessage(message);
+        DispatchMessage(message);
+    }
+}
+
+bool RunModalLoop(const std::function<bool()>& finished) {
+    while (!finished()) {
+        Message message;
+        Fetched fetched = Fetch(message, &finished);
+        if (fetched == Fetched::Stopped) return finished();
+        if (fetched == Fetched::Quit) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
+        TranslateMessage(message);
+        DispatchMessage(message);
+    }
+    return true;
+}
+
+unsigned SetTimer(WindowHandle window, unsigned id, unsigned milliseconds) {
+    if (timersRefused || id == 0 || !IsWindow(window)) return 0;
+    KillTimer(window, id);
+    auto timer = std::make_unique<Timer>();
+    timer->window = window;
+    timer->id = id;
+    timer->delay = milliseconds;
+    timer->due = ClockMilliseconds() + milliseconds;
+    if (timerMode == TimerMode::Real && QCoreApplication::instance() != nullptr) {
+        timer->realTimer = std::make_unique<QTimer>();
+        timer->realTimer->setSingleShot(true);
+        timer->realTimer->setTimerType(Qt::PreciseTimer);
+        Timer* raw = timer.get();
+        QObject::connect(raw->realTimer.get(), &QTimer::timeout, [raw] { raw->fired = true; });
+        timer->realTimer->start(static_cast<int>(milliseconds));
+    }
+    timers.push_back(std::move(timer));
+    return id;
+}
+
+bool KillTimer(WindowHandle window, unsigned id) {
+    return std::erase_if(timers, [&](const auto& timer) {
+               return timer->window == window && timer->id == id;
+           }) > 0;
+}
+
+void SetTimerMode(TimerMode mode) {
+    timerMode = mode;
+}
+void SetTimersRefused(bool refused) {
+    timersRefused = refused;
+}
+
+std::optional<unsigned> TimerDelay(WindowHandle window, unsigned id) {
+    for (const auto& timer : timers) {
+        if (timer->window == window && timer->id == id && !timer->delivered) return timer->delay;
+    }
+    return std::nullopt;
+}
+
+std::vector<TimerView> ArmedTimers() {
+    std::vector<TimerView> armed;
+    for (const auto& timer : timers) {
+        if (!timer->delivered) armed.push_back(TimerView{timer->window, timer->id, timer->delay});
+    }
+    return armed;
+}
+
+void SetIdleHandler(std::function<void()> handler) {
+    idleHandler = std::move(handler);
+}
+
+void InvalidateRect(WindowHandle window, const Rect& rect, bool erase) {
+    detail::WindowData* w = detail::Find(window);
+    if (w == nullptr || w->dialog) return;
+    QRect part = ToQRect(rect).intersected(QRect(0, 0, w->client.width, w->client.height));
+    if (part.isEmpty()) return;
+    *w->updateRegion += part;
+    w->eraseOnPaint = w->eraseOnPaint || erase;
+}
+
+void InvalidateWindow(WindowHandle window, bool erase) {
+    InvalidateRect(window, GetClientRect(window), erase);
+}
+
+void ValidateRect(WindowHandle window, const Rect& rect) {
+    detail::WindowData* w = detail::Find(window);
+    if (w == nullptr || w->dialog) return;
+    *w->updateRegion -= ToQRect(rect);
+    if (w->updateRegion->isEmpty()) w->eraseOnPaint = false;
+}
+
+void ValidateWindow(WindowHandle window) {
+    detail::WindowData* w = detail::Find(window);
+    if (w == nullptr || w->dialog) return;
+    *w->updateRegion = QRegion();
+    w->eraseOnPaint = false;
+}
+
+void UpdateWindow(WindowHandle window) {
+    detail::WindowData* w = detail::Find(window);
+    if (w != nullptr && !w->dialog && !w->updateRegion->isEmpty()) {
+        SendMessage(window, MessageKind::Paint);
+    }
+}
+
+}  // namespace wsys

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The top-level windows of all our programs on this desktop: one small file per window in
+// "<runtime directory>/windows", named "<pid>-<handle>" and holding the title. Entries of
+// processes that no longer run are ignored (and removed).
+namespace wsys {
+
+struct RegisteredWindow {
+    int pid = 0;
+    unsigned handle = 0;
+    std::string title;
+};
+
+// Adds the window of this process, or updates its title.
+void RegisterTopLevelWindow(unsigned handle, const std::string& title);
+void UnregisterTopLevelWindow(unsigned handle);
+// Every live entry, this process's own included, ordered by process and handle.
+std::vector<RegisteredWindow> RegisteredWindows();
+// The live entries of other processes.
+std::vector<RegisteredWindow> OtherProgramsWindows();
+
+}  // namespace wsys

@@ -1,0 +1,237 @@
+#include "wsys/surface.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <map>
+
+#include "wsys/detail.h"
+
+namespace wsys {
+namespace {
+
+// The pixel size of the "System" face when a font asks for the default.
+constexpr int kDefaultPixelSize = 13;
+
+QColor ToQColor(Color c) {
+    return QColor(c.red, c.green, c.blue);
+}
+
+QString Family(const std::string& face) {
+    return face.empty() || face == "System" ? QStringLiteral("DejaVu Sans") : detail::ToQt(face);
+}
+
+int AverageWidthAt(const QString& family, int pixelSize) {
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    return QFontMetrics(font).averageCharWidth();
+}
+
+// The largest pixel size whose average character width does not exceed `width`.
+int PixelSizeForWidth(const QString& family, int width) {
+    static std::map<std::pair<QString, int>, int> known;
+    auto key = std::make_pair(family, width);
+    if (auto found = known.find(key); found != known.end()) return found->second;
+    int size = std::max(1, width * 100 / std::max(1, AverageWidthAt(family, 100)));
+    while (size > 1 && AverageWidthAt(family, size) > width)
+        --size;
+    while (AverageWidthAt(family, size + 1) <= width)
+        ++size;
+    known[key] = size;
+    return size;
+}
+
+FontStyle StyleOf(const Font& font) {
+    if (font.strikeOut) return FontStyle::Strike;
+    if (font.underline) return FontStyle::Underline;
+    return FontStyle::Normal;
+}
+
+bool IsBlank(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' '; });
+}
+
+}  // namespace
+
+namespace detail {
+
+QString ToQt(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string FromQt(const QString& text) {
+    return text.toLatin1().toStdString();
+}
+
+QFont ToQFont(const Font& font) {
+    QString family = Family(font.face);
+    QFont qfont(family);
+    int height = std::abs(font.height);
+    if (height == 0) {
+        height = font.width > 0 ? PixelSizeForWidth(family, font.width) : kDefaultPixelSize;
+    }
+    qfont.setPixelSize(height);
+    if (font.height != 0 && font.width > 0) {
+        int natural = std::max(1, AverageWidthAt(family, height));
+        qfont.setStretch(std::clamp(font.width * 100 / natural, 1, 4000));
+    }
+    qfont.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
+    qfont.setStrikeOut(font.strikeOut);
+    qfont.setUnderline(font.underline);
+    return qfont;
+}
+
+}  // namespace detail
+
+Color GetSysColor(SystemColor which) {
+    switch (which) {
+        case SystemColor::WindowBackground:
+            return Color{255, 255, 255};
+        case SystemColor::WindowText:
+            return Color{0, 0, 0};
+        case SystemColor::GrayText:
+            return Color{128, 128, 128};
+        case SystemColor::CaptionBackground:
+            return Color{0, 0, 128};
+        case SystemColor::CaptionText:
+            return Color{255, 255, 255};
+    }
+    return Color{};
+}
+
+TextMetrics MeasureFont(const Font& font) {
+    QFontMetrics metrics(detail::ToQFont(font));
+    return TextMetrics{metrics.height(), metrics.ascent(), metrics.descent(),
+                       std::max(0, metrics.leading()), metrics.averageCharWidth()};
+}
+
+Size MeasureText(const Font& font, std::string_view text) {
+    QFontMetrics metrics(detail::ToQFont(font));
+    return Size{metrics.horizontalAdvance(detail::ToQt(text)), metrics.height()};
+}
+
+Font Surface::SelectFont(const Font& font) {
+    return std::exchange(font_, font);
+}
+Color Surface::SetTextColor(Color color) {
+    return std::exchange(textColor_, color);
+}
+Color Surface::SetBkColor(Color color) {
+    return std::exchange(bkColor_, color);
+}
+BackgroundMode Surface::SetBkMode(BackgroundMode mode) {
+    return std::exchange(bkMode_, mode);
+}
+TextAlign Surface::SetTextAlign(TextAlign align) {
+    return std::exchange(align_, align);
+}
+
+void Surface::DrawRun(int x, int y, std::string_view text, Color color, bool grey) {
+    detail::WindowData* w = detail::Find(window_);
+    if (w == nullptr || !w->image || w->image->isNull() || text.empty()) return;
+    // Blanks drawn transparently change no pixel, so they change no text either.
+    if (bkMode_ == BackgroundMode::Transparent && IsBlank(text)) return;
+    QFont qfont = detail::ToQFont(font_);
+    QFontMetrics metrics(qfont);
+    QString string = detail::ToQt(text);
+    int width = metrics.horizontalAdvance(string);
+    int left = align_ == TextAlign::Centre ? x - width / 2 : x;
+    QPainter painter(w->image.get());
+    if (bkMode_ == BackgroundMode::Opaque) {
+        painter.fillRect(QRect(left, y, width, metrics.height()), ToQColor(bkColor_));
+    }
+    painter.setFont(qfont);
+    painter.setPen(ToQColor(color));
+    painter.drawText(left, y + metrics.ascent(), string);
+    w->text.Draw(
+        TextRun{left, y, width, metrics.height(), std::string(text), StyleOf(font_), grey, false});
+    detail::ContentsChanged(*w);
+}
+
+void Surface::TextOut(int x, int y, std::string_view text) {
+    DrawRun(x, y, text, textColor_, false);
+}
+
+void Surface::GrayString(int x, int y, std::string_view text) {
+    DrawRun(x, y, text, GetSysColor(SystemColor::GrayText), true);
+}
+
+void Surface::DrawTextCentred(const Rect& rect, std::string_view text) {
+    Size extent = GetTextExtent(text);
+    TextAlign align = SetTextAlign(TextAlign::Left);
+    DrawRun(rect.left + (rect.Width() - extent.width) / 2,
+            rect.top + (rect.Height() - extent.height) / 2, text, textColor_, false);
+    SetTextAlign(align);
+}
+
+void Surface::FillRect(const Rect& rect, Color color) {
+    detail::WindowData* w = detail::Find(window_);
+    if (w == nullptr || !w->image || w->image->isNull() || rect.IsEmpty()) return;
+    QPainter painter(w->image.get());
+    painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(color));
+    w->text.Erase(rect);
+    detail::ContentsChanged(*w);
+}
+
+void Surface::InvertRect(const Rect& rect) {
+    detail::WindowData* w = detail::Find(window_);
+    if (w == nullptr || !w->image || w->image->isNull() || rect.IsEmpty()) return;
+    QPainter painter(w->image.get());
+    painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), Qt::black);
+    w->text.Invert(rect);
+    detail::ContentsChanged(*w);
+}
+
+void Surface::DrawRectangle(const Rect& rect, RasterOp op) {
+    detail::WindowData* w = detail::Find(window_);
+    if (w == nullptr || !w->image || w->image->isNull() || rect.IsEmpty()) return;
+    QPainter painter(w->image.get());
+    if (op == RasterOp::Invert) painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+    QPen pen(ToQColor(textColor_));
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(
+        QRect(rect.left, rect.top, rect.Width(), rect.Height()).adjusted(0, 0, -1, -1));
+    detail::ContentsChanged(*w);
+}
+
+void Surface::DrawLine(Point from, Point to) {
+    detail::WindowData* w = detail::Find(window_);
+    if (w == nullptr || !w->image || w->image->isNull()) return;
+    QPainter painter(w->image.get());
+    QPen pen(ToQColor(textColor_));
+    pen.setCosmetic(true);
+    painter.setPen(pen);
+    painter.drawLine(from.x, from.y, to.x, to.y);
+    detail::ContentsChanged(*w);
+}
+
+void Surface::AndBitmap(Point at, const MonoBitmap& bitmap) {
+    detail::WindowData* w = detail::Find(window_);
+    if (w == nullptr || !w->image || w->image->isNull()) return;
+    QImage& image = *w->image;
+    int rowBytes = bitmap.BytesPerRow();
+    if (bitmap.width <= 0 || bitmap.height <= 0 ||
+        bitmap.bits.size() <
+            static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(bitmap.height)) {
+        return;
+    }
+    for (int row = 0; row < bitmap.height; ++row) {
+        int y = at.y + row;
+        if (y < 0 || y >= image.height()) continue;
+        for (int column = 0; column < bitmap.width; ++column) {
+            int x = at.x + column;
+            if (x < 0 || x >= image.width()) continue;
+            std::uint8_t byte = bitmap.bits[static_cast<std::size_t>(row * rowBytes + column / 8)];
+            if ((byte & (0x80 >> (column % 8))) == 0) image.setPixel(x, y, qRgb(0, 0, 0));
+        }
+    }
+    detail::ContentsChanged(*w);
+}
+
+}  // namespace wsys

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// The basic values of the window system: handles, rectangles, colours and messages.
+namespace wsys {
+
+// Handles are small integers; 0 is none.
+using WindowHandle = std::uint16_t;
+using MenuHandle = std::uint16_t;
+using AccelHandle = std::uint16_t;
+
+struct Point {
+    int x = 0;
+    int y = 0;
+};
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// Right and bottom are exclusive.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool IsEmpty() const { return right <= left || bottom <= top; }
+    bool Contains(Point p) const {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Color {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    friend bool operator==(const Color&, const Color&) = default;
+};
+
+enum class SystemColor { WindowBackground, WindowText, GrayText, CaptionBackground, CaptionText };
+Color GetSysColor(SystemColor which);
+
+enum class MessageKind {
+    Create,
+    Destroy,
+    Close,
+    Paint,
+    Size,
+    Timer,       // wParam: timer id
+    Command,     // wParam: command or control id; lParam: Notify
+    SysCommand,  // wParam: system-menu command (SysCommand or the program's own items)
+    KeyDown,     // wParam: Key; lParam: modifiers | character << 8
+    SysKeyDown,  // as KeyDown, with Alt held
+    Char,        // wParam: character
+    SetFocus,
+    KillFocus,
+    SysColorChange,
+    TimeChange,
+    VScroll,     // wParam: scroll code; lParam: position
+    InitDialog,  // wParam: id of the control that would get the focus
+    Quit,        // wParam: exit code
+    User,        // free for the programs' own messages
+};
+
+// How a command message came about, or what a dialog control reports.
+enum class Notify : std::intptr_t {
+    Clicked = 0,  // menu item or button
+    Accelerator,
+    Change,
+    SetFocus,
+    KillFocus,
+    SelChange,
+    DoubleClick,
+};
+
+// Commands of the system menu; the programs' own system-menu items use numbers below 1000.
+enum class SysCommand : std::intptr_t {
+    Restore = 1001,
+    Move,
+    Size,
+    Minimize,
+    Maximize,
+    Close,
+};
+
+struct Message {
+    WindowHandle window = 0;
+    MessageKind kind = MessageKind::User;
+    std::intptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+};
+
+using WindowProc = std::function<std::intptr_t(const Message&)>;
+
+}  // namespace wsys

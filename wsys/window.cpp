@@ -1,0 +1,543 @@
+#include "wsys/window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QRegion>
+#include <QWidget>
+#include <QWindowStateChangeEvent>
+#include <map>
+
+#include "wsys/detail.h"
+#include "wsys/metrics.h"
+#include "wsys/paint.h"
+#include "wsys/queue.h"
+#include "wsys/registry.h"
+
+namespace wsys {
+namespace {
+
+using detail::WindowData;
+
+std::map<std::string, WindowClass>& Classes() {
+    static std::map<std::string, WindowClass> classes;
+    return classes;
+}
+
+std::map<WindowHandle, std::unique_ptr<WindowData>>& Windows() {
+    static std::map<WindowHandle, std::unique_ptr<WindowData>> windows;
+    return windows;
+}
+
+WindowHandle focusWindow = 0;
+WindowHandle lastHandle = 0;
+std::uint64_t nextSequence = 1;
+
+QColor ToQColor(Color c) {
+    return QColor(c.red, c.green, c.blue);
+}
+
+// Handles count up and wrap, so a destroyed window's handle is not handed out again soon.
+WindowHandle NewHandle() {
+    for (int tries = 0; tries < 65535; ++tries) {
+        lastHandle = static_cast<WindowHandle>(lastHandle == 65535 ? 1 : lastHandle + 1);
+        if (!Windows().contains(lastHandle)) return lastHandle;
+    }
+    return 0;
+}
+
+WindowHandle TopLevelOf(WindowHandle window) {
+    WindowData* data = detail::Find(window);
+    while (data != nullptr && data->parent != 0)
+        data = detail::Find(data->parent);
+    return data != nullptr ? data->handle : 0;
+}
+
+int CaptionHeight(const WindowData& w) {
+    return w.caption ? GetSystemMetric(Metric::CaptionHeight) : 0;
+}
+int BorderWidth(const WindowData& w) {
+    return w.border == Border::Thin ? 1 : 0;
+}
+QPoint ClientOrigin(const WindowData& w) {
+    return QPoint(BorderWidth(w), BorderWidth(w) + CaptionHeight(w));
+}
+
+// Keeps what fits of the old contents at the top left, as the old system did on a resize.
+void ResizeImage(WindowData& w, Size size) {
+    auto image = std::make_shared<QImage>(std::max(size.width, 0), std::max(size.height, 0),
+                                          QImage::Format_RGB32);
+    image->fill(ToQColor(GetSysColor(w.background)));
+    if (w.image && !w.image->isNull() && !image->isNull()) {
+        QPainter painter(image.get());
+        painter.drawImage(0, 0, *w.image);
+    }
+    w.image = image;
+    w.client = size;
+    Rect clientRect{0, 0, size.width, size.height};
+    std::vector<TextRun> outside;
+    for (const TextRun& run : w.text.Runs()) {
+        if (!clientRect.Contains(run.Centre())) outside.push_back(run);
+    }
+    for (const TextRun& run : outside)
+        w.text.Erase(Rect{run.x, run.y, run.x + run.width, run.y + run.height});
+}
+
+void ClientResized(WindowHandle handle, Size size) {
+    WindowData* w = detail::Find(handle);
+    if (w == nullptr || (w->client.width == size.width && w->client.height == size.height)) return;
+    ResizeImage(*w, size);
+    SendMessage(handle, MessageKind::Size, size.width, size.height);
+    InvalidateWindow(handle, true);
+}
+
+// Shows a window's client image, with its border and caption bar for child windows.
+class ClientView : public QWidget {
+  public:
+    ClientView(WindowHandle handle, QWidget* parent) : QWidget(parent), handle_(handle) {
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        WindowData* w = detail::Find(handle_);
+        if (w == nullptr) return;
+        QPainter painter(this);
+        if (w->border == Border::Thin) {
+            painter.setPen(ToQColor(GetSysColor(SystemColor::WindowText)));
+            painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        }
+        if (w->caption) PaintCaption(painter, *w);
+        if (w->image) painter.drawImage(ClientOrigin(*w), *w->image);
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        std::optional<KeyStroke> stroke = detail::KeyFromQt(event->key(), event->modifiers());
+        if (!stroke) return QWidget::keyPressEvent(event);
+        QByteArray text = event->text().toLatin1();
+        unsigned character = text.size() == 1 && static_cast<unsigned char>(text[0]) >= 32
+                                 ? static_cast<unsigned char>(text[0])
+                                 : 0;
+        WindowHandle target =
+            TopLevelOf(focusWindow) == TopLevelOf(handle_) ? focusWindow : handle_;
+        MessageKind kind =
+            (stroke->modifiers & kAlt) != 0 ? MessageKind::SysKeyDown : MessageKind::KeyDown;
+        PostMessage(target, kind, static_cast<std::intptr_t>(stroke->key),
+                    static_cast<std::intptr_t>(stroke->modifiers | character << 8));
+    }
+
+    void resizeEvent(QResizeEvent*) override {
+        WindowData* w = detail::Find(handle_);
+        if (w == nullptr || w->parent != 0 || w->minimized) return;
+        ClientResized(handle_, Size{width(), height()});
+    }
+
+  private:
+    void PaintCaption(QPainter& painter, const WindowData& w) {
+        QRect bar(BorderWidth(w), BorderWidth(w), width() - 2 * BorderWidth(w), CaptionHeight(w));
+        painter.fillRect(bar, ToQColor(GetSysColor(SystemColor::CaptionBackground)));
+        painter.setPen(ToQColor(GetSysColor(SystemColor::CaptionText)));
+        painter.setFont(detail::ToQFont(Font{}));
+        painter.drawText(bar, Qt::AlignCenter, detail::ToQt(w.title));
+    }
+
+    WindowHandle handle_;
+};
+
+// A top-level window: the menu bar above the client view.
+class HostWidget : public QWidget {
+  public:
+    explicit HostWidget(WindowHandle handle) : handle_(handle) {}
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        PostMessage(handle_, MessageKind::SysCommand,
+                    static_cast<std::intptr_t>(SysCommand::Close));
+    }
+
+    void resizeEvent(QResizeEvent*) override { LayOut(); }
+
+    void changeEvent(QEvent* event) override {
+        QWidget::changeEvent(event);
+        if (event->type() != QEvent::WindowStateChange) return;
+        WindowData* w = detail::Find(handle_);
+        if (w == nullptr) return;
+        bool minimized = (windowState() & Qt::WindowMinimized) != 0;
+        // The desktop minimised or restored the window: follow it.
+        if (minimized != w->minimized) {
+            ShowWindow(handle_, minimized ? ShowCommand::Minimize : ShowCommand::Restore);
+        }
+    }
+
+  public:
+    void LayOut() {
+        WindowData* w = detail::Find(handle_);
+        if (w == nullptr || w->view == nullptr) return;
+        int menuHeight = 0;
+        if (w->menuBar != nullptr && w->menu != 0) {
+            menuHeight = w->menuBar->sizeHint().height();
+            w->menuBar->setGeometry(0, 0, width(), menuHeight);
+        }
+        w->view->setGeometry(0, menuHeight, width(), std::max(height() - menuHeight, 0));
+    }
+
+  private:
+    WindowHandle handle_;
+};
+
+Rect DefaultTopLevelRect(Rect rect) {
+    int screenWidth = GetSystemMetric(Metric::ScreenWidth);
+    int screenHeight = GetSystemMetric(Metric::ScreenHeight);
+    if (rect.left == kUseDefault) rect.left = 0;
+    if (rect.right == kUseDefault) rect.right = rect.left + screenWidth;
+    if (rect.bottom == kUseDefault) rect.bottom = rect.top + screenHeight * 3 / 4;
+    return rect;
+}
+
+void CreateTopLevelWidgets(WindowData& w) {
+    auto* host = new HostWidget(w.handle);
+    host->setWindowTitle(detail::ToQt(w.title));
+    w.host = host;
+    w.menuBar = new QMenuBar(host);
+    w.view = new ClientView(w.handle, host);
+    w.systemMenu = detail::CreateSystemMenu();
+    detail::RebuildMenuBar(w);
+    host->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
+    host->LayOut();
+    w.client = Size{w.view->width(), w.view->height()};
+}
+
+void CreateChildWidget(WindowData& w, WindowData& parent) {
+    w.view = new ClientView(w.handle, parent.view);
+    w.host = w.view;
+    w.view->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
+    w.client = Size{std::max(w.rect.Width() - 2 * BorderWidth(w), 0),
+                    std::max(w.rect.Height() - 2 * BorderWidth(w) - CaptionHeight(w), 0)};
+}
+
+void ApplyVisibility(WindowData& w) {
+    if (w.host == nullptr) return;
+    if (!w.visible) return w.host->hide();
+    if (w.parent == 0 && w.minimized) return w.host->showMinimized();
+    w.host->show();
+}
+
+}  // namespace
+
+namespace detail {
+
+WindowData* Find(WindowHandle window) {
+    auto found = Windows().find(window);
+    return found != Windows().end() ? found->second.get() : nullptr;
+}
+
+std::vector<WindowData*> WindowsInTreeOrder() {
+    std::vector<WindowData*> ordered;
+    std::function<void(WindowHandle)> addWithChildren = [&](WindowHandle parent) {
+        std::vector<WindowData*> level;
+        for (auto& [handle, data] : Windows()) {
+            if (data->parent == parent) level.push_back(data.get());
+        }
+        std::sort(level.begin(), level.end(),
+                  [](WindowData* a, WindowData* b) { return a->sequence < b->sequence; });
+        for (WindowData* w : level) {
+            ordered.push_back(w);
+            addWithChildren(w->handle);
+        }
+    };
+    addWithChildren(0);
+    return ordered;
+}
+
+void ContentsChanged(WindowData& window) {
+    if (window.view != nullptr) window.view->update();
+    if (window.parent == 0 && window.minimized && window.host != nullptr && window.image) {
+        window.host->setWindowIcon(QIcon(QPixmap::fromImage(*window.image)));
+    }
+}
+
+bool IsShown(const WindowData& window) {
+    if (!window.visible) return false;
+    if (window.parent == 0) return true;
+    const WindowData* parent = Find(window.parent);
+    return parent != nullptr && !parent->minimized && IsShown(*parent);
+}
+
+WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc, QWidget* widget) {
+    WindowHandle handle = NewHandle();
+    if (handle == 0) return 0;
+    auto w = std::make_unique<WindowData>();
+    w->handle = handle;
+    w->sequence = nextSequence++;
+    w->className = "#dialog";
+    w->title = name;
+    w->proc = proc;
+    w->dialog = true;
+    w->visible = true;
+    w->host = widget;
+    Windows()[handle] = std::move(w);
+    return handle;
+}
+
+}  // namespace detail
+
+bool RegisterClass(const WindowClass& windowClass) {
+    if (windowClass.name.empty() || Classes().contains(windowClass.name)) return false;
+    Classes()[windowClass.name] = windowClass;
+    return true;
+}
+
+WindowHandle CreateWindow(const CreateParams& params) {
+    auto windowClass = Classes().find(params.className);
+    if (windowClass == Classes().end()) return 0;
+    WindowData* parent = nullptr;
+    if (params.parent != 0) {
+        parent = detail::Find(params.parent);
+        if (parent == nullptr || parent->view == nullptr) return 0;
+    }
+    WindowHandle handle = NewHandle();
+    if (handle == 0) return 0;
+    auto owned = std::make_unique<WindowData>();
+    WindowData& w = *owned;
+    w.handle = handle;
+    w.sequence = nextSequence++;
+    w.className = params.className;
+    w.proc = windowClass->second.proc;
+    w.background = windowClass->second.background;
+    w.title = params.title;
+    w.parent = params.parent;
+    w.childId = params.childId;
+    w.caption = parent != nullptr && params.caption;
+    w.border = params.border;
+    w.menu = parent == nullptr ? params.menu : 0;
+    w.updateRegion = std::make_shared<QRegion>();
+    Windows()[handle] = std::move(owned);
+    if (parent == nullptr) {
+        w.rect = DefaultTopLevelRect(params.rect);
+        CreateTopLevelWidgets(w);
+        RegisterTopLevelWindow(handle, w.title);
+    } else {
+        w.rect = params.rect;
+        CreateChildWidget(w, *parent);
+    }
+    ResizeImage(w, w.client);
+    if (SendMessage(handle, MessageKind::Create) == -1) {
+        DestroyWindow(handle);
+        return 0;
+    }
+    if (params.visible && IsWindow(handle)) ShowWindow(handle, ShowCommand::Show);
+    return IsWindow(handle) ? handle : 0;
+}
+
+bool DestroyWindow(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    if (w == nullptr) return false;
+    SendMessage(window, MessageKind::Destroy);
+    for (WindowHandle child : GetChildWindows(window))
+        DestroyWindow(child);
+    w = detail::Find(window);
+    if (w == nullptr) return true;  // the destroy message destroyed it already
+    if (focusWindow == window) focusWindow = 0;
+    detail::ForgetWindowTimers(window);
+    if (w->parent == 0 && !w->dialog) UnregisterTopLevelWindow(window);
+    detail::DestroyMenuTree(w->menu);
+    detail::DestroyMenuTree(w->systemMenu);
+    if (!w->dialog) delete w->host;
+    Windows().erase(window);
+    return true;
+}
+
+bool IsWindow(WindowHandle window) {
+    return detail::Find(window) != nullptr;
+}
+
+void ShowWindow(WindowHandle window, ShowCommand command) {
+    WindowData* w = detail::Find(window);
+    if (w == nullptr || w->dialog) return;
+    switch (command) {
+        case ShowCommand::Hide:
+            w->visible = false;
+            break;
+        case ShowCommand::Show:
+            w->visible = true;
+            break;
+        case ShowCommand::Minimize:
+            w->visible = true;
+            if (w->parent == 0 && !w->minimized) {
+                w->minimized = true;
+                w->savedImage = w->image;
+                w->savedText = w->text;
+                w->text.Clear();
+                w->image.reset();
+                ResizeImage(*w, Size{GetSystemMetric(Metric::IconWidth),
+                                     GetSystemMetric(Metric::IconHeight)});
+                InvalidateWindow(window, true);
+            }
+            break;
+        case ShowCommand::Restore:
+            w->visible = true;
+            if (w->minimized) {
+                w->minimized = false;
+                w->image = w->savedImage;
+                w->text = w->savedText;
+                w->client =
+                    Size{w->image ? w->image->width() : 0, w->image ? w->image->height() : 0};
+                w->savedImage.reset();
+                w->savedText.Clear();
+                InvalidateWindow(window, true);
+            }
+            break;
+    }
+    ApplyVisibility(*w);
+}
+
+bool IsWindowVisible(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr && detail::IsShown(*w);
+}
+
+bool IsIconic(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr && w->minimized;
+}
+
+void EnableWindow(WindowHandle window, bool enable) {
+    WindowData* w = detail::Find(window);
+    if (w == nullptr) return;
+    w->enabled = enable;
+    if (w->host != nullptr) w->host->setEnabled(enable);
+}
+
+bool IsWindowEnabled(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr && w->enabled;
+}
+
+WindowHandle SetFocus(WindowHandle window) {
+    WindowHandle previous = focusWindow;
+    if (window != 0 && !IsWindow(window)) return previous;
+    if (previous == window) return previous;
+    if (previous != 0) SendMessage(previous, MessageKind::KillFocus, window);
+    focusWindow = window;
+    if (WindowData* w = detail::Find(window); w != nullptr && w->view != nullptr) {
+        w->view->setFocus(Qt::OtherFocusReason);
+    }
+    if (window != 0) SendMessage(window, MessageKind::SetFocus, previous);
+    return previous;
+}
+
+WindowHandle GetFocus() {
+    return focusWindow;
+}
+
+void SetWindowText(WindowHandle window, const std::string& text) {
+    WindowData* w = detail::Find(window);
+    if (w == nullptr || w->title == text) return;
+    w->title = text;
+    if (w->dialog) return;
+    if (w->parent == 0) {
+        if (w->host != nullptr) w->host->setWindowTitle(detail::ToQt(text));
+        RegisterTopLevelWindow(window, text);
+    } else if (w->view != nullptr) {
+        w->view->update();
+    }
+}
+
+std::string GetWindowText(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr ? w->title : std::string();
+}
+
+std::string GetClassName(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr ? w->className : std::string();
+}
+
+Rect GetClientRect(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr ? Rect{0, 0, w->client.width, w->client.height} : Rect{};
+}
+
+void MoveWindow(WindowHandle window, const Rect& rect) {
+    WindowData* w = detail::Find(window);
+    if (w == nullptr || w->dialog) return;
+    w->rect = rect;
+    if (w->parent == 0) {
+        w->host->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+        static_cast<HostWidget*>(w->host)->LayOut();
+        if (!w->minimized) ClientResized(window, Size{w->view->width(), w->view->height()});
+        return;
+    }
+    w->view->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+    ClientResized(window,
+                  Size{std::max(rect.Width() - 2 * BorderWidth(*w), 0),
+                       std::max(rect.Height() - 2 * BorderWidth(*w) - CaptionHeight(*w), 0)});
+}
+
+WindowHandle GetParent(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr ? w->parent : 0;
+}
+
+int GetChildId(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr ? w->childId : 0;
+}
+
+std::vector<WindowHandle> GetChildWindows(WindowHandle window) {
+    std::vector<WindowHandle> children;
+    for (WindowData* w : detail::WindowsInTreeOrder()) {
+        if (w->parent == window && window != 0) children.push_back(w->handle);
+    }
+    return children;
+}
+
+std::vector<WindowHandle> GetTopLevelWindows() {
+    std::vector<WindowHandle> windows;
+    for (WindowData* w : detail::WindowsInTreeOrder()) {
+        if (w->parent == 0 && !w->dialog) windows.push_back(w->handle);
+    }
+    return windows;
+}
+
+void FlashWindow(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    if (w != nullptr && w->parent == 0 && w->host != nullptr) QApplication::alert(w->host);
+}
+
+std::intptr_t DefWindowProc(const Message& message) {
+    switch (message.kind) {
+        case MessageKind::Close:
+            DestroyWindow(message.window);
+            return 0;
+        case MessageKind::SysCommand:
+            switch (static_cast<SysCommand>(message.wParam)) {
+                case SysCommand::Close:
+                    SendMessage(message.window, MessageKind::Close);
+                    break;
+                case SysCommand::Minimize:
+                    ShowWindow(message.window, ShowCommand::Minimize);
+                    break;
+                case SysCommand::Restore:
+                    ShowWindow(message.window, ShowCommand::Restore);
+                    break;
+                default:
+                    break;
+            }
+            return 0;
+        case MessageKind::Paint: {
+            PaintSurface surface = BeginPaint(message.window);
+            EndPaint(surface);
+            return 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace wsys

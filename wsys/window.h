@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "wsys/types.h"
+
+// Window classes and windows: handles, parents and child identifiers, captions, borders,
+// visibility, focus and titles.
+namespace wsys {
+
+struct WindowClass {
+    std::string name;
+    WindowProc proc;
+    SystemColor background = SystemColor::WindowBackground;
+};
+
+// Registers a class by name; false when the name is taken.
+bool RegisterClass(const WindowClass& windowClass);
+
+enum class Border { None, Thin };
+
+// Stands for the default position or size of a top-level window.
+inline constexpr int kUseDefault = -32768;
+
+struct CreateParams {
+    std::string className;
+    std::string title;
+    WindowHandle parent = 0;  // 0: a top-level window
+    int childId = 0;
+    Rect rect{kUseDefault, 0, kUseDefault, kUseDefault};  // position and outer size in the parent
+    bool visible = false;
+    bool caption = false;  // child windows only: a caption bar showing the title
+    Border border = Border::None;
+    MenuHandle menu = 0;  // top-level windows only
+};
+
+// Sends the create message before returning; 0 when the class is unknown or the window
+// procedure answers the create message with -1.
+WindowHandle CreateWindow(const CreateParams& params);
+// Sends the destroy message to the window, then destroys its children; false for a handle that
+// is not a window.
+bool DestroyWindow(WindowHandle window);
+bool IsWindow(WindowHandle window);
+
+enum class ShowCommand { Hide, Show, Minimize, Restore };
+void ShowWindow(WindowHandle window, ShowCommand command);
+bool IsWindowVisible(WindowHandle window);
+bool IsIconic(WindowHandle window);
+void EnableWindow(WindowHandle window, bool enable);
+bool IsWindowEnabled(WindowHandle window);
+
+// Returns the window that had the focus; the two windows get the kill- and set-focus messages.
+WindowHandle SetFocus(WindowHandle window);
+WindowHandle GetFocus();
+
+void SetWindowText(WindowHandle window, const std::string& text);
+std::string GetWindowText(WindowHandle window);
+std::string GetClassName(WindowHandle window);
+
+// The client area, with its origin at (0, 0); a minimised window's client area is its icon.
+Rect GetClientRect(WindowHandle window);
+void MoveWindow(WindowHandle window, const Rect& rect);
+WindowHandle GetParent(WindowHandle window);
+int GetChildId(WindowHandle window);
+// Children in creation order; GetTopLevelWindows gives this program's top-level windows.
+std::vector<WindowHandle> GetChildWindows(WindowHandle window);
+std::vector<WindowHandle> GetTopLevelWindows();
+// Flashes the caption of a top-level window (asks the desktop for attention).
+void FlashWindow(WindowHandle window);
+
+// The default handling: close destroys the window, system commands minimise, restore and
+// close, paint validates.
+std::intptr_t DefWindowProc(const Message& message);
+
+}  // namespace wsys
