@@ -11,8 +11,4 @@ void InitializeWindowSystem(int& argc, char** argv) {
     application = std::make_unique<QApplication>(argc, argv);
 }
 
-bool WindowSystemReady() {
-    return QApplication::instance() != nullptr;
-}
-
 }  // namespace wsys

@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
-#include <QWindowStateChangeEvent>
 #include <map>
 
 #include "wsys/detail.h"
@@ -77,13 +76,7 @@ void ResizeImage(WindowData& w, Size size) {
     }
     w.image = image;
     w.client = size;
-    Rect clientRect{0, 0, size.width, size.height};
-    std::vector<TextRun> outside;
-    for (const TextRun& run : w.text.Runs()) {
-        if (!clientRect.Contains(run.Centre())) outside.push_back(run);
-    }
-    for (const TextRun& run : outside)
-        w.text.Erase(Rect{run.x, run.y, run.x + run.width, run.y + run.height});
+    w.text.KeepInside(Rect{0, 0, size.width, size.height});
 }
 
 void ClientResized(WindowHandle handle, Size size) {
