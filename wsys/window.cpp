@@ -87,6 +87,11 @@ void ClientResized(WindowHandle handle, Size size) {
     InvalidateWindow(handle, true);
 }
 
+// The characters a key types: printable ones, and backspace, tab, enter and escape.
+unsigned TypedCharacter(unsigned char c) {
+    return c >= 32 || c == '\b' || c == '\t' || c == '\r' || c == 27 ? c : 0;
+}
+
 // Shows a window's client image, with its border and caption bar for child windows.
 class ClientView : public QWidget {
   public:
@@ -111,9 +116,8 @@ class ClientView : public QWidget {
     void keyPressEvent(QKeyEvent* event) override {
         std::optional<KeyStroke> stroke = detail::KeyFromQt(event->key(), event->modifiers());
         QByteArray text = event->text().toLatin1();
-        unsigned character = text.size() == 1 && static_cast<unsigned char>(text[0]) >= 32
-                                 ? static_cast<unsigned char>(text[0])
-                                 : 0;
+        unsigned character =
+            text.size() == 1 ? TypedCharacter(static_cast<unsigned char>(text[0])) : 0;
         WindowHandle target =
             TopLevelOf(focusWindow) == TopLevelOf(handle_) ? focusWindow : handle_;
         if (!stroke) {
