@@ -288,7 +288,9 @@ class Driver {
         if (verb == "restore") return ToMainWindow(SysCommand::Restore);
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);
-        if (verb == "dump") return rest == "menu" ? DumpMenu() : Dump();
+        if (verb == "dump" && rest == "menu") return DumpMenu();
+        if (verb == "dump" && rest == "timers") return DumpTimers();
+        if (verb == "dump") return Dump();
         Error("unknown command");
     }
 
@@ -460,6 +462,17 @@ class Driver {
         out_ << "]}\n" << std::flush;
     }
 
+    void DumpTimers() {
+        out_ << "{\"timers\": [";
+        const char* separator = "";
+        for (const TimerView& timer : ArmedTimers()) {
+            out_ << separator << "{\"window\": " << timer.window << ", \"id\": " << timer.id
+                 << ", \"delay\": " << timer.delay << "}";
+            separator = ", ";
+        }
+        out_ << "]}\n" << std::flush;
+    }
+
     // The program's first top-level window.
     WindowHandle MainWindow() {
         std::vector<WindowHandle> windows = GetTopLevelWindows();
@@ -488,7 +501,7 @@ void EnsureOffscreenApplication() {
     static int argc = 1;
     static char name[] = "orvandel";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    new QApplication(argc, argv);  // never destroyed, as in InitializeWindowSystem
 }
 
 // Each run gets runtime files of its own, so that runs side by side do not meet in the

@@ -30,7 +30,8 @@ struct TextRow {
 };
 
 // A run belongs to a rectangle when the centre of its cell lies inside it: erasing the rectangle
-// removes the run, inverting toggles it, and a new run replaces the runs its cell overlaps.
+// removes the run, inverting toggles it, and a new run replaces the runs whose centres its cell
+// holds.
 class TextLayer {
   public:
     void Draw(const TextRun& run);

@@ -2,9 +2,13 @@
 
 namespace ov::test {
 
-RecordingInterface::RecordingInterface() { InstallUserInterface(this); }
+RecordingInterface::RecordingInterface() {
+    InstallUserInterface(this);
+}
 
-RecordingInterface::~RecordingInterface() { InstallUserInterface(nullptr); }
+RecordingInterface::~RecordingInterface() {
+    InstallUserInterface(nullptr);
+}
 
 BoxAnswer RecordingInterface::ShowMessageBox(const MessageBoxRequest& box) {
     boxes.push_back(box);
@@ -18,7 +22,8 @@ BoxAnswer RecordingInterface::ShowMessageBox(const MessageBoxRequest& box) {
 
 std::vector<std::string> RecordingInterface::Texts() const {
     std::vector<std::string> texts;
-    for (const auto& box : boxes) texts.push_back(box.text);
+    for (const auto& box : boxes)
+        texts.push_back(box.text);
     return texts;
 }
 

@@ -1,0 +1,393 @@
+#include "datafile/pakload.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "datafile/bytereader.h"
+#include "datafile/datanames.h"
+#include "datafile/filebuffer.h"
+#include "datafile/loadpak2.h"
+#include "foundation/link.h"
+#include "foundation/mem.h"
+#include "foundation/report.h"
+#include "foundation/today.h"
+#include "foundation/ui.h"
+#include "store/actchain.h"
+#include "store/records.h"
+#include "store/state.h"
+#include "store/utilacts.h"
+
+namespace ov {
+namespace {
+
+constexpr std::string_view kWelcome =
+    "      Welcome to Orvandel !!\n\n\nThe Windows Time Management System";
+
+// Ends the load after a memory message: the file cannot be taken in whole.
+[[noreturn]] void FailLoading(std::string_view text) {
+    ShowNoMemory(text);
+    ReportCorruptFile();
+}
+
+void RequireThat(bool condition) {
+    if (!condition) ReportCorruptFile();
+}
+
+// What the loader keeps of a task while the terms are read.
+struct LoadedTask {
+    std::uint16_t id = 0;
+    Handle task = 0;
+    std::vector<LocalRef> xentries;  // the exception list, days strictly ascending
+    unsigned lastTermWithOccurrence = 0;
+};
+
+// An activity waiting for its place in the activity list, with its title folded to upper
+// case: ordering the folded titles bytewise is the order of CompareNoCase (titles hold no zero
+// bytes), at the cost of one folding per title instead of one per comparison.
+struct PendingListLink {
+    LocalRef link;
+    std::string foldedTitle;
+};
+
+std::string Folded(std::string title) {
+    for (char& c : title)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return title;
+}
+
+class Loader {
+  public:
+    Loader(std::span<const std::uint8_t> bytes, bool sample, Status& status)
+        : reader_(bytes), sample_(sample), status_(status) {}
+
+    int Run();
+
+  private:
+    bool ReadHeader();
+    int ReadTask();
+    void ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule);
+    int ReadTerm();
+    int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
+    int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
+    void AttachException(LocalRef entry, std::uint8_t* record, DayNumber day);
+    std::string ReadName(std::uint16_t length);
+    bool QueueForActivityList(Handle activity, DayNumber daySlot);
+    void LinkActivityList();
+    LoadedTask& TaskById(std::uint16_t id);
+    DayNumber Shifted(DayNumber day) const;
+
+    ByteReader reader_;
+    bool sample_;
+    Status& status_;
+    int shift_ = 0;
+    std::vector<LoadedTask> tasks_;  // sorted by id once the task section is read
+    std::vector<PendingListLink> pending_;
+    LocalRef lastTask_ = 0;
+    LocalRef lastTerm_ = 0;
+    DayNumber previousDay_ = 0;
+    unsigned termNumber_ = 0;
+};
+
+LocalRef LastLinkOf(LocalRef head) {
+    while (LinkNext(head) != 0)
+        head = LinkNext(head);
+    return head;
+}
+
+// Whole weeks between the sample's last save and today: the sample's week becomes this one.
+int WeeksToToday(DayNumber lastSave) {
+    int behind = static_cast<int>(Today) - static_cast<int>(lastSave);
+    int weeks = behind >= 0 ? behind / 7 : -((6 - behind) / 7);
+    return 7 * weeks;
+}
+
+// The task's xentry for the day, or null.
+LocalRef FindXentry(const LoadedTask& loaded, DayNumber day) {
+    auto found =
+        std::lower_bound(loaded.xentries.begin(), loaded.xentries.end(), day,
+                         [](LocalRef xentry, DayNumber key) { return LinkItem(xentry) < key; });
+    return found != loaded.xentries.end() && LinkItem(*found) == day ? *found : 0;
+}
+
+bool IsOneRuleKind(std::uint8_t kind) {
+    return kind == EveryNDays || kind == Weekly || kind == Monthly || kind == Annually;
+}
+
+DayNumber Loader::Shifted(DayNumber day) const {
+    int shifted = day + shift_;
+    RequireThat(shifted >= 1 && shifted <= kLastDay);
+    return static_cast<DayNumber>(shifted);
+}
+
+bool Loader::ReadHeader() {
+    const std::uint8_t* header = reader_.Take(kHeaderSize);
+    RequireThat(header != nullptr);
+    std::memcpy(DataHeader.data(), header, kHeaderSize);
+    if (ReadWord(header, kMagicOffset) != kDataFileMagic) {
+        ShowWarning("Cannot load Data File. Unrecognizable format");
+        // The run goes on with an empty store, whose header must not keep the foreign counts.
+        DataHeader.fill(0);
+        return false;
+    }
+    std::uint16_t version = ReadWord(header, kVersionOffset);
+    if (version != kDataFileVersion && version != kOlderDataFileVersion) {
+        ShowWarning("Incompatible Datafile Format.");
+        EndProgram(0);
+    }
+    if (HeaderLastSaveDay() == 0) FailLoading("Invalid format of Data file.");
+    if (sample_) {
+        shift_ = WeeksToToday(HeaderLastSaveDay());
+        WriteWord(DataHeader.data(), kFirstSaveDayOffset, 0);
+    }
+    return true;
+}
+
+std::string Loader::ReadName(std::uint16_t length) {
+    RequireThat(length <= kMaxStoredName);
+    const std::uint8_t* bytes = reader_.Take(length);
+    RequireThat(bytes != nullptr);
+    const char* text = reinterpret_cast<const char*>(bytes);
+    // A stored title ends at its first zero byte, as the title block does.
+    return std::string(text, strnlen(text, length));
+}
+
+bool Loader::QueueForActivityList(Handle activity, DayNumber daySlot) {
+    LocalRef link = AllocLocal(status_, kLongLink);
+    if (link == 0) {
+        ShowNoMemory("Couldn't add new activity to list");
+        return false;
+    }
+    SetLinkItem(link, activity);
+    SetLinkExtra(link, daySlot);
+    pending_.push_back({link, Folded(ActivityName(activity))});
+    return true;
+}
+
+// Gives the activity list the order that inserting each activity by title would give, in
+// the order they were read: titles comparing equal keep their order of arrival.
+void Loader::LinkActivityList() {
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const auto& a, const auto& b) { return a.foldedTitle < b.foldedTitle; });
+    LocalRef last = LastLinkOf(ActivityList);
+    for (const PendingListLink& pending : pending_) {
+        InsertLinkAfter(pending.link, last);
+        last = pending.link;
+    }
+    ActivityCount = static_cast<std::uint16_t>(ActivityCount + pending_.size());
+    pending_.clear();
+}
+
+LoadedTask& Loader::TaskById(std::uint16_t id) {
+    auto found =
+        std::lower_bound(tasks_.begin(), tasks_.end(), id,
+                         [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
+    if (found == tasks_.end() || found->id != id) InternalError("pakload", 60);
+    return *found;
+}
+
+void Loader::ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule) {
+    LocalRef head = CreateChain(status_);
+    if (head == 0) FailLoading("Unable to load data. 03");
+    SetRuleExceptions(rule, head);
+    LocalRef last = head;
+    DayNumber previous = 0;
+    for (std::uint16_t i = 0; i < RuleExceptionCount(rule); ++i) {
+        LocalRef xentry = AllocLocal(status_, kLongLink);
+        if (xentry == 0) FailLoading("Unable to load data. 04");
+        std::uint16_t stored = 0;
+        RequireThat(reader_.TakeWord(stored) && stored > previous);
+        previous = stored;
+        SetLinkItem(xentry, sample_ ? Shifted(stored) : stored);
+        if (InsertLinkAfter(xentry, last) == 0) InternalError("pakload", 203);
+        last = xentry;
+        loaded.xentries.push_back(xentry);
+    }
+}
+
+int Loader::ReadTask() {
+    LocalRef link = AllocLocal(status_, kShortLink);
+    if (link == 0) FailLoading("Insufficient memory to load data");
+    Handle task = AllocGlobal(status_, kActivitySize);
+    if (task == 0) FailLoading("Unable to load data. 01");
+    std::uint8_t* record = GlobalLock(task);
+    if (record == nullptr) InternalError("pakload", 164);
+    const std::uint8_t* stored = reader_.Take(kActivitySize);
+    RequireThat(stored != nullptr);
+    std::memcpy(record, stored, kActivitySize);
+    RequireThat((Flags(record) & (Task | Exception)) == Task);
+    Handle title = AssignName(0, ReadName(ReadWord(record, 0)), status_);
+    if (title == 0) {
+        GlobalUnlock(task);
+        return 0;
+    }
+    SetNameHandle(record, title);
+
+    Handle rule = AllocGlobal(status_, kRuleSize);
+    if (rule == 0) FailLoading("Unable to load data. 02");
+    SetTaskRef(record, rule);
+    std::uint8_t* ruleBytes = GlobalLock(rule);
+    const std::uint8_t* storedRule = reader_.Take(kRuleSize);
+    RequireThat(storedRule != nullptr);
+    std::memcpy(ruleBytes, storedRule, kRuleSize);
+    RequireThat(RuleTaskId(ruleBytes) != 0 && IsOneRuleKind(RuleKindOf(ruleBytes)) &&
+                RuleInterval(ruleBytes) != 0);
+    LoadedTask loaded{RuleTaskId(ruleBytes), task, {}, 0};
+    if (RuleExceptions(ruleBytes) != 0) ReadExceptionDays(loaded, ruleBytes);
+    GlobalUnlock(rule);
+    GlobalUnlock(task);
+
+    SetLinkItem(link, task);
+    InsertLinkAfter(link, lastTask_);
+    lastTask_ = link;
+    tasks_.push_back(std::move(loaded));
+    return QueueForActivityList(task, kTaskSlot) ? 1 : 0;
+}
+
+void Loader::AttachException(LocalRef entry, std::uint8_t* record, DayNumber day) {
+    LoadedTask& loaded = TaskById(TaskRef(record));
+    SetTaskRef(record, loaded.task);
+    if (sample_) SetExceptionDay(record, Shifted(ExceptionDay(record)));
+    RequireThat(ExceptionDay(record) == day);
+    // Each exception replaces the occurrence of one listed day, and only one exception does.
+    LocalRef xentry = FindXentry(loaded, day);
+    RequireThat(xentry != 0 && LinkExtra(xentry) == 0);
+    SetLinkExtra(xentry, entry);
+}
+
+int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
+    Handle activity = AllocGlobal(status_, kActivitySize);
+    if (activity == 0) FailLoading("Unable to load data. 09");
+    std::uint8_t* record = GlobalLock(activity);
+    if (record == nullptr) FailLoading("GlobalLock failure in pakload");
+    const std::uint8_t* stored = reader_.Take(kActivitySize);
+    RequireThat(stored != nullptr);
+    std::memcpy(record, stored, kActivitySize);
+    std::uint8_t flags = Flags(record);
+    RequireThat((flags & Task) == 0 && ((flags & Exception) != 0 || TaskRef(record) == 0));
+    Handle title = AssignName(0, ReadName(ReadWord(record, 0)), status_);
+    if (title == 0) FailLoading("Unable to load data. 10");
+    SetNameHandle(record, title);
+    if ((flags & Exception) != 0) AttachException(entry, record, day);
+    if (GlobalUnlock(activity) != 0) InternalError("pakload", 290);
+    SetEntryActivity(entry, activity);
+    if (InsertLinkAfter(entry, after) == 0) InternalError("pakload", 292);
+    return QueueForActivityList(activity, day) ? 1 : 0;
+}
+
+int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day) {
+    std::uint16_t id = 0;
+    std::uint16_t begin = 0;
+    RequireThat(reader_.TakeWord(id) && reader_.TakeWord(begin));
+    SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));
+    if (id == 0) return ReadOwnActivity(entry, after, day);
+
+    LoadedTask& loaded = TaskById(id);
+    // One occurrence per task and day, and none on a day its exception list speaks for.
+    RequireThat(loaded.lastTermWithOccurrence != termNumber_);
+    loaded.lastTermWithOccurrence = termNumber_;
+    RequireThat(FindXentry(loaded, day) == 0);
+    SetEntryActivity(entry, loaded.task);
+    if (InsertLinkAfter(entry, after) == 0) InternalError("pakload", 263);
+    SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + 1));
+    return 1;
+}
+
+int Loader::ReadTerm() {
+    LocalRef term = AllocLocal(status_, kTermSize);
+    if (term == 0) FailLoading("Unable to load data. 05");
+    const std::uint8_t* stored = reader_.Take(kTermSize);
+    RequireThat(stored != nullptr);
+    std::memcpy(LocalBytes(term), stored, kTermSize);
+    DayNumber day = sample_ ? Shifted(TermDay(term)) : TermDay(term);
+    RequireThat(day > previousDay_ && day <= kLastDay);
+    previousDay_ = day;
+    SetTermDay(term, day);
+    ++termNumber_;
+
+    LocalRef link = AllocLocal(status_, kShortLink);
+    if (link == 0) FailLoading("Unable to load data. 06");
+    SetLinkItem(link, term);
+    SetTermOwnLink(term, link);
+    LocalRef entries = CreateChain(status_);
+    if (entries == 0) FailLoading("Unable to load data. 07");
+    SetLinkItem(entries, term);
+    SetTermEntries(term, entries);
+    SetTermSelectedEntry(term, 0);
+    InsertLinkAfter(link, lastTerm_);
+    lastTerm_ = link;
+
+    std::uint16_t storedOccurrences = TermOccurrenceCount(term);
+    SetTermOccurrenceCount(term, 0);
+    LocalRef last = entries;
+    for (std::uint16_t i = 0; i < TermEntryCount(term); ++i) {
+        LocalRef entry = AllocLocal(status_, kLongLink);
+        if (entry == 0) FailLoading("Unable to load data. 08");
+        if (ReadEntry(term, entry, last, day) == 0) return 0;
+        last = entry;
+    }
+    RequireThat(TermOccurrenceCount(term) == storedOccurrences);
+    return 1;
+}
+
+int Loader::Run() {
+    if (!ReadHeader()) return 0;
+    const std::uint8_t* assumptions = reader_.Take(kActivitySize);
+    RequireThat(assumptions != nullptr);
+    std::memcpy(LocalBytes(Assumptions), assumptions, kActivitySize);
+
+    lastTask_ = LastLinkOf(TaskChain);
+    lastTerm_ = LastLinkOf(TermChain);
+    int loaded = 1;
+    for (std::uint16_t i = 0; loaded == 1 && i < TaskCount(); ++i)
+        loaded = ReadTask();
+    std::sort(tasks_.begin(), tasks_.end(),
+              [](const LoadedTask& a, const LoadedTask& b) { return a.id < b.id; });
+    RequireThat(std::adjacent_find(tasks_.begin(), tasks_.end(), [](const auto& a, const auto& b) {
+                    return a.id == b.id;
+                }) == tasks_.end());
+    std::uint16_t terms = ReadWord(DataHeader.data(), kTermCountOffset);
+    for (std::uint16_t i = 0; loaded == 1 && i < terms; ++i)
+        loaded = ReadTerm();
+    LinkActivityList();
+    if (loaded == 0) return 0;
+    RequireThat(reader_.Remaining() == 0);
+    LoadedFlag = 1;
+    return 1;
+}
+
+bool IsVersion1(std::span<const std::uint8_t> bytes) {
+    return bytes.size() >= 2 && (ReadWord(bytes.data(), 0) == 1 || ReadWord(bytes.data(), 0) == 2);
+}
+
+}  // namespace
+
+void ReportCorruptFile() {
+    ShowWarning(
+        "Error reading data. TIMEDATA.PAK file corrupted. The recommended action is for you to "
+        "replace it with the backup file. ie. \"C> copy timedata.bak timedata.pak\"");
+    EndProgram(0);
+}
+
+int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
+    if (IsVersion1(bytes)) return ConvertVersion1(bytes, status);
+    return Loader(bytes, sample, status).Run();
+}
+
+int LoadDataFile(Status& status, const FileLocator& locate) {
+    if (LoadedFlag == 1) InternalError("pakload", 88);
+    std::optional<std::string> path = locate.find(std::string(kDataFileName));
+    DataFilePath = path ? *path : PathInDirectory(locate.homeDirectory, std::string(kDataFileName));
+    bool sample = !path;
+    if (sample) {
+        ShowInformation(kWelcome);
+        path = locate.find(std::string(kSampleFileName));
+        if (!path) return 0;
+    }
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(*path, kMaxDataFileBytes);
+    if (!bytes) ReportCorruptFile();
+    return LoadDataImage(*bytes, sample, status);
+}
+
+}  // namespace ov

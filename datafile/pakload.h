@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "datafile/filesearch.h"
+#include "foundation/types.h"
+
+// Loading TIMEDATA.PAK (or SAMPLE.PAK on a first run) into the store.
+namespace ov {
+
+// 1 after a load that reached its end; 0 otherwise and after a failed save.
+inline int LoadedFlag = 0;
+// The full path of the data file as found at load (or where it is to be created); the writer
+// writes there.
+inline std::string DataFilePath;
+
+// 1 when data was loaded. 0 with the status flag clear: no data (no file, or a file of an
+// unknown kind). 0 with the status flag set: memory ran out. A damaged file ends the program
+// after its message, leaving the files as they are.
+int LoadDataFile(Status& status, const FileLocator& locate);
+
+// The same for a file image already in memory; `sample` moves its days to the current week.
+int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status);
+
+// "Error reading data. TIMEDATA.PAK file corrupted...", then the end of the program.
+[[noreturn]] void ReportCorruptFile();
+
+}  // namespace ov

@@ -1,0 +1,186 @@
+#include "datafile/paksave.h"
+
+#include <array>
+#include <cstring>
+#include <span>
+
+#include "datafile/archive.h"
+#include "datafile/atomicfile.h"
+#include "datafile/datanames.h"
+#include "datafile/pakload.h"
+#include "foundation/link.h"
+#include "foundation/mem.h"
+#include "foundation/report.h"
+#include "foundation/today.h"
+#include "foundation/util.h"
+#include "store/records.h"
+#include "store/state.h"
+#include "store/term.h"
+#include "store/utilacts.h"
+
+namespace ov {
+namespace {
+
+using Image = std::vector<std::uint8_t>;
+using ActivityBytes = std::array<std::uint8_t, kActivitySize>;
+
+void AppendBytes(Image& out, const std::uint8_t* bytes, std::size_t count) {
+    out.insert(out.end(), bytes, bytes + count);
+}
+
+void AppendWord(Image& out, std::uint16_t word) {
+    std::uint8_t bytes[2];
+    WriteWord(bytes, 0, word);
+    AppendBytes(out, bytes, 2);
+}
+
+// The record with its name length in word 0, then the name. Names are cut to what every
+// reader accepts, so that no file the program writes is refused when it is read back.
+void AppendActivity(Image& out, ActivityBytes record) {
+    std::string name = ReadName(NameHandle(record.data()));
+    if (name.size() > kMaxStoredName) name.resize(kMaxStoredName);
+    SetNameHandle(record.data(), static_cast<std::uint16_t>(name.size()));
+    AppendBytes(out, record.data(), record.size());
+    AppendBytes(out, reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
+}
+
+ActivityBytes CopyOfTask(Handle task) {
+    ActivityBytes copy;
+    std::memcpy(copy.data(), LockRecord(task), copy.size());
+    UnlockRecord(task);
+    return copy;
+}
+
+void AppendExceptionDays(Image& out, LocalRef head, std::uint16_t count) {
+    LocalRef xentry = head;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        xentry = LinkNext(xentry);
+        if (xentry == 0) InternalError("paksave", 108);
+        AppendWord(out, LinkItem(xentry));
+    }
+    if (LinkNext(xentry) != 0) InternalError("paksave", 121);
+}
+
+// A task is identified in the file by the handle of its activity record, the one record that
+// its occurrences and exceptions refer to.
+void AppendTask(Image& out, Handle task) {
+    ActivityBytes record = CopyOfTask(task);
+    Handle rule = TaskRef(record.data());
+    SetTaskRef(record.data(), 0);
+    AppendActivity(out, record);
+
+    std::uint8_t* bytes = LockRule(rule);
+    SetRuleTaskId(bytes, task);
+    AppendBytes(out, bytes, kRuleSize);
+    LocalRef exceptions = RuleExceptions(bytes);
+    std::uint16_t count = RuleExceptionCount(bytes);
+    UnlockRule(rule);
+    if (exceptions != 0) AppendExceptionDays(out, exceptions, count);
+}
+
+void AppendTasks(Image& out) {
+    LocalRef link = TaskChain;
+    for (std::uint16_t i = 0; i < TaskCount(); ++i) {
+        link = LinkNext(link);
+        if (link == 0) InternalError("paksave", 78);
+        AppendTask(out, LinkItem(link));
+    }
+    if (LinkNext(link) != 0) InternalError("paksave", 134);
+}
+
+void AppendEntry(Image& out, LocalRef entry) {
+    Handle activity = EntryActivity(entry);
+    const std::uint8_t* bytes = GlobalLock(activity);
+    if (bytes == nullptr) InternalError("paksave", 163);
+    ActivityBytes record;
+    std::memcpy(record.data(), bytes, record.size());
+    if (GlobalUnlock(activity) != 0) InternalError("paksave", 170);
+
+    bool occurrence = (Flags(record.data()) & Task) != 0;
+    AppendWord(out, occurrence ? activity : 0);
+    AppendWord(out, static_cast<std::uint16_t>(EntryBegin(entry)));
+    if (!occurrence) AppendActivity(out, record);
+}
+
+void AppendTerm(Image& out, LocalRef term) {
+    std::uint8_t record[kTermSize];
+    std::memcpy(record, LocalBytes(term), kTermSize);
+    WriteWord(record, 2, 0);   // entries
+    WriteWord(record, 4, 0);   // ownLink
+    WriteWord(record, 14, 0);  // selectedEntry
+    AppendBytes(out, record, kTermSize);
+
+    LocalRef entry = TermEntries(term);
+    for (std::uint16_t i = 0; i < TermEntryCount(term); ++i) {
+        entry = LinkNext(entry);
+        if (entry == 0) InternalError("paksave", 157);
+        AppendEntry(out, entry);
+    }
+    if (LinkNext(entry) != 0) InternalError("paksave", 202);
+}
+
+void AppendTerms(Image& out) {
+    std::uint16_t count = ReadWord(DataHeader.data(), kTermCountOffset);
+    LocalRef link = TermChain;
+    for (std::uint16_t i = 0; i < count; ++i) {
+        link = LinkNext(link);
+        if (link == 0) InternalError("paksave", 142);
+        AppendTerm(out, LinkItem(link));
+    }
+    if (LinkNext(link) != 0) InternalError("paksave", 212);
+}
+
+}  // namespace
+
+void StampHeader() {
+    std::uint8_t* header = DataHeader.data();
+    WriteWord(header, kMagicOffset, kDataFileMagic);
+    WriteWord(header, kVersionOffset, kDataFileVersion);
+    WriteWord(header, kWriterRevisionOffset, kRevision);
+    if (ReadWord(header, kCreatorRevisionOffset) == 0)
+        WriteWord(header, kCreatorRevisionOffset, kRevision);
+    if (ReadWord(header, kFirstSaveDayOffset) == 0) WriteWord(header, kFirstSaveDayOffset, Today);
+    WriteWord(header, kLastSaveDayOffset, Today);
+    WriteWord(header, kLastSaveMinuteOffset, static_cast<std::uint16_t>(CurrentMinute));
+    WriteWord(header, kTermCountOffset, static_cast<std::uint16_t>(TermCount()));
+}
+
+std::vector<std::uint8_t> DataFileImage() {
+    Image out;
+    out.reserve(64 * 1024);
+    AppendBytes(out, DataHeader.data(), DataHeader.size());
+    AppendBytes(out, LocalBytes(Assumptions), kActivitySize);
+    AppendTasks(out);
+    AppendTerms(out);
+    return out;
+}
+
+std::string BackupFilePath() {
+    std::string directory = DataFilePath;
+    if (DirectoryOfPath(directory) == 0) directory.clear();
+    return directory + std::string(kBackupFileName);
+}
+
+int WriteDataFile() {
+    StampHeader();
+    Image image = DataFileImage();
+    FileReplacement target{DataFilePath, std::nullopt};
+    // After a failed save the previous backup is the one to keep.
+    if (LoadedFlag == 1) target.backupPath = BackupFilePath();
+    if (auto failure = ReplaceFile(target, image)) {
+        ShowWarning(*failure);
+        LoadedFlag = 0;
+        return 0;
+    }
+    return 1;
+}
+
+int SaveSequence() {
+    if (ChangeFlag == 0) return 1;
+    ArchivePass();
+    int written = WriteDataFile();
+    ChangeFlag = 0;
+    return written;
+}
+
+}  // namespace ov

@@ -1,0 +1,170 @@
+#include "engine/betasche.h"
+
+#include <cstdint>
+
+#include "engine/deletion.h"
+#include "engine/sched.h"
+#include "foundation/link.h"
+#include "foundation/mem.h"
+#include "foundation/report.h"
+#include "foundation/today.h"
+#include "foundation/util.h"
+#include "store/beta.h"
+#include "store/records.h"
+#include "store/state.h"
+#include "store/term.h"
+#include "store/utilacts.h"
+#include "store/xlist.h"
+
+namespace ov {
+namespace {
+
+constexpr const char* kModule = "betasche";
+
+// The first code when the stored occurrence count is above the recount, the second when it
+// is below.
+void CheckOccurrenceCount(LocalRef term, int aboveCode, int belowCode) {
+    unsigned recount = CountOccurrences(TermEntries(term));
+    unsigned count = TermOccurrenceCount(term);
+    if (count > recount) InternalError(kModule, aboveCode);
+    if (count < recount) InternalError(kModule, belowCode);
+}
+
+void ChangeOccurrenceCount(LocalRef term, int change, int aboveCode, int belowCode) {
+    SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + change));
+    CheckOccurrenceCount(term, aboveCode, belowCode);
+}
+
+DayNumber DayOfTerm(LocalRef term, int zeroCode) {
+    DayNumber day = TermDay(term);
+    if (day == 0) InternalError(kModule, zeroCode);
+    return day;
+}
+
+void RemoveOccurrenceEntry(LocalRef term, LocalRef entry, int aboveCode, int belowCode) {
+    RemoveEntry(entry);
+    ChangeOccurrenceCount(term, -1, aboveCode, belowCode);
+    FreeLocal(entry);
+}
+
+struct ExceptionList {
+    LocalRef head = 0;
+    std::uint16_t count = 0;
+};
+
+ExceptionList ReadExceptionList(Handle task) {
+    const std::uint8_t* activity = LockRecord(task);
+    if (activity == nullptr) InternalError(kModule, 233);
+    Handle rule = TaskRef(activity);
+    const std::uint8_t* bytes = LockRule(rule);
+    if (bytes == nullptr) InternalError(kModule, 236);
+    ExceptionList list{RuleExceptions(bytes), RuleExceptionCount(bytes)};
+    UnlockRule(rule);
+    UnlockRecord(task);
+    return list;
+}
+
+void WriteExceptionCount(Handle task, std::uint16_t count) {
+    std::uint8_t* activity = LockRecord(task);
+    if (activity == nullptr) InternalError(kModule, 233);
+    Handle rule = TaskRef(activity);
+    std::uint8_t* bytes = LockRule(rule);
+    if (bytes == nullptr) InternalError(kModule, 236);
+    SetRuleExceptionCount(bytes, count);
+    UnlockRule(rule);
+    UnlockRecord(task);
+}
+
+}  // namespace
+
+int FillNewDay(LocalRef term, Status& status) {
+    if (term == 0) InternalError(kModule, 70);
+    DayNumber day = TermDay(term);
+    for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link)) {
+        if (CreateOccurrence(LinkItem(link), day, term, status) == 0 && status != 0) return 0;
+    }
+    return 1;
+}
+
+int AddTaskToDays(Handle task, Status& status) {
+    for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
+        LocalRef term = LinkItem(link);
+        DayNumber day = DayOfTerm(term, 99);
+        if (day < Today) continue;
+        if (CreateOccurrence(task, day, term, status) == 0 && status != 0) return 0;
+    }
+    return 1;
+}
+
+int CreateOccurrence(Handle task, DayNumber day, LocalRef term, Status& status) {
+    if (OccursOn(task, day) == 0 || FindException(task, day) != 0) return 0;
+    LocalRef entry = AllocLocal(status, kLongLink);
+    if (status != 0) {
+        ShowNoMemory("Unable to create task occurrence");
+        return 0;
+    }
+    SetEntryActivity(entry, task);
+    if (PlaceEntry(entry, day, status) == 0) {
+        FreeLocal(entry);
+        return 0;
+    }
+    ChangeOccurrenceCount(term, 1, 143, 145);
+    return 1;
+}
+
+void RemoveTaskFromDays(Handle task) {
+    for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
+        LocalRef term = LinkItem(link);
+        DayNumber day = DayOfTerm(term, 163);
+        if (day >= Today) RemoveOccurrence(task, day, term);
+    }
+}
+
+int RemoveOccurrence(Handle task, DayNumber day, LocalRef term) {
+    if (term == 0) return 0;
+    if (day >= Today && OccursOn(task, day) == 0) return 0;
+    if (FindException(task, day) != 0) return 0;
+    LocalRef entry = FindEntryOfActivity(task, TermEntries(term));
+    if (entry == 0) InternalError(kModule, 218);
+    RemoveOccurrenceEntry(term, entry, 209, 211);
+    return 1;
+}
+
+void RemoveTaskFromPastDays(Handle task) {
+    for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
+        LocalRef term = LinkItem(link);
+        if (DayOfTerm(term, 276) >= Today) return;
+        LocalRef entry = LinkNext(TermEntries(term));
+        while (entry != 0) {
+            LocalRef next = LinkNext(entry);
+            if (EntryActivity(entry) == task) RemoveOccurrenceEntry(term, entry, 290, 292);
+            entry = next;
+        }
+    }
+}
+
+void DeleteExceptions(Handle task) {
+    ExceptionList list = ReadExceptionList(task);
+    if (list.head == 0) return;
+    LocalRef xentry = LinkNext(list.head);
+    while (xentry != 0) {
+        LocalRef next = LinkNext(xentry);
+        LocalRef changed = LinkExtra(xentry);
+        if (changed != 0) {
+            FreeActivity(EntryActivity(changed));
+            DeleteEntry(changed);
+        }
+        UnlinkLink(xentry);
+        FreeLocal(xentry);
+        --list.count;
+        xentry = next;
+    }
+    WriteExceptionCount(task, list.count);
+    if (list.count != 0) InternalError(kModule, 255);
+}
+
+void ConnectEngine() {
+    SetDayFiller(&FillNewDay);
+}
+
+}  // namespace ov

@@ -1,0 +1,77 @@
+#include "engine/deletion.h"
+
+#include <cstdint>
+
+#include "engine/betasche.h"
+#include "engine/sched.h"
+#include "foundation/link.h"
+#include "foundation/mem.h"
+#include "foundation/report.h"
+#include "foundation/util.h"
+#include "store/beta.h"
+#include "store/records.h"
+#include "store/task.h"
+#include "store/term.h"
+#include "store/utilacts.h"
+#include "store/xlist.h"
+
+namespace ov {
+namespace {
+
+constexpr const char* kModule = "task";
+
+// The day whose occurrence an exception replaces; 0 when the record gives no address, which
+// FreeActivity then reports.
+DayNumber ReplacedDay(Handle exception) {
+    const std::uint8_t* bytes = LockRecord(exception);
+    if (bytes == nullptr) return 0;
+    DayNumber day = ExceptionDay(bytes);
+    UnlockRecord(exception);
+    return day;
+}
+
+}  // namespace
+
+void DeleteEntry(LocalRef entry) {
+    LocalRef chain = FindChainHead(entry);
+    RemoveEntry(entry);
+    RetimeDay(chain);
+    FreeLocal(entry);
+}
+
+void DeleteActivityEntry(LocalRef entry) {
+    FreeActivity(EntryActivity(entry));
+    DeleteEntry(entry);
+}
+
+void DeleteException(LocalRef entry) {
+    Handle exception = EntryActivity(entry);
+    Handle task = TaskOfEntry(entry);
+    DayNumber day = ReplacedDay(exception);
+    if (day != 0 && FindException(task, day) != 0) SetExceptionEntry(task, day, 0);
+    FreeActivity(exception);
+    DeleteEntry(entry);
+}
+
+int CancelOccurrence(LocalRef entry, Status& status) {
+    Handle task = EntryActivity(entry);
+    DayNumber day = DayOfEntry(entry);
+    LocalRef term = FindTerm(day);
+    if (RemoveOccurrence(task, day, term) == 0) InternalError(kModule, 137);
+    if (AddException(task, day, 0, status) != 0) return 1;
+    // Without the cancellation recorded the command failed: the occurrence goes back.
+    Status again = 0;
+    CreateOccurrence(task, day, term, again);
+    return 0;
+}
+
+void DeleteTaskEverywhere(LocalRef entry) {
+    Handle task = TaskOfEntry(entry);
+    RemoveTaskFromDays(task);
+    RemoveTaskFromPastDays(task);
+    DeleteExceptions(task);
+    RemoveTask(task);
+    FreeActivity(task);
+}
+
+}  // namespace ov

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "foundation/types.h"
+
+// The four ways of deleting what the user selected, and the entry removal they share.
+namespace ov {
+
+void DeleteEntry(LocalRef entry);
+void DeleteActivityEntry(LocalRef entry);
+void DeleteException(LocalRef entry);
+int CancelOccurrence(LocalRef entry, Status& status);
+void DeleteTaskEverywhere(LocalRef entry);
+
+}  // namespace ov

@@ -1,0 +1,86 @@
+#include "foundation/format.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "foundation/dates.h"
+
+namespace ov {
+namespace {
+
+constexpr DayNumber kUnshownDay = 65535;
+
+// printf into a text; every format here fits the buffer many times over.
+template <typename... Args>
+std::string Print(const char* format, Args... args) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, args...);
+    return buffer;
+}
+
+std::string WeekdayDate(const std::string& weekday, DayNumber day) {
+    const CalendarDate date = DayNumberToDate(day);
+    return Print("%s %d/%d/%d", weekday.c_str(), date.month, date.day, date.year % 100);
+}
+
+}  // namespace
+
+std::string FormatDate(DayNumber day) {
+    if (day == 0) return {};
+    if (day == kUnshownDay) return "#####";
+    const CalendarDate date = DayNumberToDate(day);
+    return Print("%d/%d/%d", date.month, date.day, date.year % 100);
+}
+
+std::string FormatDatePadded(DayNumber day) {
+    if (day == 0) return {};
+    const CalendarDate date = DayNumberToDate(day);
+    return Print("%2d/%02d/%02d", date.month, date.day, date.year % 100);
+}
+
+std::string FormatLongDate(DayNumber day) {
+    if (day == 0) return {};
+    return WeekdayDate(WeekdayName(day), day);
+}
+
+std::string FormatShortWeekdayDate(DayNumber day) {
+    if (day == 0) return {};
+    return WeekdayDate(WeekdayAbbrev(day), day);
+}
+
+std::string WeekdayName(DayNumber day) {
+    if (day == 0) return {};
+    return kWeekdayNames[Weekday(day)];
+}
+
+std::string WeekdayAbbrev(DayNumber day) {
+    return WeekdayName(day).substr(0, 3);
+}
+
+std::string FormatOrdinal(int n) {
+    constexpr const char* kFirstSuffixes[4] = {"th", "st", "nd", "rd"};
+    const int lastDigit = n % 10;
+    const bool fourToTwenty = n >= 4 && n <= 20;  // 11th, 12th, 13th among them
+    const char* suffix =
+        !fourToTwenty && InRange(lastDigit, 1, 3) ? kFirstSuffixes[lastDigit] : "th";
+    return Print("%d%s", n, suffix);
+}
+
+std::string FormatTime(MinuteOfDay time) {
+    if (time == 0) return {};
+    const int zeroBased = time - 1;
+    const int hour = ClockMinutes12(zeroBased) / 60;
+    const int minute = zeroBased % 60;
+    const char letter = AmPmLetter(time);
+    if (minute == 0) return Print("%d%s", hour, letter == 'a' ? "am" : "pm");
+    return Print("%d:%02d%c", hour, minute, letter);
+}
+
+std::string FormatDuration(int minutes) {
+    const char* sign = minutes < 0 ? "-" : "";
+    const long magnitude = std::labs(minutes);
+    if (magnitude < 60) return Print("%s:%02ld", sign, magnitude);
+    return Print("%s%ld:%02ld", sign, magnitude / 60, magnitude % 60);
+}
+
+}  // namespace ov

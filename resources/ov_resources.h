@@ -1,0 +1,17 @@
+#pragma once
+
+// The scheduler's resources as data: the menu "OrvandelMenu", the accelerator table
+// "OVAccelerators" and its dialog templates, registered with the window system at start-up.
+namespace ov {
+
+void RegisterSchedulerMenu();
+void RegisterSchedulerAccelerators();
+void RegisterSchedulerDialogs();
+
+inline void RegisterSchedulerResources() {
+    RegisterSchedulerMenu();
+    RegisterSchedulerAccelerators();
+    RegisterSchedulerDialogs();
+}
+
+}  // namespace ov

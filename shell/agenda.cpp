@@ -1,0 +1,83 @@
+#include "shell/agenda.h"
+
+#include <cstdlib>
+
+#include "engine/betasche.h"
+#include "engine/sched.h"
+#include "foundation/dates.h"
+#include "foundation/link.h"
+#include "foundation/parse.h"
+#include "foundation/today.h"
+#include "shell/rowtext.h"
+#include "store/state.h"
+#include "store/term.h"
+
+namespace ov {
+namespace {
+
+constexpr int kMaxDays = 366;
+
+void PrintDay(DayNumber day, std::FILE* out) {
+    Status status = 0;
+    LocalRef chain = DayEntryChain(day, status);
+    if (chain == 0) return;
+    RetimeDay(chain);
+    std::fprintf(out, "%s\n", DayHeaderText(day, FindTerm(day), false).c_str());
+    DayRowFormatter formatter;
+    for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
+        EntryRows rows = formatter.Format(entry);
+        std::fprintf(out, "%-7s%s\n", rows.timeGreyed ? "" : rows.time.c_str(),
+                     rows.description.c_str());
+        if (rows.hasFreeRow) std::fprintf(out, "%s\n", rows.freeRow.c_str());
+    }
+}
+
+}  // namespace
+
+bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaRequest& request,
+                          std::FILE* errors) {
+    bool dayGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--days" && i + 1 < arguments.size()) {
+            char* end = nullptr;
+            long days = std::strtol(arguments[++i].c_str(), &end, 10);
+            if (*end != '\0' || days < 1 || days > kMaxDays) {
+                std::fprintf(errors, "ov: --days takes a number from 1 to %d\n", kMaxDays);
+                return false;
+            }
+            request.days = static_cast<int>(days);
+        } else if (!dayGiven && argument.rfind("--", 0) != 0) {
+            request.day = argument;
+            dayGiven = true;
+        } else {
+            std::fprintf(errors, "usage: ov --agenda [DAY] [--days N]\n");
+            return false;
+        }
+    }
+    return true;
+}
+
+int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
+              std::FILE* errors) {
+    Today = ReadToday();
+    CurrentMinute = ReadClockMinute();
+    DayNumber first = ParseDayText(request.day);
+    if (first == 0) {
+        std::fprintf(errors, "ov: \"%s\" is not a day\n", request.day.c_str());
+        return 2;
+    }
+    Status status = 0;
+    ConnectEngine();
+    if (!InitialiseStore(status)) return 1;
+    if (!LoadDataFile(status, locate)) {
+        if (status != 0) return 1;
+        SetDefaultAssumptions();
+    }
+    for (int i = 0; i < request.days && first + i <= kLastDay; ++i) {
+        PrintDay(static_cast<DayNumber>(first + i), out);
+    }
+    return 0;
+}
+
+}  // namespace ov

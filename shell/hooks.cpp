@@ -1,0 +1,17 @@
+#include "shell/hooks.h"
+
+namespace ov {
+
+void ScanAlarms(DayNumber, MinuteOfDay, int) {}
+
+wsys::WindowHandle CalendarWindow() {
+    return 0;
+}
+
+void OpenCalendar(wsys::WindowHandle, const wsys::Rect&) {}
+
+void OpenDefaultsDialog(wsys::WindowHandle) {}
+
+void StartNotebook(wsys::WindowHandle) {}
+
+}  // namespace ov

@@ -1,0 +1,231 @@
+#include "shell/mainwnd.h"
+
+#include <algorithm>
+
+#include "datafile/paksave.h"
+#include "engine/sched.h"
+#include "foundation/clock.h"
+#include "foundation/dates.h"
+#include "foundation/report.h"
+#include "foundation/text.h"
+#include "foundation/today.h"
+#include "foundation/ui.h"
+#include "shell/about.h"
+#include "shell/clockwork.h"
+#include "shell/hooks.h"
+#include "shell/viewstate.h"
+#include "wsys/menu.h"
+#include "wsys/metrics.h"
+#include "wsys/paint.h"
+#include "wsys/queue.h"
+#include "wsys/registry.h"
+#include "wsys/window.h"
+
+namespace ov {
+namespace {
+
+using wsys::Message;
+using wsys::MessageKind;
+
+constexpr std::size_t kMaxPrefix = 30;
+
+void CheckViewItems(wsys::WindowHandle window) {
+    wsys::MenuHandle menu = wsys::GetMenu(window);
+    if (ViewMode == 0) ViewMode = kSingleView;
+    wsys::CheckMenuItem(menu, ViewMode, true);
+    if (ScheduleCount == 0) ScheduleCount = 2;
+    wsys::CheckMenuItem(menu, ScheduleCount + 41, true);
+}
+
+void OnCreate(wsys::WindowHandle window) {
+    wsys::MenuHandle system = wsys::GetSystemMenu(window);
+    wsys::AppendMenuItem(system, wsys::MenuSeparator());
+    wsys::AppendMenuItem(system, wsys::MenuItem("About", kAboutCommand));
+    CheckViewItems(window);
+    ArmMinuteTimer(window);
+}
+
+// The clock of the minimised window: time, weekday and day of the month in three lines.
+void PaintClock(wsys::PaintSurface& surface) {
+    const int width = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconWidth) * 1.1);
+    const int height = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconHeight) * 1.1);
+    // The font's height is a third of the clock, so that the three lines never overlap: the
+    // desktop's fonts are taller for their width than the original clock font was.
+    wsys::Font font;
+    font.width = width / 5;
+    font.height = height / 3;
+    font.weight = 700;
+    if (wsys::MeasureText(font, "12:22").width > width) font.weight = 400;
+
+    surface.SetTextColor(wsys::GetSysColor(wsys::SystemColor::WindowText));
+    surface.SetBkColor(wsys::GetSysColor(wsys::SystemColor::WindowBackground));
+    wsys::BackgroundMode oldMode = surface.SetBkMode(wsys::BackgroundMode::Transparent);
+    wsys::Font oldFont = surface.SelectFont(font);
+    wsys::TextAlign oldAlign = surface.SetTextAlign(wsys::TextAlign::Centre);
+    const int step = height / 3 + surface.GetTextMetrics().externalLeading;
+    ClockFace face = ClockFaceText(ReadLocalTime());
+    surface.TextOut(width / 2, 0, face.time);
+    surface.TextOut(width / 2, step, face.weekday);
+    surface.TextOut(width / 2, 2 * step, face.dayOfMonth);
+    surface.SetTextAlign(oldAlign);
+    surface.SelectFont(oldFont);
+    surface.SetBkMode(oldMode);
+}
+
+void OnPaint(wsys::WindowHandle window) {
+    wsys::PaintSurface surface = wsys::BeginPaint(window);
+    if (wsys::IsIconic(window)) PaintClock(surface);
+    wsys::EndPaint(surface);
+    wsys::SetWindowText(window, kMainTitle);
+}
+
+void OnClose(wsys::WindowHandle window) {
+    if (FindWindowByTitlePrefix(window, "Orvandel Notebook")) {
+        ShowInformation("Finish Notebook sessions before exiting Orvandel.");
+        return;
+    }
+    ChangeFlag = 1;
+    SaveSequence();
+    wsys::DestroyWindow(window);
+}
+
+void OnTick(wsys::WindowHandle window) {
+    if (wsys::IsIconic(window)) {
+        wsys::InvalidateWindow(window, true);
+        wsys::UpdateWindow(window);
+    }
+    wsys::KillTimer(window, kMinuteTimer);
+    ArmMinuteTimer(window);
+    const MinuteOfDay minute = ReadClockMinute();
+    MinuteRefresh(minute);
+    ScanAlarms(Today, minute, kBeginAlarms);
+    ScanAlarms(Today, minute, kEndAlarms);
+    if (ChangeFlag != 0) wsys::PostMessage(window, MessageKind::Command, 1);
+}
+
+void OnTimeChange(wsys::WindowHandle window) {
+    if (CheckSystemDate() == 0) EndProgram(0);
+    OnTick(window);
+}
+
+// The calendar's place: the right-hand quarter of the screen's upper third.
+wsys::Rect ComputeCalendarRect() {
+    const int screenWidth = wsys::GetSystemMetric(wsys::Metric::ScreenWidth);
+    const int screenHeight = wsys::GetSystemMetric(wsys::Metric::ScreenHeight);
+    int width = screenWidth * 3 / 13;
+    const int minimum = wsys::GetSystemMetric(wsys::Metric::MinWindowWidth);
+    if (width <= minimum) width = minimum;
+    return wsys::Rect{screenWidth - width, 0, screenWidth, screenHeight * 3 / 9};
+}
+
+void ShowCalendar(wsys::WindowHandle window) {
+    if (wsys::WindowHandle calendar = CalendarWindow(); calendar != 0) {
+        wsys::FlashWindow(calendar);
+        wsys::FlashWindow(calendar);
+        return;
+    }
+    if (CalendarRect.IsEmpty()) CalendarRect = ComputeCalendarRect();
+    OpenCalendar(window, CalendarRect);
+}
+
+std::intptr_t OnCommand(const Message& message) {
+    const wsys::WindowHandle window = message.window;
+    switch (message.wParam) {
+        case 1:
+            ChangeFlag = 1;
+            SaveSequence();
+            return 0;
+        case 25:
+            wsys::PostMessage(window, MessageKind::Close);
+            return 0;
+        case 26:
+            ShowAboutBox(window);
+            return 0;
+        case 51:
+            ShowCalendar(window);
+            return 0;
+        case 61:
+            OpenDefaultsDialog(window);
+            return 0;
+        case 62:
+            StartNotebook(window);
+            return 0;
+        case 60:
+            wsys::ShowWindow(window, wsys::ShowCommand::Minimize);
+            SaveSequence();
+            return 0;
+        default:
+            return wsys::DefWindowProc(message);
+    }
+}
+
+}  // namespace
+
+std::intptr_t MainWindowProc(const Message& message) {
+    const wsys::WindowHandle window = message.window;
+    switch (message.kind) {
+        case MessageKind::Create:
+            OnCreate(window);
+            return 0;
+        case MessageKind::Paint:
+            OnPaint(window);
+            return 0;
+        case MessageKind::Close:
+            OnClose(window);
+            return 0;
+        case MessageKind::Destroy:
+            wsys::KillTimer(window, kMinuteTimer);
+            wsys::PostQuitMessage(0);
+            return 0;
+        case MessageKind::SysColorChange:
+            wsys::InvalidateWindow(window, true);
+            return 0;
+        case MessageKind::TimeChange:
+            OnTimeChange(window);
+            return 0;
+        case MessageKind::Timer:
+            if (message.wParam == kMinuteTimer) OnTick(window);
+            return 0;
+        case MessageKind::Command:
+            return OnCommand(message);
+        case MessageKind::SysCommand:
+            if (message.wParam == kAboutCommand) {
+                ShowAboutBox(window);
+                return 0;
+            }
+            return wsys::DefWindowProc(message);
+        default:
+            return wsys::DefWindowProc(message);
+    }
+}
+
+int ArmMinuteTimer(wsys::WindowHandle window) {
+    if (wsys::SetTimer(window, kMinuteTimer, MinuteTimerDelay(ReadLocalTime())) == 0) {
+        ShowWarning("Windows is running too many clocks or timers!");
+        return 0;
+    }
+    return 1;
+}
+
+bool FindWindowByTitlePrefix(wsys::WindowHandle start, const std::string& text) {
+    const std::string prefix = text.substr(0, kMaxPrefix);
+    auto matches = [&](const std::string& title) {
+        return EqualNoCase(std::string_view(title).substr(0, prefix.size()), prefix) != 0;
+    };
+    for (wsys::WindowHandle window : wsys::GetTopLevelWindows()) {
+        if (window != start && matches(wsys::GetWindowText(window))) return true;
+    }
+    const auto others = wsys::OtherProgramsWindows();
+    return std::any_of(others.begin(), others.end(),
+                       [&](const wsys::RegisteredWindow& w) { return matches(w.title); });
+}
+
+void MinuteRefresh(MinuteOfDay minute) {
+    Today = ReadToday();
+    CurrentMinute = minute;
+    Status status = 0;
+    LocalRef today = DayEntryChain(Today, status);
+    if (today != 0) RetimeDay(today);
+}
+
+}  // namespace ov

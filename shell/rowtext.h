@@ -1,0 +1,53 @@
+#pragma once
+
+#include <string>
+
+#include "foundation/types.h"
+
+// The texts of a day's rows, as the schedule windows, printing and the terminal agenda show
+// them: each entry gives an entry row and, when time is free before the next entry, a
+// free-time row.
+namespace ov {
+
+enum class RowFont { Normal, StruckOut, Underlined };
+
+struct EntryRows {
+    std::string time;         // the begin, " 9:00a"
+    bool timeGreyed = false;  // the entry does not fit: greyed on screen, omitted in print
+    RowFont timeFont = RowFont::Normal;
+    std::string description;  // "Title -r -a (1:00)"
+    RowFont descriptionFont = RowFont::Normal;
+    bool hasFreeRow = false;
+    std::string freeRow;  // "10:00a FREE (:30)"
+    MinuteOfDay begin = 0;
+    int duration = 0;
+};
+
+// Walks one day's entries in order; remembers the latest end seen so far, so that free time
+// starts only after everything before it has ended.
+class DayRowFormatter {
+  public:
+    EntryRows Format(LocalRef entry);
+
+  private:
+    int freeRunEnd_ = 0;
+};
+
+std::string KindSuffix(std::uint8_t flags);
+std::string AlarmSuffix(std::uint8_t flags);
+
+struct DayLoadFigures {
+    int count = 0;
+    int busy = 0;
+    int free = 0;
+    int full = 0;
+};
+DayLoadFigures DayLoad(LocalRef entryChain);
+// Line 0 of a day: its date, then its distance from today or " *", then its load.
+std::string DayHeaderText(DayNumber day, LocalRef term, bool shortDate);
+
+std::string ListRowText(LocalRef activityListLink);
+std::string ListTitle(DayNumber day, MinuteOfDay minute);
+std::string SchedulesTitle(DayNumber day, MinuteOfDay minute);
+
+}  // namespace ov

@@ -1,0 +1,130 @@
+#include "shell/startup.h"
+
+#include <unistd.h>
+
+#include "datafile/filesearch.h"
+#include "datafile/pakload.h"
+#include "engine/betasche.h"
+#include "foundation/dates.h"
+#include "foundation/report.h"
+#include "foundation/today.h"
+#include "resources/ov_resources.h"
+#include "shell/clockwork.h"
+#include "shell/hooks.h"
+#include "shell/mainwnd.h"
+#include "shell/viewstate.h"
+#include "store/state.h"
+#include "store/term.h"
+#include "wsys/accel.h"
+#include "wsys/filesearch.h"
+#include "wsys/instance.h"
+#include "wsys/menu.h"
+#include "wsys/queue.h"
+#include "wsys/window.h"
+
+namespace ov {
+namespace {
+
+enum class DataResult { Ready, OutOfMemory, Refused };
+
+// The data file is looked for as the window system opens files: the current directory first,
+// then the program's data directory; a new one is made in the current directory.
+FileLocator SchedulerFiles() {
+    char directory[4096];
+    std::string current = getcwd(directory, sizeof directory) != nullptr ? directory : ".";
+    return FileLocator{[](const std::string& name) { return wsys::SearchFile(name); }, current};
+}
+
+void RegisterClasses() {
+    wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});
+    wsys::RegisterClass(wsys::WindowClass{kScheduleClass, wsys::DefWindowProc});
+}
+
+// A data file whose earliest day with entries lies before today opens on that day and today.
+void ChooseOpeningView() {
+    if (TermCount() == 0 || HeaderFirstSaveDay() == 0) return;
+    DayNumber first = FirstDayWithEntries();
+    if (first >= Today) return;
+    ScheduleCount = 2;
+    DaySet.slots[0].day = first;
+    DaySet.slots[1].day = Today;
+    DisplayedDay = first;
+    ViewMode = kMultipleView;
+}
+
+DataResult InitialiseData() {
+    Status status = 0;
+    if (InitialiseStore(status) == 0) return DataResult::OutOfMemory;
+    Today = ReadToday();
+    CurrentMinute = ReadClockMinute();
+    if (LoadDataFile(status, SchedulerFiles()) == 0) {
+        if (status != 0) return DataResult::OutOfMemory;
+        SetDefaultAssumptions();
+    }
+    Today = ReadToday();
+    DisplayedDay = Today;
+    if (CheckSystemDate() == 0) return DataResult::Refused;
+    ChooseOpeningView();
+    return DataResult::Ready;
+}
+
+int RunMessageLoop(wsys::AccelHandle accelerators) {
+    wsys::Message message;
+    while (wsys::GetMessage(message)) {
+        if (!wsys::TranslateAccelerator(MainWindow, accelerators, message)) {
+            wsys::TranslateMessage(message);
+            wsys::DispatchMessage(message);
+        }
+    }
+    return static_cast<int>(message.wParam);
+}
+
+int Failed(bool outOfMemory) {
+    if (outOfMemory) {
+        ShowInformation("Not Enough Memory to Initialize Orvandel");
+    } else {
+        ShowWarning("Unable to run Orvandel.");
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunScheduler(int, char**) {
+    if (!wsys::ClaimSingleInstance("ov")) {
+        ShowWarning("Orvandel is already running in another window.");
+        return 0;
+    }
+    RegisterSchedulerResources();
+    RegisterClasses();
+    ConnectEngine();
+    switch (InitialiseData()) {
+        case DataResult::Refused:
+            return 0;
+        case DataResult::OutOfMemory:
+            return Failed(true);
+        case DataResult::Ready:
+            break;
+    }
+
+    wsys::AccelHandle accelerators = wsys::LoadAccelerators("OVAccelerators");
+    wsys::CreateParams params;
+    params.className = kMainClass;
+    params.title = kMainTitle;
+    params.rect = wsys::Rect{wsys::kUseDefault, 0, wsys::kUseDefault, wsys::kUseDefault};
+    params.menu = wsys::LoadMenu("OrvandelMenu");
+    MainWindow = wsys::CreateWindow(params);
+    if (MainWindow == 0) {
+        ShowWarning("Main Window could not be created.");
+        return Failed(false);
+    }
+    wsys::SetWindowText(MainWindow, kMainTitle);
+
+    ScanAlarms(Today, CurrentMinute, kBeginAlarms);
+    ScanAlarms(Today, CurrentMinute, kEndAlarms);
+    wsys::ShowWindow(MainWindow, wsys::ShowCommand::Show);
+    wsys::UpdateWindow(MainWindow);
+    return RunMessageLoop(accelerators);
+}
+
+}  // namespace ov

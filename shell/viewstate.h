@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "foundation/types.h"
+
+// What the main window shows: the view, the number of schedules, the displayed day and the
+// two sets of schedule slots. Kept for the run only, never saved.
+namespace ov {
+
+enum ViewCommand : int {
+    kSingleView = 31,
+    kMultipleView = 32,
+    kListView = 33,
+    kEmptyView = 34,
+    kWeekView = 35,
+};
+
+inline constexpr int kCacheSize = 60;
+
+struct ScheduleSlot {
+    DayNumber day = 0;
+    std::int16_t width = 0;
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    std::int16_t topLine = 0;
+    std::int16_t selectedLine = 0;
+    std::int16_t markerLine = 0;
+    std::array<std::int32_t, kCacheSize> lineCache{};
+};
+
+struct ScheduleSet {
+    std::uint8_t weekdayMask = 0;
+    std::uint8_t count = 0;
+    std::array<ScheduleSlot, 7> slots{};
+};
+
+inline int ViewMode = 0;
+inline int ScheduleCount = 0;
+inline DayNumber DisplayedDay = 0;
+inline ScheduleSet DaySet;
+inline ScheduleSet WeekSet;
+
+}  // namespace ov

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/types.h"
+
+// Recurrence records and the task chain.
+namespace ov {
+
+int OccursOn(Handle task, DayNumber day);
+Handle RuleOf(const std::uint8_t* lockedActivity);
+DayNumber TaskFirstDay(Handle task);
+DayNumber TaskLastDay(Handle task);
+int AddTask(Handle task, Status& status);
+LocalRef FindTaskLink(Handle task);
+int RemoveTask(Handle task);
+
+}  // namespace ov

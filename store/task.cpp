@@ -1,0 +1,126 @@
+#include "store/task.h"
+
+#include <cstring>
+#include <string>
+
+#include "foundation/link.h"
+#include "foundation/mem.h"
+#include "foundation/report.h"
+#include "foundation/util.h"
+#include "store/actchain.h"
+#include "store/records.h"
+#include "store/term.h"
+#include "store/utilacts.h"
+#include "store/xlist.h"
+
+namespace ov {
+namespace {
+
+constexpr const char* kModule = "task";
+
+// A copy of the task's record that stands for its occurrence on `day`, with a title of its
+// own; 0 when memory ran out (nothing is left allocated then).
+Handle CopyAsException(Handle task, DayNumber day, Status& status) {
+    const std::uint8_t* taskRecord = LockRecord(task);
+    if (taskRecord == nullptr) InternalError(kModule, 56);
+    Handle exception = AllocGlobal(status, kActivitySize);
+    if (exception == 0) {
+        UnlockRecord(task);
+        ShowNoMemory("Couldn't convert task");
+        return 0;
+    }
+    std::uint8_t* record = LockRecord(exception);
+    if (record == nullptr) InternalError(kModule, 62);
+    std::memcpy(record, taskRecord, kActivitySize);
+    SetTaskRef(record, task);
+    SetFlags(record, static_cast<std::uint8_t>((Flags(record) & ~Task) | Exception));
+    SetExceptionDay(record, day);
+    Handle title = AssignName(0, ReadName(NameHandle(taskRecord)), status);
+    SetNameHandle(record, title);
+    UnlockRecord(task);
+    UnlockRecord(exception);
+    if (title == 0) {
+        FreeGlobal(exception);
+        return 0;
+    }
+    return exception;
+}
+
+// Undoes CopyAsException for a record that never reached the activity list.
+void FreeUnlistedCopy(Handle exception) {
+    Handle title = NameHandle(LockRecord(exception));
+    UnlockRecord(exception);
+    FreeGlobal(title);
+    FreeGlobal(exception);
+}
+
+bool SameFields(const std::uint8_t* exception, const std::uint8_t* task) {
+    constexpr std::uint8_t kRoles = Task | Exception;
+    return PreferredBegin(exception) == PreferredBegin(task) &&
+           Duration(exception) == Duration(task) && Earliest(exception) == Earliest(task) &&
+           LatestEnd(exception) == LatestEnd(task) && AlarmLead(exception) == AlarmLead(task) &&
+           (Flags(exception) & ~kRoles) == (Flags(task) & ~(kRoles | Completed));
+}
+
+}  // namespace
+
+DayNumber DayOfEntry(LocalRef entry) {
+    if (entry == 0) InternalError(kModule, 274);
+    LocalRef head = FindChainHead(entry);
+    if (head == 0) InternalError(kModule, 279);
+    LocalRef term = LinkItem(head);
+    if (term == 0) InternalError(kModule, 283);
+    DayNumber day = TermDay(term);
+    if (day == 0) InternalError(kModule, 285);
+    return day;
+}
+
+Handle ConvertToException(LocalRef entry, Status& status) {
+    const Handle task = EntryActivity(entry);
+    const DayNumber day = DayOfEntry(entry);
+    const Handle exception = CopyAsException(task, day, status);
+    if (exception == 0) return 0;
+    SetEntryActivity(entry, exception);
+    if (AddException(task, day, entry, status) == 0) {
+        SetEntryActivity(entry, task);
+        FreeUnlistedCopy(exception);
+        return 0;
+    }
+    if (AddToActivityList(exception, day, status) == 0) {
+        RemoveException(task, day);
+        SetEntryActivity(entry, task);
+        FreeUnlistedCopy(exception);
+        return 0;
+    }
+    AdjustOccurrenceCount(day, -1);
+    return exception;
+}
+
+int ExceptionMatchesTask(LocalRef entry) {
+    const Handle exception = EntryActivity(entry);
+    const std::uint8_t* exceptionRecord = LockRecord(exception);
+    const Handle task = TaskRef(exceptionRecord);
+    const std::uint8_t* taskRecord = LockRecord(task);
+    bool matches = ExceptionDay(exceptionRecord) == DayOfEntry(entry) &&
+                   SameFields(exceptionRecord, taskRecord) &&
+                   ReadName(NameHandle(exceptionRecord)) == ReadName(NameHandle(taskRecord));
+    UnlockRecord(task);
+    UnlockRecord(exception);
+    return matches ? 1 : 0;
+}
+
+void RevertException(LocalRef entry) {
+    const Handle exception = EntryActivity(entry);
+    const std::uint8_t* record = LockRecord(exception);
+    const Handle task = TaskRef(record);
+    const DayNumber occurrenceDay = ExceptionDay(record);
+    UnlockRecord(exception);
+    RemoveException(task, occurrenceDay);
+    FreeActivity(exception);
+    SetEntryActivity(entry, task);
+    // The entry's own day gains the occurrence; it is the exception's day unless the
+    // exception was moved to another day.
+    AdjustOccurrenceCount(DayOfEntry(entry), 1);
+}
+
+}  // namespace ov

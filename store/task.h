@@ -1,0 +1,13 @@
+#pragma once
+
+#include "foundation/types.h"
+
+// Task occurrences turned into exceptions and back.
+namespace ov {
+
+DayNumber DayOfEntry(LocalRef entry);
+Handle ConvertToException(LocalRef entry, Status& status);
+int ExceptionMatchesTask(LocalRef entry);
+void RevertException(LocalRef entry);
+
+}  // namespace ov

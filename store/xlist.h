@@ -1,0 +1,17 @@
+#pragma once
+
+#include "foundation/types.h"
+
+// A task's exception list: one xentry per day whose occurrence was changed (extra: the
+// exception's term entry) or cancelled (extra: 0), in strictly ascending day order.
+namespace ov {
+
+int AddException(Handle task, DayNumber day, LocalRef entry, Status& status);
+LocalRef FindException(Handle task, DayNumber day);
+LocalRef SetExceptionEntry(Handle task, DayNumber day, LocalRef entry);
+int RemoveException(Handle task, DayNumber day);
+int PurgePastCancellations(Handle task);
+int PurgeAllPastCancellations(LocalRef taskChainHead);
+int ValidateXlist(LocalRef head);
+
+}  // namespace ov

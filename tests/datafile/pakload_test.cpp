@@ -1,0 +1,384 @@
+#include "datafile/pakload.h"
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+
+#include "foundation/link.h"
+#include "foundation/mem.h"
+#include "foundation/report.h"
+#include "foundation/today.h"
+#include "store/records.h"
+#include "store/state.h"
+#include "store/term.h"
+#include "store/utilacts.h"
+#include "store/xlist.h"
+#include "tests/datafile/fixture.h"
+
+namespace ov::test {
+namespace {
+
+std::vector<std::string> ActivityListTitles() {
+    std::vector<std::string> titles;
+    for (LocalRef link = LinkNext(ActivityList); link != 0; link = LinkNext(link))
+        titles.push_back(ActivityName(LinkItem(link)));
+    return titles;
+}
+
+std::vector<DayNumber> TermDays() {
+    std::vector<DayNumber> days;
+    for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link))
+        days.push_back(TermDay(LinkItem(link)));
+    return days;
+}
+
+Handle TaskNamed(const std::string& title) {
+    for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link))
+        if (ActivityName(LinkItem(link)) == title) return LinkItem(link);
+    return 0;
+}
+
+using PakLoadTest = DataFileTest;
+
+TEST_F(PakLoadTest, BuildsTheStoreWithItsLinksAndTitleOrder) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    EXPECT_EQ(LoadedFlag, 1);
+    EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(TaskCount(), 2);
+    EXPECT_EQ(ActivityCount, 7);
+    EXPECT_EQ(ActivityListTitles(), (std::vector<std::string>{"Alpha", "alpha", "beta", "budget",
+                                                              "Gamma", "Walk", "Walk"}));
+    EXPECT_EQ(TermDays(), (std::vector<DayNumber>{kMonday - 3, kMonday, kMonday + 1, kMonday + 2}));
+
+    LocalRef monday = FindTerm(kMonday);
+    EXPECT_EQ(TermEntryCount(monday), 3);
+    EXPECT_EQ(TermOccurrenceCount(monday), 1);
+    EXPECT_EQ(TermSelectedEntry(monday), 0);
+    LocalRef changed = LinkNext(TermEntries(monday));
+    Handle walk = TaskNamed("Walk");
+    EXPECT_EQ(LinkExtra(FindException(walk, kMonday)), changed);
+    EXPECT_EQ(LinkExtra(FindException(walk, kMonday + 1)), 0);
+    std::uint8_t* exception = GlobalLock(EntryActivity(changed));
+    EXPECT_EQ(TaskRef(exception), walk);
+    GlobalUnlock(EntryActivity(changed));
+    EXPECT_EQ(EntryBegin(LinkNext(LinkNext(changed))), -700);
+    EXPECT_EQ(EntryActivity(LinkNext(TermEntries(FindTerm(kMonday + 2)))), walk);
+}
+
+TEST_F(PakLoadTest, EmptyFilesOfBothVersionsLoad) {
+    for (std::uint16_t version : {std::uint16_t{20}, std::uint16_t{3}}) {
+        FreshStore();
+        FileImage image;
+        image.version = version;
+        EXPECT_EQ(LoadFile(image), Outcome::Loaded) << version;
+        EXPECT_EQ(TermCount(), 0u);
+        EXPECT_EQ(Duration(LocalBytes(Assumptions)), 10);
+    }
+}
+
+TEST_F(PakLoadTest, HeaderProblemsEndOrRefuseTheLoad) {
+    struct Case {
+        const char* name;
+        std::function<std::vector<std::uint8_t>()> bytes;
+        Outcome outcome;
+        std::vector<std::string> messages;
+    };
+    const std::string invalid = "*** Insufficient Memory ***\n\nInvalid format of Data file.";
+    const Case cases[] = {
+        {"unknown magic",
+         [] {
+             FileImage f;
+             f.magic = 0x1234;
+             return f.Bytes();
+         },
+         Outcome::NoData,
+         {"Cannot load Data File. Unrecognizable format"}},
+        {"version 4",
+         [] {
+             FileImage f;
+             f.version = 4;
+             return f.Bytes();
+         },
+         Outcome::Ended,
+         {"Incompatible Datafile Format."}},
+        {"last save 0",
+         [] {
+             FileImage f;
+             f.lastSaveDay = 0;
+             return f.Bytes();
+         },
+         Outcome::Ended,
+         {invalid, kCorruptMessage}},
+        {"short header",
+         [] {
+             auto b = FileImage().Bytes();
+             b.resize(654);
+             return b;
+         },
+         Outcome::Ended,
+         {kCorruptMessage}},
+        {"one byte",
+         [] { return std::vector<std::uint8_t>{1}; },
+         Outcome::Ended,
+         {kCorruptMessage}},
+    };
+    for (const Case& c : cases) {
+        FreshStore();
+        ui.boxes.clear();
+        WriteFile("TIMEDATA.PAK", c.bytes());
+        EXPECT_EQ(Load(), c.outcome) << c.name;
+        EXPECT_EQ(ui.Texts(), c.messages) << c.name;
+        EXPECT_EQ(LoadedFlag, 0) << c.name;
+        EXPECT_EQ(ReadFile("TIMEDATA.PAK"), c.bytes()) << c.name;
+    }
+}
+
+TEST_F(PakLoadTest, WithoutAnyFileThereIsNoDataAndTheFileWillBeCreatedHere) {
+    EXPECT_EQ(Load(), Outcome::NoData);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"      Welcome to Orvandel !!\n\n\n"
+                                                   "The Windows Time Management System"});
+    EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
+}
+
+TEST_F(PakLoadTest, TheSearchIgnoresTheCaseOfNames) {
+    WriteFile("timedata.pak", FileImage().Bytes());
+    EXPECT_EQ(Load(), Outcome::Loaded);
+    EXPECT_EQ(DataFilePath, PathOf("timedata.pak"));
+}
+
+TEST_F(PakLoadTest, TheSampleComesFromTheProgramsDirectoryAndTheDataFileGoesHere) {
+    std::string programData = PathOf("share");
+    std::filesystem::create_directory(programData);
+    std::ofstream(programData + "/SAMPLE.PAK", std::ios::binary)
+        .write(reinterpret_cast<const char*>(RichImage().Bytes().data()),
+               static_cast<std::streamsize>(RichImage().Bytes().size()));
+    status = 0;
+    try {
+        EXPECT_EQ(LoadDataFile(status, SearchDirectories({directory, programData})), 1);
+    } catch (const ProgramEnded&) {
+        FAIL() << LastText();
+    }
+    EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
+    EXPECT_EQ(TaskCount(), 2);
+}
+
+TEST_F(PakLoadTest, AFileCutAnywhereIsReportedCorruptAndLeftAlone) {
+    const std::vector<std::uint8_t> whole = RichImage().Bytes();
+    for (std::size_t length = 655; length <= whole.size(); ++length) {
+        std::vector<std::uint8_t> cut(whole.begin(), whole.begin() + length);
+        if (length == whole.size()) cut.push_back(0);  // one byte too many
+        FreshStore();
+        ui.boxes.clear();
+        WriteFile("TIMEDATA.PAK", cut);
+        ASSERT_EQ(Load(), Outcome::Ended) << length;
+        ASSERT_EQ(LastText(), kCorruptMessage) << length;
+        ASSERT_EQ(ReadFile("TIMEDATA.PAK"), cut);
+        ASSERT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
+    }
+}
+
+TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
+    struct Case {
+        const char* name;
+        std::function<void(FileImage&)> damage;
+    };
+    const Case cases[] = {
+        {"task without task flag", [](FileImage& f) { f.tasks[0].activity.flags = 0; }},
+        {"task that is also an exception", [](FileImage& f) { f.tasks[0].activity.flags = 0x0C; }},
+        {"own entry with task flag",
+         [](FileImage& f) { f.terms[0].entries[0].activity.flags = 0x04; }},
+        {"plain activity naming a task",
+         [](FileImage& f) { f.terms[0].entries[0].activity.taskRef = 7; }},
+        {"days not ascending", [](FileImage& f) { std::swap(f.terms[1], f.terms[2]); }},
+        {"two terms for one day", [](FileImage& f) { f.terms[2].day = f.terms[1].day; }},
+        {"day 0", [](FileImage& f) { f.terms[0].day = 0; }},
+        {"day after 2068", [](FileImage& f) { f.terms[3].day = 40000; }},
+        {"entry count too high", [](FileImage& f) { f.terms[3].entryCount = 3; }},
+        {"occurrence count wrong", [](FileImage& f) { f.terms[1].occurrenceCount = 2; }},
+        {"exception day without xentry", [](FileImage& f) { f.tasks[1].rule.exceptionDays = {}; }},
+        {"exception for another day",
+         [](FileImage& f) { f.terms[1].entries[0].activity.exceptionDay = kMonday + 1; }},
+        {"two exceptions for one day",
+         [](FileImage& f) { f.terms[1].entries.push_back(f.terms[1].entries[0]); }},
+        {"occurrence on a cancelled day",
+         [](FileImage& f) {
+             f.terms[2].entries.push_back({7, 900, {}});
+         }},
+        {"one task twice on a day",
+         [](FileImage& f) {
+             f.terms[3].entries.push_back({7, 900, {}});
+         }},
+        {"name of 82 bytes",
+         [](FileImage& f) { f.terms[0].entries[0].activity.title.resize(82, 'x'); }},
+        {"task name of 82 bytes", [](FileImage& f) { f.tasks[0].activity.title.resize(82, 'x'); }},
+        {"duplicate task ids", [](FileImage& f) { f.tasks[0].rule.id = 7; }},
+        {"task id 0", [](FileImage& f) { f.tasks[0].rule.id = 0; }},
+        {"rule without kind", [](FileImage& f) { f.tasks[0].rule.kind = 0; }},
+        {"rule of two kinds", [](FileImage& f) { f.tasks[0].rule.kind = 3; }},
+        {"interval 0", [](FileImage& f) { f.tasks[0].rule.interval = 0; }},
+        {"exception days not ascending",
+         [](FileImage& f) {
+             f.tasks[1].rule.exceptionDays = {kMonday + 1, kMonday};
+         }},
+        {"exception day 0",
+         [](FileImage& f) {
+             f.tasks[1].rule.exceptionDays.insert(f.tasks[1].rule.exceptionDays.begin(), 0);
+         }},
+        {"more tasks announced", [](FileImage& f) { f.taskCount = 3; }},
+        {"fewer terms announced", [](FileImage& f) { f.termCount = 3; }},
+    };
+    for (const Case& c : cases) {
+        FileImage image = RichImage();
+        c.damage(image);
+        FreshStore();
+        ui.boxes.clear();
+        EXPECT_EQ(LoadFile(image), Outcome::Ended) << c.name;
+        EXPECT_EQ(LastText(), kCorruptMessage) << c.name;
+        EXPECT_EQ(LoadedFlag, 0) << c.name;
+    }
+}
+
+TEST_F(PakLoadTest, UnknownTaskIdentifiersAndASecondLoadAreInternalErrors) {
+    struct Case {
+        const char* name;
+        std::function<void(FileImage&)> damage;
+        int code;
+    };
+    const Case cases[] = {
+        {"occurrence", [](FileImage& f) { f.terms[3].entries[0].taskId = 99; }, 60},
+        {"exception", [](FileImage& f) { f.terms[1].entries[0].activity.taskRef = 99; }, 60},
+    };
+    for (const Case& c : cases) {
+        FileImage image = RichImage();
+        c.damage(image);
+        FreshStore();
+        EXPECT_EQ(LoadFile(image), Outcome::Ended) << c.name;
+        EXPECT_EQ(LastText(), InternalErrorText("pakload", c.code)) << c.name;
+    }
+    FreshStore();
+    ASSERT_EQ(LoadFile(FileImage()), Outcome::Loaded);
+    EXPECT_EQ(Load(), Outcome::Ended);
+    EXPECT_EQ(LastText(), InternalErrorText("pakload", 88));
+}
+
+TEST_F(PakLoadTest, ExceptionListMarkerDecidesWhetherDaysFollow) {
+    FileImage image = RichImage();
+    image.tasks[0].rule.hasExceptionList = true;  // marker set, no days
+    image.tasks[0].rule.exceptionDays = {};
+    ASSERT_EQ(LoadFile(image), Outcome::Loaded);
+    Handle budget = TaskNamed("budget");
+    EXPECT_EQ(FindException(budget, 0), 0);
+    std::uint8_t* record = GlobalLock(budget);
+    Handle rule = TaskRef(record);
+    GlobalUnlock(budget);
+    EXPECT_NE(RuleExceptions(GlobalLock(rule)), 0);
+    GlobalUnlock(rule);
+
+    image = RichImage();
+    image.tasks[0].rule.exceptionCount = 5;  // marker clear: the count is not followed
+    FreshStore();
+    EXPECT_EQ(LoadFile(image), Outcome::Loaded);
+}
+
+TEST_F(PakLoadTest, ANameEndsAtItsFirstZeroByte) {
+    FileImage image = RichImage();
+    image.terms[0].entries[0].activity.title = std::string("be\0ta", 5);
+    ASSERT_EQ(LoadFile(image), Outcome::Loaded);
+    EXPECT_EQ(ActivityName(EntryActivity(LinkNext(TermEntries(FindTerm(kMonday - 3))))), "be");
+}
+
+TEST_F(PakLoadTest, EveryAllocationFailureIsReported) {
+    const std::vector<std::uint8_t> bytes = RichImage().Bytes();
+    std::set<std::string> seen;
+    for (unsigned n = 1;; ++n) {
+        FreshStore();
+        ui.boxes.clear();
+        FailNthAllocation(HeapKind::Either, n);
+        Outcome outcome = LoadImage(bytes);
+        ClearAllocationFaults();
+        if (outcome == Outcome::Loaded) break;
+        ASSERT_FALSE(ui.boxes.empty()) << n;
+        for (const std::string& text : ui.Texts())
+            seen.insert(text);
+        if (outcome == Outcome::Ended)
+            EXPECT_EQ(LastText(), kCorruptMessage) << n;
+        else
+            EXPECT_EQ(outcome, Outcome::OutOfMemory) << n;
+    }
+    const std::string prefix = "*** Insufficient Memory ***\n\n";
+    for (std::string text :
+         {"Insufficient memory to load data", "Unable to load data. 01", "Unable to load data. 02",
+          "Unable to create new chain", "Unable to load data. 03", "Unable to load data. 04",
+          "Unable to load data. 05", "Unable to load data. 06", "Unable to load data. 07",
+          "Unable to load data. 08", "Unable to load data. 09", "Unable to assign activity name",
+          "Couldn't add new activity to list"})
+        EXPECT_EQ(seen.count(prefix + text), 1u) << text;
+}
+
+TEST_F(PakLoadTest, MemoryFailureForAnActivityNameIsReportedAsData10) {
+    FileImage image;
+    image.terms = {{kMonday, {{0, 0, {"x"}}}}};
+    // The allocations: term, link, chain, entry, record, then the name.
+    FailNthAllocation(HeapKind::Either, 6);
+    EXPECT_EQ(LoadImage(image.Bytes()), Outcome::Ended);
+    auto texts = ui.Texts();
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[1], "*** Insufficient Memory ***\n\nUnable to load data. 10");
+}
+
+TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {
+    struct Case {
+        int daysSinceSave;
+        int shift;
+    };
+    for (Case c : {Case{10, 7}, Case{13, 7}, Case{14, 14}, Case{0, 0}, Case{6, 0}}) {
+        FreshStore();
+        ui.boxes.clear();
+        FileImage image = RichImage();
+        image.lastSaveDay = kMonday;
+        WriteFile("SAMPLE.PAK", image.Bytes());
+        Today = static_cast<DayNumber>(kMonday + c.daysSinceSave);
+        ASSERT_EQ(Load(), Outcome::Loaded) << c.daysSinceSave;
+        EXPECT_EQ(ui.boxes.size(), 1u);
+        std::vector<DayNumber> expected;
+        for (int offset : {-3, 0, 1, 2})
+            expected.push_back(static_cast<DayNumber>(kMonday + offset + c.shift));
+        EXPECT_EQ(TermDays(), expected) << c.daysSinceSave;
+        EXPECT_EQ(HeaderFirstSaveDay(), 0);
+        EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
+        // The changed and the cancelled occurrence move with their days.
+        Handle walk = TaskNamed("Walk");
+        DayNumber changedDay = static_cast<DayNumber>(kMonday + c.shift);
+        LocalRef xentry = FindException(walk, changedDay);
+        ASSERT_NE(xentry, 0) << c.daysSinceSave;
+        EXPECT_EQ(LinkExtra(xentry), LinkNext(TermEntries(FindTerm(changedDay))));
+        EXPECT_NE(FindException(walk, static_cast<DayNumber>(changedDay + 1)), 0);
+    }
+    Today = kMonday;
+}
+
+}  // namespace
+}  // namespace ov::test
+
+namespace ov::test {
+namespace {
+
+using PakLoadDeathTest = DataFileTest;
+
+TEST_F(PakLoadDeathTest, ADamagedFileEndsTheProcessWithCodeZero) {
+    std::vector<std::uint8_t> cut = RichImage().Bytes();
+    cut.resize(cut.size() - 1);
+    EXPECT_EXIT(
+        {
+            InstallUserInterface(nullptr);
+            Status ignored = 0;
+            LoadDataImage(cut, false, ignored);
+        },
+        ::testing::ExitedWithCode(0), "Orvandel: Error reading data. TIMEDATA.PAK file corrupted");
+}
+
+}  // namespace
+}  // namespace ov::test

@@ -1,0 +1,285 @@
+#include "datafile/paksave.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "datafile/atomicfile.h"
+#include "datafile/pakload.h"
+#include "foundation/link.h"
+#include "foundation/mem.h"
+#include "foundation/record.h"
+#include "foundation/report.h"
+#include "foundation/today.h"
+#include "store/records.h"
+#include "store/state.h"
+#include "store/term.h"
+#include "store/utilacts.h"
+#include "tests/datafile/fixture.h"
+#include "tests/datafile/store_snapshot.h"
+
+namespace ov::test {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class PakSaveTest : public DataFileTest {
+  protected:
+    // Loads the rich file, saves it once (TIMEDATA.PAK = first, TIMEDATA.BAK = original) and
+    // makes one visible change for the next save.
+    void PrepareTwoGenerations() {
+        original = RichImage().Bytes();
+        WriteFile("TIMEDATA.PAK", original);
+        ASSERT_EQ(Load(), Outcome::Loaded);
+        ASSERT_TRUE(Save());
+        first = *ReadFile("TIMEDATA.PAK");
+        CurrentMinute = 800;
+    }
+
+    Bytes original;
+    Bytes first;
+};
+
+TEST_F(PakSaveTest, WrittenFilesLoadBackToTheSameStore) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    ASSERT_TRUE(Save());
+    const std::string saved = DescribeStore();
+    const Bytes image = *ReadFile("TIMEDATA.PAK");
+    ASSERT_EQ(Reload(), Outcome::Loaded);
+    EXPECT_EQ(DescribeStore(), saved);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(*ReadFile("TIMEDATA.PAK"), image);
+}
+
+TEST_F(PakSaveTest, TheHeaderIsStampedAndTasksAreIdentifiedConsistently) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    Today = kMonday + 1;
+    CurrentMinute = 900;
+    ASSERT_TRUE(Save());
+    Bytes image = *ReadFile("TIMEDATA.PAK");
+    EXPECT_EQ(ReadWord(image.data(), 0), 12960);
+    EXPECT_EQ(ReadWord(image.data(), 2), 20);
+    EXPECT_EQ(ReadWord(image.data(), 4), 207);
+    EXPECT_EQ(ReadWord(image.data(), 0x65), 4);
+    EXPECT_EQ(ReadWord(image.data(), 0x67), 2);
+    EXPECT_EQ(ReadWord(image.data(), 0x6F), kMonday - 100);  // the first save stays
+    EXPECT_EQ(ReadWord(image.data(), 0x71), kMonday + 1);
+    EXPECT_EQ(ReadWord(image.data(), 0xA1), 900);
+    EXPECT_EQ(image[8], 0x5A);  // reserved bytes as read
+
+    // budget: 27 + 6 + 28; Walk: 27 + 4 + 28 + 2 days; then the past term (28 + 4 + 27 + 4).
+    std::size_t budgetRule = 682 + 27 + 6;
+    std::size_t walkRule = budgetRule + 28 + 27 + 4;
+    std::size_t mondayTerm = walkRule + 28 + 4 + 28 + 4 + 27 + 4;
+    std::uint16_t walkId = ReadWord(image.data(), walkRule);
+    EXPECT_NE(walkId, 0);
+    EXPECT_NE(walkId, ReadWord(image.data(), budgetRule));
+    EXPECT_EQ(ReadWord(image.data(), mondayTerm + 28), 0);                // own entry
+    EXPECT_EQ(ReadWord(image.data(), mondayTerm + 28 + 4 + 18), walkId);  // exception's task
+}
+
+TEST_F(PakSaveTest, ATitleLongerThanTheReaderTakesIsCut) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    Handle gamma = EntryActivity(LinkNext(LinkNext(LinkNext(TermEntries(FindTerm(Day(1)))))));
+    Status grown = 0;
+    Handle title = NameHandle(GlobalLock(gamma));
+    GlobalUnlock(gamma);
+    AssignName(title, std::string(100, 'g'), grown);
+    ASSERT_TRUE(Save());
+    ASSERT_EQ(Reload(), Outcome::Loaded);
+    EXPECT_EQ(
+        ActivityName(EntryActivity(LinkNext(LinkNext(LinkNext(TermEntries(FindTerm(Day(1)))))))),
+        std::string(81, 'g'));
+}
+
+TEST_F(PakSaveTest, AnEmptyStoreWritesHeaderAndAssumptionsOnly) {
+    SetDefaultAssumptions();
+    DataFilePath = PathOf("TIMEDATA.PAK");
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadFile("TIMEDATA.PAK")->size(), 655u + 27u);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
+}
+
+TEST_F(PakSaveTest, AFileOfAnUnknownKindIsReplacedByAnEmptyStore) {
+    FileImage foreign = RichImage();
+    foreign.magic = 0x4242;
+    WriteFile("TIMEDATA.PAK", foreign.Bytes());
+    ASSERT_EQ(Load(), Outcome::NoData);
+    SetDefaultAssumptions();
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadFile("TIMEDATA.PAK")->size(), 655u + 27u);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
+}
+
+TEST_F(PakSaveTest, TheFirstSaveAfterTheSampleCreatesTheDataFileAndStampsTheFirstDay) {
+    WriteFile("SAMPLE.PAK", RichImage().Bytes());
+    ASSERT_EQ(Load(), Outcome::Loaded);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadWord(ReadFile("TIMEDATA.PAK")->data(), 0x6F), kMonday);
+    EXPECT_EQ(ReadFile("SAMPLE.PAK"), RichImage().Bytes());
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"SAMPLE.PAK", "TIMEDATA.PAK"}));
+}
+
+TEST_F(PakSaveTest, TwoSavesInARowKeepTheFirstAsBackup) {
+    PrepareTwoGenerations();
+    EXPECT_EQ(ReadFile("TIMEDATA.BAK"), original);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadFile("TIMEDATA.BAK"), first);
+    EXPECT_NE(ReadFile("TIMEDATA.PAK"), first);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"TIMEDATA.BAK", "TIMEDATA.PAK"}));
+}
+
+TEST_F(PakSaveTest, ASaveAfterAFailedSaveReplacesTheFileAndKeepsTheBackup) {
+    PrepareTwoGenerations();
+    InjectSaveFault(SaveFault{SaveStep::Write, ENOSPC});
+    EXPECT_FALSE(Save());
+    EXPECT_EQ(LastText(), "No space left on device. Disk is FULL");
+    EXPECT_EQ(LoadedFlag, 0);
+    InjectSaveFault(std::nullopt);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadFile("TIMEDATA.BAK"), original);
+    EXPECT_NE(ReadFile("TIMEDATA.PAK"), first);
+    EXPECT_EQ(Reload(), Outcome::Loaded);
+}
+
+TEST_F(PakSaveTest, EachFailingStepLeavesBothFilesAsTheyWere) {
+    struct Case {
+        const char* name;
+        SaveFault fault;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"open", {SaveStep::Open, EACCES}, "Unable to open file to save data."},
+        {"bad handle", {SaveStep::Write, EBADF}, "Invalid file handle"},
+        {"disk full", {SaveStep::Write, ENOSPC}, "No space left on device. Disk is FULL"},
+        {"other write error", {SaveStep::Write, EIO}, "Unknown write error.  errno is invalid"},
+        {"short write",
+         {SaveStep::Write, 0},
+         "Error Writing data. Disk maybe FULL. ret code = 32768"},
+        {"second write", {SaveStep::Write, ENOSPC, 2}, "No space left on device. Disk is FULL"},
+        {"flush", {SaveStep::Flush, ENOSPC}, "No space left on device. Disk is FULL"},
+        {"close", {SaveStep::Close, EIO}, "Error closing file. Disk could be FULL."},
+        {"rename", {SaveStep::Rename, EIO}, "Unable to open file to save data."},
+    };
+    // Long enough to take two writes.
+    FileImage big = RichImage();
+    for (int i = 0; i < 1500; ++i)
+        big.terms.push_back({static_cast<std::uint16_t>(kMonday + 10 + i), {{0, 0, {"filler"}}}});
+    for (const Case& c : cases) {
+        FreshStore();
+        ui.boxes.clear();
+        WriteFile("TIMEDATA.PAK", big.Bytes());
+        WriteFile("TIMEDATA.BAK", {1, 2, 3});
+        ASSERT_EQ(Load(), Outcome::Loaded);
+        CurrentMinute = 999;
+        InjectSaveFault(c.fault);
+        EXPECT_FALSE(Save()) << c.name;
+        InjectSaveFault(std::nullopt);
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message}) << c.name;
+        EXPECT_EQ(LoadedFlag, 0) << c.name;
+        EXPECT_EQ(ReadFile("TIMEDATA.PAK"), big.Bytes()) << c.name;
+        EXPECT_EQ(ReadFile("TIMEDATA.BAK"), (Bytes{1, 2, 3})) << c.name;
+        EXPECT_EQ(Listing(), (std::vector<std::string>{"TIMEDATA.BAK", "TIMEDATA.PAK"})) << c.name;
+    }
+}
+
+TEST_F(PakSaveTest, ABackupThatCannotBeMadeDoesNotStopTheSave) {
+    PrepareTwoGenerations();
+    InjectSaveFault(SaveFault{SaveStep::Backup, EIO});
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadFile("TIMEDATA.BAK"), original);
+    EXPECT_NE(ReadFile("TIMEDATA.PAK"), first);
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"TIMEDATA.BAK", "TIMEDATA.PAK"}));
+}
+
+TEST_F(PakSaveTest, WithoutHardLinksTheBackupIsACopy) {
+    PrepareTwoGenerations();
+    InjectSaveFault(SaveFault{SaveStep::Backup, EXDEV});
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadFile("TIMEDATA.BAK"), first);
+}
+
+TEST_F(PakSaveTest, AMissingBackupIsNoError) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadFile("TIMEDATA.BAK"), RichImage().Bytes());
+}
+
+TEST_F(PakSaveTest, ACrashBetweenAnyTwoStepsLeavesACompleteDataFile) {
+    for (SaveStep step : {SaveStep::Open, SaveStep::Write, SaveStep::Flush, SaveStep::Close,
+                          SaveStep::Backup, SaveStep::Rename}) {
+        FreshStore();
+        std::filesystem::remove_all(directory);
+        std::filesystem::create_directory(directory);
+        PrepareTwoGenerations();
+        SaveFault crash{step};
+        crash.crash = true;
+        InjectSaveFault(crash);
+        EXPECT_THROW(WriteDataFile(), SimulatedCrash);
+        InjectSaveFault(std::nullopt);
+        EXPECT_EQ(ReadFile("TIMEDATA.PAK"), first);
+        EXPECT_EQ(ReadFile("TIMEDATA.BAK"), original);
+        // The next run saves over whatever the crash left behind.
+        ASSERT_TRUE(Save());
+        EXPECT_EQ(ReadFile("TIMEDATA.BAK"), first);
+        EXPECT_EQ(Listing(), (std::vector<std::string>{"TIMEDATA.BAK", "TIMEDATA.PAK"}));
+    }
+}
+
+TEST_F(PakSaveTest, TheSaveSequenceRunsOnlyForAChangeAndClearsTheFlag) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    EXPECT_EQ(SaveSequence(), 1);
+    EXPECT_EQ(ReadFile("TIMEDATA.BAK"), std::nullopt);
+    ChangeFlag = 1;
+    EXPECT_EQ(SaveSequence(), 1);
+    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_NE(ReadFile("TIMEDATA.BAK"), std::nullopt);
+    ChangeFlag = 1;
+    InjectSaveFault(SaveFault{SaveStep::Open, EACCES});
+    EXPECT_EQ(SaveSequence(), 0);
+    EXPECT_EQ(ChangeFlag, 0);
+}
+
+TEST_F(PakSaveTest, ListsThatDisagreeWithTheirCountsAreInternalErrors) {
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        int code;
+    };
+    auto walkRule = [] {
+        Handle walk = LinkItem(LinkNext(LinkNext(TaskChain)));
+        Handle rule = TaskRef(GlobalLock(walk));
+        GlobalUnlock(walk);
+        return rule;
+    };
+    auto setExceptionCount = [walkRule](std::uint16_t count) {
+        Handle rule = walkRule();
+        SetRuleExceptionCount(GlobalLock(rule), count);
+        GlobalUnlock(rule);
+    };
+    auto monday = [] { return FindTerm(kMonday); };
+    const Case cases[] = {
+        {"more tasks counted", [] { SetTaskCount(3); }, 78},
+        {"fewer tasks counted", [] { SetTaskCount(1); }, 134},
+        {"more exceptions counted", [=] { setExceptionCount(3); }, 108},
+        {"fewer exceptions counted", [=] { setExceptionCount(1); }, 121},
+        {"more entries counted", [=] { SetTermEntryCount(monday(), 4); }, 157},
+        {"fewer entries counted", [=] { SetTermEntryCount(monday(), 2); }, 202},
+        {"entry without record", [=] { SetEntryActivity(LinkNext(TermEntries(monday())), 60000); },
+         163},
+        {"record left locked", [=] { GlobalLock(EntryActivity(LinkNext(TermEntries(monday())))); },
+         170},
+    };
+    for (const Case& c : cases) {
+        FreshStore();
+        ui.boxes.clear();
+        ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+        c.damage();
+        EXPECT_FALSE(Save()) << c.name;
+        EXPECT_EQ(LastText(), InternalErrorText("paksave", c.code)) << c.name;
+        EXPECT_EQ(ReadFile("TIMEDATA.PAK"), RichImage().Bytes()) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace ov::test

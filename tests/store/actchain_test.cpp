@@ -1,0 +1,67 @@
+#include "store/actchain.h"
+
+#include "foundation/link.h"
+#include "foundation/mem.h"
+#include "store/state.h"
+#include "store/utilacts.h"
+#include "tests/store/store_fixture.h"
+
+namespace ov::test {
+namespace {
+
+using ActchainTest = StoreTest;
+using ActchainDeathTest = StoreTest;
+
+TEST_F(ActchainTest, ListIsInTitleOrderWithEqualTitlesInOrderOfArrival) {
+    struct Case {
+        std::vector<std::string> added;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {{"beta", "Alpha", "alpha", "Gamma"}, {"Alpha", "alpha", "beta", "Gamma"}},
+        {{"ab", "b", "a", ""}, {"", "a", "ab", "b"}},
+        {{"Walk", "budget", "Budget", "BUDGET"}, {"budget", "Budget", "BUDGET", "Walk"}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (const auto& title : c.added)
+            NewOneOff(title, 900);
+        EXPECT_EQ(ListTitles(ActivityList), c.listed);
+        EXPECT_EQ(ActivityCount, c.added.size());
+    }
+}
+
+TEST_F(ActchainTest, ResortMovesTheLinkAndSetsItsDaySlot) {
+    Handle moved = NewOneOff("Apple", 900);
+    NewOneOff("Mango", 900);
+    AssignName(TitleHandle(moved), "Zebra", status);
+    ResortActivity(moved, 950);
+    EXPECT_EQ(ListTitles(ActivityList), (std::vector<std::string>{"Mango", "Zebra"}));
+    EXPECT_EQ(LinkExtra(FindInActivityList(moved)), 950);
+    ResortActivity(moved, 900);
+}
+
+TEST_F(ActchainTest, RemovedLinkIsReportedToTheViews) {
+    Handle activity = NewRecord("Lunch");
+    AddToActivityList(activity, 900, status);
+    LocalRef link = FindInActivityList(activity);
+    FreeActivity(activity);
+    EXPECT_EQ(views.removedLinks, std::vector<LocalRef>{link});
+    EXPECT_EQ(RemoveFromActivityList(activity), 0);
+    EXPECT_EQ(ActivityCount, 0);
+}
+
+TEST_F(ActchainDeathTest, InsertionChecksTheRecordsItReads) {
+    checkStore = false;
+    Handle stale = NewRecord("stale");
+    FreeGlobal(stale);
+    EXPECT_INTERNAL_ERROR(AddToActivityList(stale, 900, status), "ACTCHAIN88");
+    Handle listed = NewRecord("listed");
+    AddToActivityList(listed, 900, status);
+    Handle added = NewRecord("new");
+    FreeGlobal(listed);
+    EXPECT_INTERNAL_ERROR(AddToActivityList(added, 900, status), "ACTCHAIN106");
+}
+
+}  // namespace
+}  // namespace ov::test
