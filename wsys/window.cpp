@@ -105,6 +105,11 @@ class ClientView : public QWidget {
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;
         QPainter painter(this);
+        // A minimised window's icon image is smaller than the widget, when the desktop shows
+        // the widget at all: the rest is background.
+        if (!w->image || w->image->width() < width() || w->image->height() < height()) {
+            painter.fillRect(rect(), ToQColor(GetSysColor(w->background)));
+        }
         if (w->border == Border::Thin) {
             painter.setPen(ToQColor(GetSysColor(SystemColor::WindowText)));
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
