@@ -31,6 +31,10 @@ void TextLayer::Invert(const Rect& rect) {
     }
 }
 
+void TextLayer::KeepInside(const Rect& rect) {
+    std::erase_if(runs_, [&](const TextRun& run) { return !rect.Contains(run.Centre()); });
+}
+
 std::vector<TextRow> TextLayer::Rows() const {
     std::map<int, std::vector<TextRun>> byY;
     for (const TextRun& run : runs_)

@@ -37,6 +37,8 @@ class TextLayer {
     void Draw(const TextRun& run);
     void Erase(const Rect& rect);
     void Invert(const Rect& rect);
+    // Removes the runs that do not belong to the rectangle (the window got smaller).
+    void KeepInside(const Rect& rect);
     void Clear() { runs_.clear(); }
     std::vector<TextRow> Rows() const;
     const std::vector<TextRun>& Runs() const { return runs_; }

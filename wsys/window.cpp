@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
-#include <QWindowStateChangeEvent>
 #include <map>
 
 #include "wsys/detail.h"
@@ -77,13 +76,7 @@ void ResizeImage(WindowData& w, Size size) {
     }
     w.image = image;
     w.client = size;
-    Rect clientRect{0, 0, size.width, size.height};
-    std::vector<TextRun> outside;
-    for (const TextRun& run : w.text.Runs()) {
-        if (!clientRect.Contains(run.Centre())) outside.push_back(run);
-    }
-    for (const TextRun& run : outside)
-        w.text.Erase(Rect{run.x, run.y, run.x + run.width, run.y + run.height});
+    w.text.KeepInside(Rect{0, 0, size.width, size.height});
 }
 
 void ClientResized(WindowHandle handle, Size size) {
@@ -92,6 +85,11 @@ void ClientResized(WindowHandle handle, Size size) {
     ResizeImage(*w, size);
     SendMessage(handle, MessageKind::Size, size.width, size.height);
     InvalidateWindow(handle, true);
+}
+
+// The characters a key types: printable ones, and backspace, tab, enter and escape.
+unsigned TypedCharacter(unsigned char c) {
+    return c >= 32 || c == '\b' || c == '\t' || c == '\r' || c == 27 ? c : 0;
 }
 
 // Shows a window's client image, with its border and caption bar for child windows.
@@ -107,6 +105,11 @@ class ClientView : public QWidget {
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;
         QPainter painter(this);
+        // A minimised window's icon image is smaller than the widget, when the desktop shows
+        // the widget at all: the rest is background.
+        if (!w->image || w->image->width() < width() || w->image->height() < height()) {
+            painter.fillRect(rect(), ToQColor(GetSysColor(w->background)));
+        }
         if (w->border == Border::Thin) {
             painter.setPen(ToQColor(GetSysColor(SystemColor::WindowText)));
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -118,9 +121,8 @@ class ClientView : public QWidget {
     void keyPressEvent(QKeyEvent* event) override {
         std::optional<KeyStroke> stroke = detail::KeyFromQt(event->key(), event->modifiers());
         QByteArray text = event->text().toLatin1();
-        unsigned character = text.size() == 1 && static_cast<unsigned char>(text[0]) >= 32
-                                 ? static_cast<unsigned char>(text[0])
-                                 : 0;
+        unsigned character =
+            text.size() == 1 ? TypedCharacter(static_cast<unsigned char>(text[0])) : 0;
         WindowHandle target =
             TopLevelOf(focusWindow) == TopLevelOf(handle_) ? focusWindow : handle_;
         if (!stroke) {

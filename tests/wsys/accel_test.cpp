@@ -40,6 +40,12 @@ TEST(KeyNames, ParseAndName) {
     }
 }
 
+TEST(AcceleratorTables, ATableWithAnUnreadableKeyIsRefused) {
+    EXPECT_FALSE(
+        RegisterAcceleratorTemplate(AccelTemplate{"Broken", {{"F2", 53}, {"Ctrl+Hyper", 1}}}));
+    EXPECT_EQ(LoadAccelerators("Broken"), 0);
+}
+
 class AcceleratorTest : public test::WindowTest {
   protected:
     void SetUp() override {

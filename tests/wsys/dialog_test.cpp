@@ -89,9 +89,18 @@ class DialogTest : public test::WindowTest {
             bool digits =
                 !text.empty() && std::all_of(text.begin(), text.end(),
                                              [](unsigned char c) { return std::isdigit(c) != 0; });
+            pendingInvalid = !digits;
             if (!digits) {
                 ++beeps;
                 SetDlgItemFocus(m.window, 10);
+            }
+        }
+        if (id == 1 && code == Notify::Clicked && okReadsTheFieldFirst) {
+            // The field being left is read before OK acts on it.
+            SetDlgItemFocus(m.window, 1);
+            if (pendingInvalid) {
+                ++beeps;
+                return 1;
             }
         }
         if ((id == 1 || id == 2) && code == Notify::Clicked) EndDialog(m.window, id);
@@ -106,6 +115,8 @@ class DialogTest : public test::WindowTest {
     WindowHandle main = 0;
     int initialFocus = 0;
     int beeps = 0;
+    bool pendingInvalid = false;
+    bool okReadsTheFieldFirst = false;
     std::vector<Notification> notifications;
 
   private:
@@ -151,6 +162,25 @@ TEST_F(DialogTest, LostFocusValidationKeepsTheFocusInTheField) {
         },
     });
     EXPECT_EQ(result, 2);
+}
+
+TEST_F(DialogTest, EnterInAWrongFieldIsRefusedByOkWhichReadsTheFieldFirst) {
+    okReadsTheFieldFirst = true;
+    int result = Run({
+        [&] {
+            detail::TypeCharacter(Focused(), 'x');
+            detail::PressKey(Focused(), *ParseKeyName("Enter"));
+            // Moving the focus to OK validated the field at once, inside the command.
+            EXPECT_EQ(beeps, 2);
+        },
+        [&] {
+            EXPECT_EQ(GetDlgItemFocus(Dialog()), 10);
+            SetDlgItemText(Dialog(), 10, "5");
+            detail::PressKey(Focused(), *ParseKeyName("Enter"));
+        },
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(beeps, 2);
 }
 
 TEST_F(DialogTest, EnterPressesTheDefaultButtonAndEscIsCancel) {
@@ -215,6 +245,30 @@ TEST_F(DialogTest, ListBoxNotifiesTheUsersSelectionOnly) {
             EXPECT_EQ(ListBoxSelection(Dialog(), 40), -1);
         },
     });
+}
+
+TEST_F(DialogTest, DialogsNestAndTheInnermostIsTheActiveOne) {
+    WindowHandle outer = 0;
+    int innerResult = 0;
+    int outerResult = Run({
+        [&] {
+            outer = Dialog();
+            innerResult =
+                DialogBox("Fields", outer, [this](const Message& m) { return Procedure(m); });
+        },
+        [&] {
+            EXPECT_EQ(OpenDialogs().size(), 2u);
+            EXPECT_NE(Dialog(), outer);
+            SetDlgItemText(Dialog(), 10, "7");
+            ClickDlgItem(Dialog(), 1);
+        },
+        [&] {
+            EXPECT_EQ(OpenDialogs(), std::vector<WindowHandle>{outer});
+            EXPECT_EQ(innerResult, 1);
+        },
+    });
+    EXPECT_EQ(outerResult, 2);
+    EXPECT_TRUE(OpenDialogs().empty());
 }
 
 TEST_F(DialogTest, InitialisationMaySetTheFocusItselfAndControlsSitInDialogUnits) {

@@ -37,6 +37,15 @@ TEST_F(ProfileTest, WritesReplaceOrAddInPlaceAndKeepTheRest) {
               "Laser,lp,LPT1:\nModem=ATDT,1\n\n[ports]\nCOM1:=2400,n,8,1\n");
 }
 
+TEST_F(ProfileTest, EntriesThatWouldNotReadBackAreRefused) {
+    ASSERT_TRUE(WriteProfileString("windows", "Modem", "ATDT"));
+    EXPECT_FALSE(WriteProfileString("windows", "Modem", "ATDT\n[ports]"));
+    EXPECT_FALSE(WriteProfileString("windows", "a=b", "1"));
+    EXPECT_FALSE(WriteProfileString("win]dows", "Modem", "1"));
+    EXPECT_FALSE(WriteProfileString("windows", "", "1"));
+    EXPECT_EQ(Contents(), "[windows]\nModem=ATDT\n");
+}
+
 TEST_F(ProfileTest, OnlyTheFirstPartOfAnOversizedFileIsRead) {
     std::string big =
         "[windows]\ndevice=first\n" + std::string(70 * 1024, ';') + "\n[late]\nkey=value\n";
