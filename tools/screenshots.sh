@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts the scheduler under Xvfb on the xcb platform, as on a desktop, and saves PNG
-# screenshots of its main window and of the clock its minimised window draws:
-#   tools/screenshots.sh [OUTPUT_DIR] [SCRIPT_OF_KEYS...]
+# Starts the scheduler under Xvfb on the xcb platform, as on a desktop, and saves a PNG
+# screenshot of its main window; then saves the clock that its minimised window draws (the
+# window's icon on today's desktops) through the automation driver's snapshot:
+#   tools/screenshots.sh [OUTPUT_DIR]
 # Needs xvfb, xdotool and imagemagick (installed when missing); the program must be built.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,12 +33,11 @@ xdotool key Return          # the welcome message of a first run
 sleep 1
 window=\$(xdotool search --name '^Orvandel\$' | head -n 1)
 import -window "\$window" "$out/main-window.png"
-xdotool key Escape          # minimise: the window draws its clock
-sleep 1
-window=\$(xdotool search --name '^Orvandel\$' | head -n 1)
-import -window "\$window" "$out/minimised-clock.png"
 kill \$program
 SESSION
 chmod +x "$work/session.sh"
 xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh"
+
+printf 'answer ok\nkey Esc\nsnapshot %s\n' "$out/minimised-clock.png" >"$work/clock.script"
+(cd "$work" && ORVANDEL_RUNTIME_DIR="$work/run" "$top/build/shell/ov-desktop" --automate clock.script >/dev/null)
 echo "Screenshots in $out"

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <cstdlib>
 #include <deque>
@@ -288,6 +289,7 @@ class Driver {
         if (verb == "restore") return ToMainWindow(SysCommand::Restore);
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);
+        if (verb == "snapshot") return Snapshot(rest);
         if (verb == "dump" && rest == "menu") return DumpMenu();
         if (verb == "dump" && rest == "timers") return DumpTimers();
         if (verb == "dump") return Dump();
@@ -460,6 +462,17 @@ class Driver {
             separator = ", ";
         }
         out_ << "]}\n" << std::flush;
+    }
+
+    // The main window as it is shown: the whole window with its menu bar, or, minimised, the
+    // drawing of its icon, enlarged four times so that it can be looked at.
+    void Snapshot(const std::string& path) {
+        detail::WindowData* w = detail::Find(MainWindow());
+        if (w == nullptr || w->host == nullptr) return Error("no main window to take a snapshot of");
+        QImage image = w->minimized && w->image
+                           ? w->image->scaled(w->image->size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                           : w->host->grab().toImage();
+        if (!image.save(QString::fromStdString(path), "PNG")) Error("cannot write " + path);
     }
 
     void DumpTimers() {
