@@ -11,9 +11,12 @@
 #include "foundation/today.h"
 #include "foundation/ui.h"
 #include "shell/about.h"
+#include "shell/actlist.h"
+#include "shell/cmds.h"
 #include "shell/clockwork.h"
 #include "shell/hooks.h"
 #include "shell/viewstate.h"
+#include "shell/winds.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
@@ -71,8 +74,10 @@ void PaintClock(wsys::PaintSurface& surface) {
 
 void OnPaint(wsys::WindowHandle window) {
     wsys::PaintSurface surface = wsys::BeginPaint(window);
-    if (wsys::IsIconic(window)) PaintClock(surface);
+    const bool minimised = wsys::IsIconic(window);
+    if (minimised) PaintClock(surface);
     wsys::EndPaint(surface);
+    if (!minimised) BuildViews(window);
     wsys::SetWindowText(window, kMainTitle);
 }
 
@@ -148,7 +153,7 @@ std::intptr_t OnCommand(const Message& message) {
             StartNotebook(window);
             return 0;
         default:
-            return wsys::DefWindowProc(message);
+            return ScheduleCommand(message);
     }
 }
 
@@ -216,6 +221,11 @@ bool FindWindowByTitlePrefix(wsys::WindowHandle start, const std::string& text) 
 void MinuteRefresh(MinuteOfDay minute) {
     Today = ReadToday();
     CurrentMinute = minute;
+    if (ViewMode == kListView) {
+        SetListTitle(Today, CurrentMinute);
+    } else {
+        SetSchedulesTitle(Today, CurrentMinute);
+    }
     Status status = 0;
     LocalRef today = DayEntryChain(Today, status);
     if (today != 0) RetimeDay(today);

@@ -326,6 +326,8 @@ WindowHandle CreateWindow(const CreateParams& params) {
         CreateChildWidget(w, *parent);
     }
     ResizeImage(w, w.client);
+    // A new window has all of its client area to paint.
+    InvalidateWindow(handle, true);
     if (SendMessage(handle, MessageKind::Create) == -1) {
         DestroyWindow(handle);
         return 0;
