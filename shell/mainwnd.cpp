@@ -12,9 +12,10 @@
 #include "foundation/ui.h"
 #include "shell/about.h"
 #include "shell/actlist.h"
-#include "shell/cmds.h"
 #include "shell/clockwork.h"
+#include "shell/cmds.h"
 #include "shell/hooks.h"
+#include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "wsys/menu.h"
@@ -228,7 +229,9 @@ void MinuteRefresh(MinuteOfDay minute) {
     }
     Status status = 0;
     LocalRef today = DayEntryChain(Today, status);
-    if (today != 0) RetimeDay(today);
+    if (today == 0) return;
+    RetimeDay(today);
+    RefreshToday();
 }
 
 }  // namespace ov

@@ -1,5 +1,6 @@
 #include "shell/paint.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -20,8 +21,13 @@ namespace ov {
 namespace {
 
 constexpr std::int32_t kFreeRow = -1;
-// A cache value that no handle has: the row counts as changed.
-constexpr std::int32_t kChangedRow = 1;
+// A cache value that no handle has (handles are 16-bit and start at 1): the row counts as
+// changed.
+constexpr std::int32_t kChangedRow = -2;
+// The time column is six units wide and must hold the widest time text.
+constexpr int kTimeColumns = 6;
+constexpr const char* kWidestTime = "12:30p ";
+constexpr const char* kNowMarker = ">";
 
 // The last header line drawn in each window, by slot index.
 std::array<std::string, 7> HeaderCache;
@@ -74,6 +80,8 @@ struct DayPaint {
         Erase(unit, y, wsys::GetSystemMetric(wsys::Metric::ScreenWidth));
     }
     void InvertLine(int y) const { surface.InvertRect(Row(8 * unit, y, slot.width - 2)); }
+    // The marker ends where the descriptions begin, even when it is wider than its cell.
+    int MarkerX() const { return 8 * unit - surface.GetTextExtent(kNowMarker).width; }
 };
 
 void DrawEntryRow(const DayPaint& paint, const EntryRows& rows, int y) {
@@ -90,9 +98,11 @@ void DrawEntryRow(const DayPaint& paint, const EntryRows& rows, int y) {
     surface.SelectFont(wsys::Font{});
 }
 
+// The free time's text in the two columns of the entries, which keeps the marker's cell clear.
 void DrawFreeRow(const DayPaint& paint, const EntryRows& rows, int y) {
     paint.EraseToScreenEdge(y);
-    paint.surface.TextOut(paint.unit, y, rows.freeRow);
+    paint.surface.TextOut(paint.unit, y, rows.freeTime);
+    paint.surface.TextOut(8 * paint.unit, y, rows.freeDescription);
 }
 
 void DrawHeader(DayPaint& paint, std::size_t index) {
@@ -112,7 +122,8 @@ void UndoMarks(DayPaint& paint) {
     };
     if (visible(slot.selectedLine)) paint.InvertLine(paint.RowY(slot.selectedLine));
     if (slot.markerLine != 0 && visible(slot.markerLine))
-        paint.Erase(7 * paint.unit, paint.RowY(slot.markerLine), 8 * paint.unit);
+        paint.Erase(std::min(7 * paint.unit, paint.MarkerX()), paint.RowY(slot.markerLine),
+                    8 * paint.unit);
     slot.selectedLine = 0;
     slot.markerLine = 0;
 }
@@ -136,10 +147,14 @@ LocalRef WalkAbove(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, 
         line += rows.hasFreeRow ? 2 : 1;
         entry = LinkNext(entry);
     }
+    // The head link before the day's first entry names the term, not an activity: a number
+    // that an activity handle may share.
     if (lastHadFreeRow) {
         slot.lineCache[0] = kFreeRow;
+    } else if (entry != 0 && LinkPrevious(LinkPrevious(entry)) != 0) {
+        slot.lineCache[0] = EntryActivity(LinkPrevious(entry));
     } else {
-        slot.lineCache[0] = entry != 0 ? LinkItem(LinkPrevious(entry)) : 0;
+        slot.lineCache[0] = 0;
     }
     return entry;
 }
@@ -158,7 +173,7 @@ void DrawNowMarker(DayPaint& paint, LocalRef entry, const EntryRows& rows, int l
         markerLine = line + 1;
     }
     if (markerLine == 0) return;
-    paint.surface.TextOut(7 * paint.unit, paint.RowY(markerLine), ">");
+    paint.surface.TextOut(paint.MarkerX(), paint.RowY(markerLine), kNowMarker);
     paint.slot.markerLine = static_cast<std::int16_t>(markerLine);
 }
 
@@ -270,7 +285,8 @@ wsys::Font UnderlinedFont() {
 }
 
 int ColumnUnit(const wsys::TextMetrics& metrics) {
-    return metrics.averageCharWidth;
+    const int widestTime = wsys::MeasureText(wsys::Font{}, kWidestTime).width;
+    return std::max(metrics.averageCharWidth, (widestTime + kTimeColumns - 1) / kTimeColumns);
 }
 
 void PaintDay(wsys::WindowHandle window) {
@@ -310,6 +326,14 @@ void RepaintActivityRows(Handle activity, DayNumber day) {
         }
         MarkActivityRows(slot, activity);
         wsys::InvalidateRect(window, wsys::Rect{0, 0, 1, 1}, false);
+    }
+}
+
+void RefreshToday() {
+    for (int i = 0; i < ShownScheduleCount; ++i) {
+        const wsys::WindowHandle window = ScheduleWindows[static_cast<std::size_t>(i)];
+        if (window != 0 && CurrentSet->slots[static_cast<std::size_t>(i)].day == Today)
+            wsys::InvalidateRect(window, wsys::Rect{0, 0, 1, 1}, false);
     }
 }
 

@@ -13,6 +13,8 @@ void PaintDay(wsys::WindowHandle window);
 // Makes the shown windows of `day` (every window for day 0) redraw the rows of the activity;
 // activity 0 repaints those windows whole.
 void RepaintActivityRows(Handle activity, DayNumber day);
+// Makes the windows that show today repaint what changed, so that the marker follows the clock.
+void RefreshToday();
 // Connects the store's and the engine's repaint requests to the schedule windows.
 void InstallScheduleViews();
 
@@ -20,6 +22,7 @@ void InstallScheduleViews();
 wsys::Font StruckOutFont();
 wsys::Font UnderlinedFont();
 // The column unit of the rows: the time column starts one unit in, the descriptions at eight.
+// It is the average character width, or more when the widest time text needs more room.
 int ColumnUnit(const wsys::TextMetrics& metrics);
 
 }  // namespace ov
