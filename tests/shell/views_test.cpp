@@ -10,6 +10,7 @@
 #include "foundation/link.h"
 #include "foundation/today.h"
 #include "shell/cmds.h"
+#include "shell/face.h"
 #include "shell/mainwnd.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
@@ -157,6 +158,7 @@ TEST_F(ScheduleViewTest, NowMarkerFollowsTheClockFromTheEntryToTheFreeTime) {
     EXPECT_EQ(EntryRows(),
               (std::vector<std::string>{" 9:00a  | > | Plan (1:00)[strike][inverted]",
                                         "10:00a | FREE (:30)", "10:30a[underline] | Call (:30)"}));
+    EXPECT_EQ(wsys::GetWindowText(HeaderStrip), "Schedules - 9:30a Mon 7/20/26");
     SetNow(At(10, 10));
     EXPECT_EQ(EntryRows(), (std::vector<std::string>{" 9:00a  | Plan (1:00)[strike][inverted]",
                                                      "10:00a | > | FREE (:30)",
@@ -272,6 +274,8 @@ TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
     EXPECT_EQ(Texts(Window(0))[1], "Mon  7/20/26  Done (:20)[strike][inverted]");
     Command(17);
     EXPECT_EQ(DisplayedDay, kMonday);
+    SetNow(At(14, 0));
+    EXPECT_EQ(wsys::GetWindowText(HeaderStrip), "List of 3 activities - 2pm Mon 7/20/26");
     Command(31);
     for (int command : {55, 17, 11})
         EXPECT_FALSE(wsys::IsCommandGreyed(menu, command)) << command;
@@ -380,6 +384,19 @@ TEST_F(ScheduleViewTest, IncrementalPaintsEqualAFullRepaint) {
                 << "window " << i << " after step " << step << " (pick " << pick << ")";
     }
     ChangeFlag = 0;
+}
+
+TEST_F(ScheduleViewTest, WindowsOutsideTheViewAndUnknownStepsAreInternalErrors) {
+    const std::pair<std::function<void()>, const char*> faults[] = {
+        {[&] { SlotOfWindow(main); }, "207-WINDS317"},
+        {[] { SlotOfWindow(0); }, "207-WINDS310"},
+        {[] { MoveSelection(9); }, "207-FACE120"},
+    };
+    for (const auto& [fault, code] : faults) {
+        EXPECT_THROW(fault(), ProgramEnded) << code;
+        ASSERT_FALSE(ui.boxes.empty());
+        EXPECT_NE(ui.boxes.back().text.find(code), std::string::npos) << ui.boxes.back().text;
+    }
 }
 
 }  // namespace
