@@ -2,6 +2,8 @@
 
 namespace ov {
 
-int ArchivePass() { return 1; }
+int ArchivePass() {
+    return 1;
+}
 
 }  // namespace ov

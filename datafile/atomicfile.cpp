@@ -135,9 +135,12 @@ void FlushDirectoryOf(const std::string& path) {
 
 std::string WriteErrorMessage(int error) {
     switch (error) {
-        case EBADF: return "Invalid file handle";
-        case ENOSPC: return "No space left on device. Disk is FULL";
-        default: return "Unknown write error.  errno is invalid";
+        case EBADF:
+            return "Invalid file handle";
+        case ENOSPC:
+            return "No space left on device. Disk is FULL";
+        default:
+            return "Unknown write error.  errno is invalid";
     }
 }
 
@@ -164,6 +167,8 @@ std::optional<std::string> ReplaceFile(const FileReplacement& target,
     return std::nullopt;
 }
 
-void InjectSaveFault(std::optional<SaveFault> fault) { injected = fault; }
+void InjectSaveFault(std::optional<SaveFault> fault) {
+    injected = fault;
+}
 
 }  // namespace ov

@@ -11,7 +11,7 @@
 namespace ov {
 
 class ByteReader {
-public:
+  public:
     explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
 
     // The next `count` bytes, or null when fewer remain (the cursor then stays where it was).
@@ -31,7 +31,7 @@ public:
 
     std::size_t Remaining() const { return bytes_.size() - position_; }
 
-private:
+  private:
     std::span<const std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };

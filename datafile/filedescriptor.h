@@ -6,7 +6,7 @@
 namespace ov {
 
 class FileDescriptor {
-public:
+  public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -22,7 +22,7 @@ public:
         return result;
     }
 
-private:
+  private:
     int fd_;
 };
 

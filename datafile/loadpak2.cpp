@@ -60,8 +60,8 @@ OldActivity Map(const std::uint8_t* old) {
     SetEarliest(a, MinuteOfDayFrom(ReadWord(old, 6)));
     SetLatestEnd(a, MinuteOfDayFrom(ReadWord(old, 8)));
     SetDuration(a, static_cast<std::int16_t>(ReadWord(old, 10)));
-    SetFlags(a, static_cast<std::uint8_t>((begin != 0 ? FixedTime : 0) |
-                                          (mapped.recurring ? Task : 0)));
+    SetFlags(
+        a, static_cast<std::uint8_t>((begin != 0 ? FixedTime : 0) | (mapped.recurring ? Task : 0)));
     mapped.day = (kind & kOldDayAtOffset16) != 0 ? ReadWord(old, 16) : kind;
     if (mapped.day == 0) mapped.day = Today;
 
@@ -162,8 +162,10 @@ int ConvertVersion1(std::span<const std::uint8_t> file, Status& status) {
         FailConversion();
     WriteWord(DataHeader.data(), kVersionOffset, version);
     WriteWord(DataHeader.data(), kLastSaveDayOffset, lastSave);
-    if (version == 1) SetDefaultAssumptions();
-    else if (version != 2) InternalError("loadpak2", 211);
+    if (version == 1)
+        SetDefaultAssumptions();
+    else if (version != 2)
+        InternalError("loadpak2", 211);
     WriteWord(DataHeader.data(), kConversionDayOffset, Today);
     WriteWord(DataHeader.data(), kCreatorRevisionOffset, version == 1 ? 100 : 120);
     if (reader.Take(kOldSettingsSize) == nullptr) FailConversion();

@@ -12,7 +12,6 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/report.h"
-#include "foundation/text.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
 #include "store/actchain.h"
@@ -44,26 +43,34 @@ struct LoadedTask {
     unsigned lastTermWithOccurrence = 0;
 };
 
-// An activity waiting for its place in the activity list.
+// An activity waiting for its place in the activity list, with its title folded to upper
+// case: ordering the folded titles bytewise is the order of CompareNoCase (titles hold no zero
+// bytes), at the cost of one folding per title instead of one per comparison.
 struct PendingListLink {
     LocalRef link;
-    std::string title;
+    std::string foldedTitle;
 };
 
+std::string Folded(std::string title) {
+    for (char& c : title)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return title;
+}
+
 class Loader {
-public:
+  public:
     Loader(std::span<const std::uint8_t> bytes, bool sample, Status& status)
         : reader_(bytes), sample_(sample), status_(status) {}
 
     int Run();
 
-private:
+  private:
     bool ReadHeader();
     int ReadTask();
     void ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule);
     int ReadTerm();
-    int ReadEntry(LocalRef term, LocalRef entry, DayNumber day);
-    int ReadOwnActivity(LocalRef entry, DayNumber day);
+    int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
+    int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
     void AttachException(LocalRef entry, std::uint8_t* record, DayNumber day);
     std::string ReadName(std::uint16_t length);
     bool QueueForActivityList(Handle activity, DayNumber daySlot);
@@ -84,7 +91,8 @@ private:
 };
 
 LocalRef LastLinkOf(LocalRef head) {
-    while (LinkNext(head) != 0) head = LinkNext(head);
+    while (LinkNext(head) != 0)
+        head = LinkNext(head);
     return head;
 }
 
@@ -97,9 +105,9 @@ int WeeksToToday(DayNumber lastSave) {
 
 // The task's xentry for the day, or null.
 LocalRef FindXentry(const LoadedTask& loaded, DayNumber day) {
-    auto found = std::lower_bound(
-        loaded.xentries.begin(), loaded.xentries.end(), day,
-        [](LocalRef xentry, DayNumber key) { return LinkItem(xentry) < key; });
+    auto found =
+        std::lower_bound(loaded.xentries.begin(), loaded.xentries.end(), day,
+                         [](LocalRef xentry, DayNumber key) { return LinkItem(xentry) < key; });
     return found != loaded.xentries.end() && LinkItem(*found) == day ? *found : 0;
 }
 
@@ -119,6 +127,8 @@ bool Loader::ReadHeader() {
     std::memcpy(DataHeader.data(), header, kHeaderSize);
     if (ReadWord(header, kMagicOffset) != kDataFileMagic) {
         ShowWarning("Cannot load Data File. Unrecognizable format");
+        // The run goes on with an empty store, whose header must not keep the foreign counts.
+        DataHeader.fill(0);
         return false;
     }
     std::uint16_t version = ReadWord(header, kVersionOffset);
@@ -151,16 +161,15 @@ bool Loader::QueueForActivityList(Handle activity, DayNumber daySlot) {
     }
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
-    pending_.push_back({link, ActivityName(activity)});
+    pending_.push_back({link, Folded(ActivityName(activity))});
     return true;
 }
 
 // Gives the activity list the order that inserting each activity by title would give, in
 // the order they were read: titles comparing equal keep their order of arrival.
 void Loader::LinkActivityList() {
-    std::stable_sort(pending_.begin(), pending_.end(), [](const auto& a, const auto& b) {
-        return CompareNoCase(a.title, b.title) < 0;
-    });
+    std::stable_sort(pending_.begin(), pending_.end(),
+                     [](const auto& a, const auto& b) { return a.foldedTitle < b.foldedTitle; });
     LocalRef last = LastLinkOf(ActivityList);
     for (const PendingListLink& pending : pending_) {
         InsertLinkAfter(pending.link, last);
@@ -171,8 +180,9 @@ void Loader::LinkActivityList() {
 }
 
 LoadedTask& Loader::TaskById(std::uint16_t id) {
-    auto found = std::lower_bound(tasks_.begin(), tasks_.end(), id,
-                                  [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
+    auto found =
+        std::lower_bound(tasks_.begin(), tasks_.end(), id,
+                         [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
     if (found == tasks_.end() || found->id != id) InternalError("pakload", 60);
     return *found;
 }
@@ -208,7 +218,10 @@ int Loader::ReadTask() {
     std::memcpy(record, stored, kActivitySize);
     RequireThat((Flags(record) & (Task | Exception)) == Task);
     Handle title = AssignName(0, ReadName(ReadWord(record, 0)), status_);
-    if (title == 0) return 0;
+    if (title == 0) {
+        GlobalUnlock(task);
+        return 0;
+    }
     SetNameHandle(record, title);
 
     Handle rule = AllocGlobal(status_, kRuleSize);
@@ -243,7 +256,7 @@ void Loader::AttachException(LocalRef entry, std::uint8_t* record, DayNumber day
     SetLinkExtra(xentry, entry);
 }
 
-int Loader::ReadOwnActivity(LocalRef entry, DayNumber day) {
+int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     Handle activity = AllocGlobal(status_, kActivitySize);
     if (activity == 0) FailLoading("Unable to load data. 09");
     std::uint8_t* record = GlobalLock(activity);
@@ -259,15 +272,16 @@ int Loader::ReadOwnActivity(LocalRef entry, DayNumber day) {
     if ((flags & Exception) != 0) AttachException(entry, record, day);
     if (GlobalUnlock(activity) != 0) InternalError("pakload", 290);
     SetEntryActivity(entry, activity);
+    if (InsertLinkAfter(entry, after) == 0) InternalError("pakload", 292);
     return QueueForActivityList(activity, day) ? 1 : 0;
 }
 
-int Loader::ReadEntry(LocalRef term, LocalRef entry, DayNumber day) {
+int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day) {
     std::uint16_t id = 0;
     std::uint16_t begin = 0;
     RequireThat(reader_.TakeWord(id) && reader_.TakeWord(begin));
     SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));
-    if (id == 0) return ReadOwnActivity(entry, day);
+    if (id == 0) return ReadOwnActivity(entry, after, day);
 
     LoadedTask& loaded = TaskById(id);
     // One occurrence per task and day, and none on a day its exception list speaks for.
@@ -275,6 +289,7 @@ int Loader::ReadEntry(LocalRef term, LocalRef entry, DayNumber day) {
     loaded.lastTermWithOccurrence = termNumber_;
     RequireThat(FindXentry(loaded, day) == 0);
     SetEntryActivity(entry, loaded.task);
+    if (InsertLinkAfter(entry, after) == 0) InternalError("pakload", 263);
     SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + 1));
     return 1;
 }
@@ -309,8 +324,7 @@ int Loader::ReadTerm() {
     for (std::uint16_t i = 0; i < TermEntryCount(term); ++i) {
         LocalRef entry = AllocLocal(status_, kLongLink);
         if (entry == 0) FailLoading("Unable to load data. 08");
-        if (ReadEntry(term, entry, day) == 0) return 0;
-        if (InsertLinkAfter(entry, last) == 0) InternalError("pakload", 292);
+        if (ReadEntry(term, entry, last, day) == 0) return 0;
         last = entry;
     }
     RequireThat(TermOccurrenceCount(term) == storedOccurrences);
@@ -326,14 +340,16 @@ int Loader::Run() {
     lastTask_ = LastLinkOf(TaskChain);
     lastTerm_ = LastLinkOf(TermChain);
     int loaded = 1;
-    for (std::uint16_t i = 0; loaded == 1 && i < TaskCount(); ++i) loaded = ReadTask();
+    for (std::uint16_t i = 0; loaded == 1 && i < TaskCount(); ++i)
+        loaded = ReadTask();
     std::sort(tasks_.begin(), tasks_.end(),
               [](const LoadedTask& a, const LoadedTask& b) { return a.id < b.id; });
     RequireThat(std::adjacent_find(tasks_.begin(), tasks_.end(), [](const auto& a, const auto& b) {
                     return a.id == b.id;
                 }) == tasks_.end());
     std::uint16_t terms = ReadWord(DataHeader.data(), kTermCountOffset);
-    for (std::uint16_t i = 0; loaded == 1 && i < terms; ++i) loaded = ReadTerm();
+    for (std::uint16_t i = 0; loaded == 1 && i < terms; ++i)
+        loaded = ReadTerm();
     LinkActivityList();
     if (loaded == 0) return 0;
     RequireThat(reader_.Remaining() == 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "foundation/dates.h"
 #include "foundation/link.h"
@@ -92,7 +93,10 @@ int UnmarkedBegin(const ActivityTimes& a, int oldBegin, int floorBegin) {
     if (a.Fixed()) return FixedBeginWithoutPreference(a, floorBegin, latestBegin);
     int wanted = a.preferredBegin != 0 ? a.preferredBegin : a.earliest;
     int begin = Clamp(wanted, floorBegin, latestBegin);
-    return begin > 0 ? begin : -latestBegin;
+    if (begin > 0) return begin;
+    // An event longer than the time from midnight to its latest end is shown at midnight;
+    // negating a latest begin before midnight would show it as fitting.
+    return -std::max(latestBegin, 1);
 }
 
 // Completed events are marked only for overlapping what precedes them, never for lying in
@@ -104,9 +108,42 @@ int MarkedBegin(const ActivityTimes& a, int begin, int cursor, int floorBegin) {
 
 // ---- Placement tests for a candidate position between `previous` and `next` ----
 
-struct Position {
-    LocalRef previous;  // the head link or an entry
-    LocalRef next;      // an entry or 0
+// One candidate position: after `previous` (the head link or an entry), before the entry that
+// follows it, if any. Stepping on reuses the end of the following entry, so a scan reads each
+// activity record at most once.
+class Position {
+  public:
+    explicit Position(LocalRef previous)
+        : previous_(previous), next_(LinkNext(previous)), previousIsEntry_(IsEntry(previous)) {}
+
+    bool Valid() const { return previous_ != 0; }
+    LocalRef Previous() const { return previous_; }
+    bool PreviousIsEntry() const { return previousIsEntry_; }
+    bool HasNext() const { return next_ != 0; }
+    int PreviousBegin() const { return BeginOf(previous_); }
+    int NextBegin() const { return BeginOf(next_); }
+    int PreviousEnd() { return CachedEnd(previous_, previousEnd_); }
+    int NextEnd() { return CachedEnd(next_, nextEnd_); }
+
+    void StepOn() {
+        previous_ = next_;
+        previousEnd_ = nextEnd_;
+        nextEnd_.reset();
+        previousIsEntry_ = true;
+        next_ = previous_ != 0 ? LinkNext(previous_) : 0;
+    }
+
+  private:
+    static int CachedEnd(LocalRef entry, std::optional<int>& cache) {
+        if (!cache) cache = EndOf(entry, 396);
+        return *cache;
+    }
+
+    LocalRef previous_;
+    LocalRef next_;
+    bool previousIsEntry_;
+    std::optional<int> previousEnd_;
+    std::optional<int> nextEnd_;
 };
 
 struct Window {
@@ -114,48 +151,44 @@ struct Window {
     int until;
 };
 
-Window FreeWindow(Position at, const ActivityTimes& a, bool onToday) {
+Window FreeWindow(Position& at, const ActivityTimes& a, bool onToday) {
     Window window{a.earliest, a.latestEnd};
-    if (IsEntry(at.previous)) window.from = std::max(EndOf(at.previous, 396), a.earliest);
+    if (at.PreviousIsEntry()) window.from = std::max(at.PreviousEnd(), a.earliest);
     if (onToday) window.from = std::max(window.from, static_cast<int>(CurrentMinute));
-    if (at.next != 0) window.until = std::min(BeginOf(at.next), a.latestEnd);
+    if (at.HasNext()) window.until = std::min(at.NextBegin(), a.latestEnd);
     return window;
 }
 
 // There is still room before the latest end after the following event.
-bool RoomAfterNext(Position at, const ActivityTimes& a, int missingCode) {
-    return at.next != 0 && EndOf(at.next, missingCode) < a.latestEnd;
+bool RoomAfterNext(Position& at, const ActivityTimes& a) {
+    return at.HasNext() && at.NextEnd() < a.latestEnd;
 }
 
-bool FitFloating(Position at, const ActivityTimes& a, bool onToday) {
+bool FitFloating(Position& at, const ActivityTimes& a, bool onToday) {
     Window window = FreeWindow(at, a, onToday);
     if (window.until - window.from >= a.duration) return true;
-    return !RoomAfterNext(at, a, 396);
+    return !RoomAfterNext(at, a);
 }
 
-bool FitFixed(Position at, const ActivityTimes& a, int ownBegin) {
+bool FitFixed(const Position& at, const ActivityTimes& a, int ownBegin) {
     int begin = a.Completed() ? Magnitude(ownBegin) : a.preferredBegin;
-    if (IsEntry(at.previous) && BeginOf(at.previous) > begin) return false;
-    return at.next == 0 || BeginOf(at.next) >= begin;
+    if (at.PreviousIsEntry() && at.PreviousBegin() > begin) return false;
+    return !at.HasNext() || at.NextBegin() >= begin;
 }
 
-bool FitsAt(Position at, const ActivityTimes& a, int ownBegin, bool onToday) {
+bool FitsAt(Position& at, const ActivityTimes& a, int ownBegin, bool onToday) {
     return a.PlacedByBegin() ? FitFixed(at, a, ownBegin) : FitFloating(at, a, onToday);
 }
 
-int CandidateBegin(Position at, const ActivityTimes& a, bool onToday) {
+int CandidateBegin(Position& at, const ActivityTimes& a, bool onToday) {
     Window window = FreeWindow(at, a, onToday);
     if (window.until - window.from < a.duration) {
-        return RoomAfterNext(at, a, 437) ? 0 : window.until - a.duration;
+        return RoomAfterNext(at, a) ? 0 : window.until - a.duration;
     }
     if (window.from < a.preferredBegin) {
         return std::min(window.until - a.duration, a.preferredBegin);
     }
     return window.from;
-}
-
-Position PositionAfter(LocalRef link) {
-    return Position{link, LinkNext(link)};
 }
 
 struct Choice {
@@ -167,19 +200,19 @@ struct Choice {
 // equal distances the earliest. None when no position gives a usable begin.
 Choice NearestToPreference(LocalRef chain, const ActivityTimes& a, bool onToday) {
     Choice best;
-    for (LocalRef link = chain; link != 0; link = LinkNext(link)) {
-        int begin = CandidateBegin(PositionAfter(link), a, onToday);
+    for (Position at(chain); at.Valid(); at.StepOn()) {
+        int begin = CandidateBegin(at, a, onToday);
         if (begin == 0) continue;
         if (std::abs(begin - a.preferredBegin) < std::abs(best.begin - a.preferredBegin)) {
-            best = Choice{link, begin};
+            best = Choice{at.Previous(), begin};
         }
     }
     return best;
 }
 
 LocalRef FirstFittingPosition(LocalRef chain, const ActivityTimes& a, int ownBegin, bool onToday) {
-    for (LocalRef link = chain; link != 0; link = LinkNext(link)) {
-        if (FitsAt(PositionAfter(link), a, ownBegin, onToday)) return link;
+    for (Position at(chain); at.Valid(); at.StepOn()) {
+        if (FitsAt(at, a, ownBegin, onToday)) return at.Previous();
     }
     InternalError(kModule, 396);
 }
@@ -198,7 +231,10 @@ LocalRef HintIn(LocalRef chain, LocalRef entry) {
 LocalRef ChoosePosition(LocalRef chain, LocalRef entry, const ActivityTimes& a, bool onToday) {
     int ownBegin = EntryBegin(entry);
     LocalRef hint = HintIn(chain, entry);
-    if (hint != 0 && FitsAt(PositionAfter(hint), a, ownBegin, onToday)) return hint;
+    if (hint != 0) {
+        Position atHint(hint);
+        if (FitsAt(atHint, a, ownBegin, onToday)) return hint;
+    }
     return FirstFittingPosition(chain, a, ownBegin, onToday);
 }
 

@@ -5,24 +5,6 @@
 #include "foundation/report.h"
 
 namespace ov {
-namespace {
-
-constexpr std::size_t kPrevious = 0;
-constexpr std::size_t kNext = 2;
-constexpr std::size_t kItem = 4;
-constexpr std::size_t kExtra = 6;
-
-}  // namespace
-
-LocalRef LinkPrevious(LocalRef link) { return ReadWord(LocalBytes(link), kPrevious); }
-LocalRef LinkNext(LocalRef link) { return ReadWord(LocalBytes(link), kNext); }
-std::uint16_t LinkItem(LocalRef link) { return ReadWord(LocalBytes(link), kItem); }
-std::uint16_t LinkExtra(LocalRef link) { return ReadWord(LocalBytes(link), kExtra); }
-void SetLinkPrevious(LocalRef link, LocalRef previous) { WriteWord(LocalBytes(link), kPrevious, previous); }
-void SetLinkNext(LocalRef link, LocalRef next) { WriteWord(LocalBytes(link), kNext, next); }
-void SetLinkItem(LocalRef link, std::uint16_t item) { WriteWord(LocalBytes(link), kItem, item); }
-void SetLinkExtra(LocalRef link, std::uint16_t extra) { WriteWord(LocalBytes(link), kExtra, extra); }
-
 LocalRef CreateChain(Status& status) {
     LocalRef head = AllocLocal(status, kShortLink);
     if (status != 0) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/mem.h"
+#include "foundation/record.h"
 #include "foundation/types.h"
 
 // Chains: doubly linked lists of small local blocks, opened by a head link whose `previous`
@@ -9,14 +11,30 @@ namespace ov {
 inline constexpr std::size_t kShortLink = 6;
 inline constexpr std::size_t kLongLink = 8;
 
-LocalRef LinkPrevious(LocalRef link);
-LocalRef LinkNext(LocalRef link);
-std::uint16_t LinkItem(LocalRef link);
-std::uint16_t LinkExtra(LocalRef link);
-void SetLinkPrevious(LocalRef link, LocalRef previous);
-void SetLinkNext(LocalRef link, LocalRef next);
-void SetLinkItem(LocalRef link, std::uint16_t item);
-void SetLinkExtra(LocalRef link, std::uint16_t extra);
+inline LocalRef LinkPrevious(LocalRef link) {
+    return ReadWord(LocalBytes(link), 0);
+}
+inline LocalRef LinkNext(LocalRef link) {
+    return ReadWord(LocalBytes(link), 2);
+}
+inline std::uint16_t LinkItem(LocalRef link) {
+    return ReadWord(LocalBytes(link), 4);
+}
+inline std::uint16_t LinkExtra(LocalRef link) {
+    return ReadWord(LocalBytes(link), 6);
+}
+inline void SetLinkPrevious(LocalRef link, LocalRef previous) {
+    WriteWord(LocalBytes(link), 0, previous);
+}
+inline void SetLinkNext(LocalRef link, LocalRef next) {
+    WriteWord(LocalBytes(link), 2, next);
+}
+inline void SetLinkItem(LocalRef link, std::uint16_t item) {
+    WriteWord(LocalBytes(link), 4, item);
+}
+inline void SetLinkExtra(LocalRef link, std::uint16_t extra) {
+    WriteWord(LocalBytes(link), 6, extra);
+}
 
 LocalRef CreateChain(Status& status);
 int InsertLinkAfter(LocalRef newLink, LocalRef existing);

@@ -1,32 +1,77 @@
 #include "foundation/mem.h"
 
+#include <algorithm>
 #include <cstring>
-#include <memory>
 
 #include "foundation/report.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace ov {
+
+namespace detail {
+BlockTable localBlocks;
+BlockTable globalBlocks;
+}  // namespace detail
+
 namespace {
 
-constexpr std::size_t kMaxBlocks = 65535;
+using detail::Block;
+using detail::BlockTable;
 
-struct Block {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size = 0;
-    unsigned locks = 0;
-    bool live = false;
-};
+constexpr std::size_t kMaxBlocks = 65535;
 
 struct Faults {
     unsigned failAt = 0;  // countdown; the allocation that brings it to 0 fails
     std::size_t budget = 0;
 };
 
-// One heap: a table of blocks indexed by name - 1, with a stack of free names.
+// Under AddressSanitizer the unused part of a block's room is poisoned, so that reading or
+// writing past a block's size is caught as it would be for a block of its own.
+#if defined(__SANITIZE_ADDRESS__)
+void Poison(std::uint8_t* bytes, std::size_t size) {
+    ASAN_POISON_MEMORY_REGION(bytes, size);
+}
+void Unpoison(std::uint8_t* bytes, std::size_t size) {
+    ASAN_UNPOISON_MEMORY_REGION(bytes, size);
+}
+#else
+void Poison(std::uint8_t*, std::size_t) {}
+void Unpoison(std::uint8_t*, std::size_t) {}
+#endif
+
+// Gives the block zeroed bytes of the new size, keeping what fits of the old ones.
+void SetSize(Block& block, std::size_t size) {
+    std::size_t kept = std::min<std::size_t>(block.size, size);
+    if (size <= detail::kInlineBytes) {
+        if (block.bytes != block.room) {
+            Unpoison(block.room, detail::kInlineBytes);
+            if (kept > 0) std::memcpy(block.room, block.bytes, kept);
+            block.outside.reset();
+            block.bytes = block.room;
+        }
+        Unpoison(block.room, detail::kInlineBytes);
+        std::memset(block.room + kept, 0, detail::kInlineBytes - kept);
+        Poison(block.room + size, detail::kInlineBytes - size);
+    } else {
+        auto outside = std::make_unique<std::uint8_t[]>(size);
+        if (kept > 0) std::memcpy(outside.get(), block.bytes, kept);
+        block.outside = std::move(outside);
+        block.bytes = block.outside.get();
+        Poison(block.room, detail::kInlineBytes);
+    }
+    block.size = static_cast<std::uint32_t>(size);
+}
+
+// One heap: its table of blocks, the names free for reuse, its byte count and its faults.
 class Heap {
-public:
-    unsigned Allocate(Status& status, std::size_t size, Faults& shared) {
-        if (MustFail(size, shared)) {
+  public:
+    explicit Heap(BlockTable& table) : table_(table) {}
+
+    unsigned Allocate(Status& status, std::size_t size) {
+        if (MustFail(size)) {
             status = 1;
             return 0;
         }
@@ -35,61 +80,69 @@ public:
             status = 1;
             return 0;
         }
-        Block& block = blocks_[name - 1];
-        block.bytes = std::make_unique<std::uint8_t[]>(size == 0 ? 1 : size);
-        block.size = size;
+        Block& block = table_.At(name);
+        block.size = 0;
+        block.bytes = block.room;
+        SetSize(block, size);
         block.locks = 0;
         block.live = true;
         liveBytes_ += size;
         ++liveCount_;
-        ++allocations_;
+        ++allocations;
         return name;
     }
 
-    bool Resize(Status& status, unsigned name, std::size_t size, Faults& shared) {
-        Block* block = Find(name);
+    bool Resize(Status& status, unsigned name, std::size_t size) {
+        Block* block = table_.Find(name);
         if (block == nullptr) return false;
         std::size_t grow = size > block->size ? size - block->size : 0;
-        if (MustFail(grow, shared)) {
+        if (MustFail(grow)) {
             status = 1;
             return false;
         }
-        auto bytes = std::make_unique<std::uint8_t[]>(size == 0 ? 1 : size);
-        std::memcpy(bytes.get(), block->bytes.get(), std::min(size, block->size));
         liveBytes_ = liveBytes_ - block->size + size;
-        block->bytes = std::move(bytes);
-        block->size = size;
-        ++allocations_;
+        SetSize(*block, size);
+        ++allocations;
         return true;
     }
 
     bool Release(unsigned name) {
-        Block* block = Find(name);
+        Block* block = table_.Find(name);
         if (block == nullptr) return false;
         liveBytes_ -= block->size;
         --liveCount_;
-        *block = Block{};
+        block->outside.reset();
+        block->bytes = nullptr;
+        block->size = 0;
+        block->locks = 0;
+        block->live = false;
+        Poison(block->room, detail::kInlineBytes);
         freeNames_.push_back(name);
         return true;
     }
 
-    Block* Find(unsigned name) {
-        if (name == 0 || name > blocks_.size()) return nullptr;
-        Block& block = blocks_[name - 1];
-        return block.live ? &block : nullptr;
+    void Reset() {
+        for (auto& chunk : table_.chunks)
+            Unpoison(reinterpret_cast<std::uint8_t*>(chunk.get()),
+                     sizeof(Block) * detail::kChunkBlocks);
+        table_.chunks.clear();
+        table_.count = 0;
+        freeNames_.clear();
+        liveBytes_ = 0;
+        liveCount_ = 0;
+        faults = {};
     }
 
-    void Reset() { *this = Heap{}; }
+    std::size_t LiveCount() const { return liveCount_; }
 
     Faults faults;
-    std::size_t liveCount_ = 0;
-    std::vector<Block> blocks_;
-    static inline unsigned allocations_ = 0;
+    static inline Faults eitherHeap;
+    static inline unsigned allocations = 0;
 
-private:
-    bool MustFail(std::size_t size, Faults& shared) {
+  private:
+    bool MustFail(std::size_t size) {
         bool fail = false;
-        for (Faults* f : {&faults, &shared}) {
+        for (Faults* f : {&faults, &eitherHeap}) {
             if (f->failAt != 0 && --f->failAt == 0) fail = true;
         }
         if (faults.budget != 0 && liveBytes_ + size > faults.budget) fail = true;
@@ -102,23 +155,26 @@ private:
             freeNames_.pop_back();
             return name;
         }
-        if (blocks_.size() >= kMaxBlocks) return 0;
-        blocks_.emplace_back();
-        return static_cast<unsigned>(blocks_.size());
+        if (table_.count >= kMaxBlocks) return 0;
+        if (table_.count % detail::kChunkBlocks == 0) {
+            table_.chunks.push_back(std::make_unique<Block[]>(detail::kChunkBlocks));
+        }
+        return ++table_.count;
     }
 
+    BlockTable& table_;
     std::size_t liveBytes_ = 0;
+    std::size_t liveCount_ = 0;
     std::vector<unsigned> freeNames_;
 };
 
-Heap localHeap;
-Heap globalHeap;
-Faults eitherHeap;
+Heap localHeap(detail::localBlocks);
+Heap globalHeap(detail::globalBlocks);
 
 }  // namespace
 
 LocalRef AllocLocal(Status& status, std::size_t size) {
-    return static_cast<LocalRef>(localHeap.Allocate(status, size, eitherHeap));
+    return static_cast<LocalRef>(localHeap.Allocate(status, size));
 }
 
 int FreeLocal(LocalRef block) {
@@ -127,22 +183,17 @@ int FreeLocal(LocalRef block) {
     return 1;
 }
 
-std::uint8_t* LocalBytes(LocalRef block) {
-    Block* found = localHeap.Find(block);
-    return found == nullptr ? nullptr : found->bytes.get();
-}
-
 std::size_t LocalSize(LocalRef block) {
-    Block* found = localHeap.Find(block);
+    Block* found = detail::localBlocks.Find(block);
     return found == nullptr ? 0 : found->size;
 }
 
 Handle AllocGlobal(Status& status, std::uint32_t size) {
-    return static_cast<Handle>(globalHeap.Allocate(status, size, eitherHeap));
+    return static_cast<Handle>(globalHeap.Allocate(status, size));
 }
 
 Handle ReallocGlobal(Status& status, Handle handle, std::uint32_t size, unsigned /*flags*/) {
-    return globalHeap.Resize(status, handle, size, eitherHeap) ? handle : 0;
+    return globalHeap.Resize(status, handle, size) ? handle : 0;
 }
 
 int FreeGlobal(Handle handle) {
@@ -151,27 +202,8 @@ int FreeGlobal(Handle handle) {
     return 1;
 }
 
-std::uint8_t* GlobalLock(Handle handle) {
-    Block* block = globalHeap.Find(handle);
-    if (block == nullptr) return nullptr;
-    ++block->locks;
-    return block->bytes.get();
-}
-
-unsigned GlobalUnlock(Handle handle) {
-    Block* block = globalHeap.Find(handle);
-    if (block == nullptr) return 0;
-    if (block->locks > 0) --block->locks;
-    return block->locks;
-}
-
-unsigned GlobalLockCount(Handle handle) {
-    Block* block = globalHeap.Find(handle);
-    return block == nullptr ? 0 : (block->locks & 0xFF);
-}
-
 std::uint32_t GlobalSize(Handle handle) {
-    Block* block = globalHeap.Find(handle);
+    Block* block = detail::globalBlocks.Find(handle);
     return block == nullptr ? 0 : static_cast<std::uint32_t>(block->size);
 }
 
@@ -188,9 +220,15 @@ int ProbeMemory() {
 
 void FailNthAllocation(HeapKind heap, unsigned n) {
     switch (heap) {
-        case HeapKind::Local: localHeap.faults.failAt = n; break;
-        case HeapKind::Global: globalHeap.faults.failAt = n; break;
-        case HeapKind::Either: eitherHeap.failAt = n; break;
+        case HeapKind::Local:
+            localHeap.faults.failAt = n;
+            break;
+        case HeapKind::Global:
+            globalHeap.faults.failAt = n;
+            break;
+        case HeapKind::Either:
+            Heap::eitherHeap.failAt = n;
+            break;
     }
 }
 
@@ -202,27 +240,34 @@ void SetByteBudget(HeapKind heap, std::size_t bytes) {
 void ClearAllocationFaults() {
     localHeap.faults = {};
     globalHeap.faults = {};
-    eitherHeap = {};
+    Heap::eitherHeap = {};
 }
 
-unsigned AllocationCount() { return Heap::allocations_; }
+unsigned AllocationCount() {
+    return Heap::allocations;
+}
 
-void ResetAllocationCount() { Heap::allocations_ = 0; }
+void ResetAllocationCount() {
+    Heap::allocations = 0;
+}
 
 std::size_t LiveBlockCount(HeapKind heap) {
     switch (heap) {
-        case HeapKind::Local: return localHeap.liveCount_;
-        case HeapKind::Global: return globalHeap.liveCount_;
-        case HeapKind::Either: break;
+        case HeapKind::Local:
+            return localHeap.LiveCount();
+        case HeapKind::Global:
+            return globalHeap.LiveCount();
+        case HeapKind::Either:
+            break;
     }
-    return localHeap.liveCount_ + globalHeap.liveCount_;
+    return localHeap.LiveCount() + globalHeap.LiveCount();
 }
 
 std::vector<Handle> LockedGlobalBlocks() {
     std::vector<Handle> locked;
-    for (std::size_t i = 0; i < globalHeap.blocks_.size(); ++i) {
-        const Block& block = globalHeap.blocks_[i];
-        if (block.live && block.locks != 0) locked.push_back(static_cast<Handle>(i + 1));
+    for (unsigned name = 1; name <= detail::globalBlocks.count; ++name) {
+        const Block& block = detail::globalBlocks.At(name);
+        if (block.live && block.locks != 0) locked.push_back(static_cast<Handle>(name));
     }
     return locked;
 }
@@ -230,7 +275,7 @@ std::vector<Handle> LockedGlobalBlocks() {
 void ResetHeaps() {
     localHeap.Reset();
     globalHeap.Reset();
-    eitherHeap = {};
+    Heap::eitherHeap = {};
 }
 
 }  // namespace ov

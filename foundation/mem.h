@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/types.h"
@@ -11,11 +12,54 @@
 // 16-bit names (1..65535), so the records can keep them in their byte images.
 namespace ov {
 
+namespace detail {
+
+// A heap is a table of blocks indexed by name - 1, in chunks that never move, so the bytes of a
+// block stay where they are while other blocks come and go. Every record and link of the store
+// fits in a block's own room; only longer titles take memory of their own. The lookups are here
+// so that they inline: retiming a day reads every entry's link and record.
+inline constexpr std::size_t kInlineBytes = 32;
+inline constexpr unsigned kChunkBlocks = 1024;
+
+struct Block {
+    std::uint8_t* bytes = nullptr;  // `room`, or `outside` for a larger block
+    std::unique_ptr<std::uint8_t[]> outside;
+    std::uint32_t size = 0;
+    std::uint16_t locks = 0;
+    bool live = false;
+    alignas(8) std::uint8_t room[kInlineBytes];
+};
+
+struct BlockTable {
+    std::vector<std::unique_ptr<Block[]>> chunks;
+    unsigned count = 0;  // names handed out so far: 1..count
+
+    Block& At(unsigned name) {
+        return chunks[(name - 1) / kChunkBlocks][(name - 1) % kChunkBlocks];
+    }
+
+    Block* Find(unsigned name) {
+        if (name == 0 || name > count) return nullptr;
+        Block& block = At(name);
+        return block.live ? &block : nullptr;
+    }
+};
+
+extern BlockTable localBlocks;
+extern BlockTable globalBlocks;
+
+}  // namespace detail
+
 // Local heap.
 LocalRef AllocLocal(Status& status, std::size_t size);
 int FreeLocal(LocalRef block);
+
 // The bytes of a live local block; null for 0 or a block that is not allocated.
-std::uint8_t* LocalBytes(LocalRef block);
+inline std::uint8_t* LocalBytes(LocalRef block) {
+    detail::Block* found = detail::localBlocks.Find(block);
+    return found == nullptr ? nullptr : found->bytes;
+}
+
 std::size_t LocalSize(LocalRef block);
 
 // Global heap.
@@ -24,11 +68,26 @@ Handle AllocGlobal(Status& status, std::uint32_t size);
 Handle ReallocGlobal(Status& status, Handle handle, std::uint32_t size, unsigned flags);
 int FreeGlobal(Handle handle);
 // Raises the lock count and returns the bytes; null when the handle names no block.
-std::uint8_t* GlobalLock(Handle handle);
+inline std::uint8_t* GlobalLock(Handle handle) {
+    detail::Block* block = detail::globalBlocks.Find(handle);
+    if (block == nullptr) return nullptr;
+    ++block->locks;
+    return block->bytes;
+}
+
 // Lowers the lock count and returns what remains (nonzero: still locked).
-unsigned GlobalUnlock(Handle handle);
+inline unsigned GlobalUnlock(Handle handle) {
+    detail::Block* block = detail::globalBlocks.Find(handle);
+    if (block == nullptr) return 0;
+    if (block->locks > 0) --block->locks;
+    return block->locks;
+}
+
 // The lock count of the block, the low byte of its flags.
-unsigned GlobalLockCount(Handle handle);
+inline unsigned GlobalLockCount(Handle handle) {
+    detail::Block* block = detail::globalBlocks.Find(handle);
+    return block == nullptr ? 0 : (block->locks & 0xFF);
+}
 std::uint32_t GlobalSize(Handle handle);
 
 // Takes 2 bytes of local heap and gives them back; 0 after the memory message when that failed.

@@ -53,8 +53,11 @@ void OnCreate(wsys::WindowHandle window) {
 void PaintClock(wsys::PaintSurface& surface) {
     const int width = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconWidth) * 1.1);
     const int height = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconHeight) * 1.1);
+    // The font's height is a third of the clock, so that the three lines never overlap: the
+    // desktop's fonts are taller for their width than the original clock font was.
     wsys::Font font;
     font.width = width / 5;
+    font.height = height / 3;
     font.weight = 700;
     if (wsys::MeasureText(font, "12:22").width > width) font.weight = 400;
 
@@ -152,6 +155,10 @@ std::intptr_t OnCommand(const Message& message) {
             return 0;
         case 62:
             StartNotebook(window);
+            return 0;
+        case 60:
+            wsys::ShowWindow(window, wsys::ShowCommand::Minimize);
+            SaveSequence();
             return 0;
         default:
             return ScheduleCommand(message);

@@ -75,17 +75,4 @@ void SetTermChangeCount(LocalRef term, std::uint16_t v) {
     SetTermWord(term, kChangeCount, v);
 }
 
-Handle EntryActivity(LocalRef entry) {
-    return LinkItem(entry);
-}
-MinuteOfDay EntryBegin(LocalRef entry) {
-    return static_cast<MinuteOfDay>(LinkExtra(entry));
-}
-void SetEntryActivity(LocalRef entry, Handle activity) {
-    SetLinkItem(entry, activity);
-}
-void SetEntryBegin(LocalRef entry, MinuteOfDay begin) {
-    SetLinkExtra(entry, static_cast<std::uint16_t>(begin));
-}
-
 }  // namespace ov

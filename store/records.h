@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "foundation/link.h"
 #include "foundation/record.h"
 #include "foundation/types.h"
 
@@ -97,9 +98,11 @@ void SetTermChangeCount(LocalRef term, std::uint16_t v);
 
 // ---- Term entries: 8-byte links of a term's entry chain ----
 // item: the activity handle; extra: the begin, a signed minute of day (negative: does not fit).
-Handle EntryActivity(LocalRef entry);
-MinuteOfDay EntryBegin(LocalRef entry);
-void SetEntryActivity(LocalRef entry, Handle activity);
-void SetEntryBegin(LocalRef entry, MinuteOfDay begin);
+inline Handle EntryActivity(LocalRef entry) { return LinkItem(entry); }
+inline MinuteOfDay EntryBegin(LocalRef entry) { return static_cast<MinuteOfDay>(LinkExtra(entry)); }
+inline void SetEntryActivity(LocalRef entry, Handle activity) { SetLinkItem(entry, activity); }
+inline void SetEntryBegin(LocalRef entry, MinuteOfDay begin) {
+    SetLinkExtra(entry, static_cast<std::uint16_t>(begin));
+}
 
 }  // namespace ov

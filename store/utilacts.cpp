@@ -80,11 +80,6 @@ std::string ActivityName(Handle activity) {
     return ReadName(title);
 }
 
-std::uint8_t ActivityFlags(Handle activity) {
-    std::uint8_t flags = Flags(LockRecord(activity));
-    UnlockRecord(activity);
-    return flags;
-}
 
 void FreeActivity(Handle activity) {
     std::uint8_t* record = LockRecord(activity);

@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "foundation/types.h"
+#include "foundation/util.h"
+#include "store/records.h"
 
 // Activity records and their titles.
 namespace ov {
@@ -17,7 +19,11 @@ std::string ReadName(Handle title);
 int CompareNameWith(Handle title, std::string_view text);
 // The title of an activity record (lock, read, unlock).
 std::string ActivityName(Handle activity);
-std::uint8_t ActivityFlags(Handle activity);
+inline std::uint8_t ActivityFlags(Handle activity) {
+    std::uint8_t flags = Flags(LockRecord(activity));
+    UnlockRecord(activity);
+    return flags;
+}
 void FreeActivity(Handle activity);
 Handle TaskOfEntry(LocalRef entry);
 LocalRef FindEntryOfActivity(Handle activity, LocalRef entryChainHead);

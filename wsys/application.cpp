@@ -1,18 +1,14 @@
 #include "wsys/application.h"
 
 #include <QApplication>
-#include <memory>
 
 namespace wsys {
 
+// The application lives until the process ends and is never destroyed: destroying it among the
+// static destructors at exit runs after parts of Qt it needs are gone.
 void InitializeWindowSystem(int& argc, char** argv) {
-    static std::unique_ptr<QApplication> application;
     if (QApplication::instance() != nullptr) return;
-    application = std::make_unique<QApplication>(argc, argv);
-}
-
-bool WindowSystemReady() {
-    return QApplication::instance() != nullptr;
+    new QApplication(argc, argv);
 }
 
 }  // namespace wsys

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
 #include "foundation/clock.h"
@@ -17,7 +16,6 @@
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
-#include "wsys/runtime.h"
 #include "wsys/window.h"
 
 namespace wsys {
@@ -36,6 +34,10 @@ std::string Json(std::string_view text) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
         } else if (byte < 0x20) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
@@ -286,7 +288,9 @@ class Driver {
         if (verb == "restore") return ToMainWindow(SysCommand::Restore);
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);
-        if (verb == "dump") return rest == "menu" ? DumpMenu() : Dump();
+        if (verb == "dump" && rest == "menu") return DumpMenu();
+        if (verb == "dump" && rest == "timers") return DumpTimers();
+        if (verb == "dump") return Dump();
         Error("unknown command");
     }
 
@@ -458,6 +462,17 @@ class Driver {
         out_ << "]}\n" << std::flush;
     }
 
+    void DumpTimers() {
+        out_ << "{\"timers\": [";
+        const char* separator = "";
+        for (const TimerView& timer : ArmedTimers()) {
+            out_ << separator << "{\"window\": " << timer.window << ", \"id\": " << timer.id
+                 << ", \"delay\": " << timer.delay << "}";
+            separator = ", ";
+        }
+        out_ << "]}\n" << std::flush;
+    }
+
     // The program's first top-level window.
     WindowHandle MainWindow() {
         std::vector<WindowHandle> windows = GetTopLevelWindows();
@@ -486,19 +501,16 @@ void EnsureOffscreenApplication() {
     static int argc = 1;
     static char name[] = "orvandel";
     static char* argv[] = {name, nullptr};
-    static QApplication application(argc, argv);
+    new QApplication(argc, argv);  // never destroyed, as in InitializeWindowSystem
 }
 
 // Each run gets runtime files of its own, so that runs side by side do not meet in the
-// instance locks and the window registry (unless the caller chose a directory).
+// instance locks and the window registry (unless the caller chose a directory). Through the
+// environment, so that programs this one starts share them.
 void UsePrivateRuntimeDirectory() {
     if (std::getenv("ORVANDEL_RUNTIME_DIR") != nullptr) return;
-    static std::string directory = [] {
-        char pattern[] = "/tmp/orvandel-automation-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return made != nullptr ? std::string(made) : std::string();
-    }();
-    if (!directory.empty()) SetRuntimeDirectory(directory);
+    char pattern[] = "/tmp/orvandel-automation-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) setenv("ORVANDEL_RUNTIME_DIR", made, 1);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 
 namespace wsys {
@@ -28,6 +29,10 @@ fs::path ExecutableDirectory() {
 
 std::string DataDirectory() {
     if (!dataDirectoryOverride.empty()) return dataDirectoryOverride;
+    if (const char* chosen = std::getenv("ORVANDEL_DATA_DIR");
+        chosen != nullptr && *chosen != '\0') {
+        return chosen;
+    }
     fs::path directory = ExecutableDirectory();
     fs::path installed = directory.parent_path() / "share" / "orvandel";
     std::error_code error;

@@ -222,6 +222,14 @@ std::optional<unsigned> TimerDelay(WindowHandle window, unsigned id) {
     return std::nullopt;
 }
 
+std::vector<TimerView> ArmedTimers() {
+    std::vector<TimerView> armed;
+    for (const auto& timer : timers) {
+        if (!timer->delivered) armed.push_back(TimerView{timer->window, timer->id, timer->delay});
+    }
+    return armed;
+}
+
 void SetIdleHandler(std::function<void()> handler) {
     idleHandler = std::move(handler);
 }

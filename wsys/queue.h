@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "wsys/types.h"
 
@@ -42,6 +43,13 @@ void SetTimerMode(TimerMode mode);
 void SetTimersRefused(bool refused);
 // The delay a live timer was armed with (for tests).
 std::optional<unsigned> TimerDelay(WindowHandle window, unsigned id);
+struct TimerView {
+    WindowHandle window = 0;
+    unsigned id = 0;
+    unsigned delay = 0;
+};
+// Every armed timer that has not fired yet (for tests and the driver).
+std::vector<TimerView> ArmedTimers();
 
 // Called when the queue is idle instead of waiting for input (the automation driver).
 void SetIdleHandler(std::function<void()> handler);

@@ -45,11 +45,15 @@ void DataFileTest::TearDown() {
     LoadedFlag = 0;
 }
 
-std::string DataFileTest::PathOf(const std::string& name) const { return directory + "/" + name; }
+std::string DataFileTest::PathOf(const std::string& name) const {
+    return directory + "/" + name;
+}
 
-void DataFileTest::WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+void DataFileTest::WriteFile(const std::string& name,
+                             const std::vector<std::uint8_t>& bytes) const {
     std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 std::optional<std::vector<std::uint8_t>> DataFileTest::ReadFile(const std::string& name) const {
@@ -66,7 +70,9 @@ std::vector<std::string> DataFileTest::Listing() const {
     return names;
 }
 
-FileLocator DataFileTest::Locator() const { return SearchDirectories({directory}); }
+FileLocator DataFileTest::Locator() const {
+    return SearchDirectories({directory});
+}
 
 namespace {
 

@@ -17,7 +17,9 @@ namespace ov::test {
 inline constexpr DayNumber kMonday = 17003;
 
 // The day `offset` days from kMonday.
-constexpr std::uint16_t Day(int offset) { return static_cast<std::uint16_t>(kMonday + offset); }
+constexpr std::uint16_t Day(int offset) {
+    return static_cast<std::uint16_t>(kMonday + offset);
+}
 
 inline constexpr const char* kCorruptMessage =
     "Error reading data. TIMEDATA.PAK file corrupted. The recommended action is for you to "
@@ -28,7 +30,7 @@ enum class Outcome { Loaded, NoData, OutOfMemory, Ended };
 // A fresh store with the engine connected, Today = kMonday at 12:00, and a temporary
 // directory that the file search looks in.
 class DataFileTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 

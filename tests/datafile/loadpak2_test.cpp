@@ -29,7 +29,7 @@ constexpr std::uint16_t OldDay(int offset) {
 }
 
 class ConvertTest : public DataFileTest {
-protected:
+  protected:
     void SetUp() override {
         DataFileTest::SetUp();
         Today = kOldMonday;

@@ -1,5 +1,7 @@
 #include "datafile/pakload.h"
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -85,15 +87,41 @@ TEST_F(PakLoadTest, HeaderProblemsEndOrRefuseTheLoad) {
     };
     const std::string invalid = "*** Insufficient Memory ***\n\nInvalid format of Data file.";
     const Case cases[] = {
-        {"unknown magic", [] { FileImage f; f.magic = 0x1234; return f.Bytes(); }, Outcome::NoData,
+        {"unknown magic",
+         [] {
+             FileImage f;
+             f.magic = 0x1234;
+             return f.Bytes();
+         },
+         Outcome::NoData,
          {"Cannot load Data File. Unrecognizable format"}},
-        {"version 4", [] { FileImage f; f.version = 4; return f.Bytes(); }, Outcome::Ended,
+        {"version 4",
+         [] {
+             FileImage f;
+             f.version = 4;
+             return f.Bytes();
+         },
+         Outcome::Ended,
          {"Incompatible Datafile Format."}},
-        {"last save 0", [] { FileImage f; f.lastSaveDay = 0; return f.Bytes(); }, Outcome::Ended,
+        {"last save 0",
+         [] {
+             FileImage f;
+             f.lastSaveDay = 0;
+             return f.Bytes();
+         },
+         Outcome::Ended,
          {invalid, kCorruptMessage}},
-        {"short header", [] { auto b = FileImage().Bytes(); b.resize(654); return b; },
-         Outcome::Ended, {kCorruptMessage}},
-        {"one byte", [] { return std::vector<std::uint8_t>{1}; }, Outcome::Ended,
+        {"short header",
+         [] {
+             auto b = FileImage().Bytes();
+             b.resize(654);
+             return b;
+         },
+         Outcome::Ended,
+         {kCorruptMessage}},
+        {"one byte",
+         [] { return std::vector<std::uint8_t>{1}; },
+         Outcome::Ended,
          {kCorruptMessage}},
     };
     for (const Case& c : cases) {
@@ -111,7 +139,7 @@ TEST_F(PakLoadTest, WithoutAnyFileThereIsNoDataAndTheFileWillBeCreatedHere) {
     EXPECT_EQ(Load(), Outcome::NoData);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"      Welcome to Orvandel !!\n\n\n"
-                                                    "The Windows Time Management System"});
+                                                   "The Windows Time Management System"});
     EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
 }
 
@@ -119,6 +147,22 @@ TEST_F(PakLoadTest, TheSearchIgnoresTheCaseOfNames) {
     WriteFile("timedata.pak", FileImage().Bytes());
     EXPECT_EQ(Load(), Outcome::Loaded);
     EXPECT_EQ(DataFilePath, PathOf("timedata.pak"));
+}
+
+TEST_F(PakLoadTest, TheSampleComesFromTheProgramsDirectoryAndTheDataFileGoesHere) {
+    std::string programData = PathOf("share");
+    std::filesystem::create_directory(programData);
+    std::ofstream(programData + "/SAMPLE.PAK", std::ios::binary)
+        .write(reinterpret_cast<const char*>(RichImage().Bytes().data()),
+               static_cast<std::streamsize>(RichImage().Bytes().size()));
+    status = 0;
+    try {
+        EXPECT_EQ(LoadDataFile(status, SearchDirectories({directory, programData})), 1);
+    } catch (const ProgramEnded&) {
+        FAIL() << LastText();
+    }
+    EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
+    EXPECT_EQ(TaskCount(), 2);
 }
 
 TEST_F(PakLoadTest, AFileCutAnywhereIsReportedCorruptAndLeftAlone) {
@@ -160,9 +204,15 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
         {"two exceptions for one day",
          [](FileImage& f) { f.terms[1].entries.push_back(f.terms[1].entries[0]); }},
         {"occurrence on a cancelled day",
-         [](FileImage& f) { f.terms[2].entries.push_back({7, 900, {}}); }},
-        {"one task twice on a day", [](FileImage& f) { f.terms[3].entries.push_back({7, 900, {}}); }},
-        {"name of 82 bytes", [](FileImage& f) { f.terms[0].entries[0].activity.title.resize(82, 'x'); }},
+         [](FileImage& f) {
+             f.terms[2].entries.push_back({7, 900, {}});
+         }},
+        {"one task twice on a day",
+         [](FileImage& f) {
+             f.terms[3].entries.push_back({7, 900, {}});
+         }},
+        {"name of 82 bytes",
+         [](FileImage& f) { f.terms[0].entries[0].activity.title.resize(82, 'x'); }},
         {"task name of 82 bytes", [](FileImage& f) { f.tasks[0].activity.title.resize(82, 'x'); }},
         {"duplicate task ids", [](FileImage& f) { f.tasks[0].rule.id = 7; }},
         {"task id 0", [](FileImage& f) { f.tasks[0].rule.id = 0; }},
@@ -170,9 +220,13 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
         {"rule of two kinds", [](FileImage& f) { f.tasks[0].rule.kind = 3; }},
         {"interval 0", [](FileImage& f) { f.tasks[0].rule.interval = 0; }},
         {"exception days not ascending",
-         [](FileImage& f) { f.tasks[1].rule.exceptionDays = {kMonday + 1, kMonday}; }},
-        {"exception day 0", [](FileImage& f) { f.tasks[1].rule.exceptionDays.insert(
-                                                    f.tasks[1].rule.exceptionDays.begin(), 0); }},
+         [](FileImage& f) {
+             f.tasks[1].rule.exceptionDays = {kMonday + 1, kMonday};
+         }},
+        {"exception day 0",
+         [](FileImage& f) {
+             f.tasks[1].rule.exceptionDays.insert(f.tasks[1].rule.exceptionDays.begin(), 0);
+         }},
         {"more tasks announced", [](FileImage& f) { f.taskCount = 3; }},
         {"fewer terms announced", [](FileImage& f) { f.termCount = 3; }},
     };
@@ -247,16 +301,20 @@ TEST_F(PakLoadTest, EveryAllocationFailureIsReported) {
         ClearAllocationFaults();
         if (outcome == Outcome::Loaded) break;
         ASSERT_FALSE(ui.boxes.empty()) << n;
-        for (const std::string& text : ui.Texts()) seen.insert(text);
-        if (outcome == Outcome::Ended) EXPECT_EQ(LastText(), kCorruptMessage) << n;
-        else EXPECT_EQ(outcome, Outcome::OutOfMemory) << n;
+        for (const std::string& text : ui.Texts())
+            seen.insert(text);
+        if (outcome == Outcome::Ended)
+            EXPECT_EQ(LastText(), kCorruptMessage) << n;
+        else
+            EXPECT_EQ(outcome, Outcome::OutOfMemory) << n;
     }
     const std::string prefix = "*** Insufficient Memory ***\n\n";
     for (std::string text :
          {"Insufficient memory to load data", "Unable to load data. 01", "Unable to load data. 02",
-          "Unable to create new chain", "Unable to load data. 03", "Unable to load data. 04", "Unable to load data. 05",
-          "Unable to load data. 06", "Unable to load data. 07", "Unable to load data. 08", "Unable to load data. 09",
-          "Unable to assign activity name", "Couldn't add new activity to list"})
+          "Unable to create new chain", "Unable to load data. 03", "Unable to load data. 04",
+          "Unable to load data. 05", "Unable to load data. 06", "Unable to load data. 07",
+          "Unable to load data. 08", "Unable to load data. 09", "Unable to assign activity name",
+          "Couldn't add new activity to list"})
         EXPECT_EQ(seen.count(prefix + text), 1u) << text;
 }
 
@@ -300,6 +358,26 @@ TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {
         EXPECT_NE(FindException(walk, static_cast<DayNumber>(changedDay + 1)), 0);
     }
     Today = kMonday;
+}
+
+}  // namespace
+}  // namespace ov::test
+
+namespace ov::test {
+namespace {
+
+using PakLoadDeathTest = DataFileTest;
+
+TEST_F(PakLoadDeathTest, ADamagedFileEndsTheProcessWithCodeZero) {
+    std::vector<std::uint8_t> cut = RichImage().Bytes();
+    cut.resize(cut.size() - 1);
+    EXPECT_EXIT(
+        {
+            InstallUserInterface(nullptr);
+            Status ignored = 0;
+            LoadDataImage(cut, false, ignored);
+        },
+        ::testing::ExitedWithCode(0), "Orvandel: Error reading data. TIMEDATA.PAK file corrupted");
 }
 
 }  // namespace

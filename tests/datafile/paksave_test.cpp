@@ -14,6 +14,7 @@
 #include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"
+#include "store/utilacts.h"
 #include "tests/datafile/fixture.h"
 #include "tests/datafile/store_snapshot.h"
 
@@ -23,7 +24,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 class PakSaveTest : public DataFileTest {
-protected:
+  protected:
     // Loads the rich file, saves it once (TIMEDATA.PAK = first, TIMEDATA.BAK = original) and
     // makes one visible change for the next save.
     void PrepareTwoGenerations() {
@@ -73,13 +74,38 @@ TEST_F(PakSaveTest, TheHeaderIsStampedAndTasksAreIdentifiedConsistently) {
     std::uint16_t walkId = ReadWord(image.data(), walkRule);
     EXPECT_NE(walkId, 0);
     EXPECT_NE(walkId, ReadWord(image.data(), budgetRule));
-    EXPECT_EQ(ReadWord(image.data(), mondayTerm + 28), 0);                 // own entry
+    EXPECT_EQ(ReadWord(image.data(), mondayTerm + 28), 0);                // own entry
     EXPECT_EQ(ReadWord(image.data(), mondayTerm + 28 + 4 + 18), walkId);  // exception's task
+}
+
+TEST_F(PakSaveTest, ATitleLongerThanTheReaderTakesIsCut) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    Handle gamma = EntryActivity(LinkNext(LinkNext(LinkNext(TermEntries(FindTerm(Day(1)))))));
+    Status grown = 0;
+    Handle title = NameHandle(GlobalLock(gamma));
+    GlobalUnlock(gamma);
+    AssignName(title, std::string(100, 'g'), grown);
+    ASSERT_TRUE(Save());
+    ASSERT_EQ(Reload(), Outcome::Loaded);
+    EXPECT_EQ(
+        ActivityName(EntryActivity(LinkNext(LinkNext(LinkNext(TermEntries(FindTerm(Day(1)))))))),
+        std::string(81, 'g'));
 }
 
 TEST_F(PakSaveTest, AnEmptyStoreWritesHeaderAndAssumptionsOnly) {
     SetDefaultAssumptions();
     DataFilePath = PathOf("TIMEDATA.PAK");
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(ReadFile("TIMEDATA.PAK")->size(), 655u + 27u);
+    EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
+}
+
+TEST_F(PakSaveTest, AFileOfAnUnknownKindIsReplacedByAnEmptyStore) {
+    FileImage foreign = RichImage();
+    foreign.magic = 0x4242;
+    WriteFile("TIMEDATA.PAK", foreign.Bytes());
+    ASSERT_EQ(Load(), Outcome::NoData);
+    SetDefaultAssumptions();
     ASSERT_TRUE(Save());
     EXPECT_EQ(ReadFile("TIMEDATA.PAK")->size(), 655u + 27u);
     EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
@@ -127,7 +153,8 @@ TEST_F(PakSaveTest, EachFailingStepLeavesBothFilesAsTheyWere) {
         {"bad handle", {SaveStep::Write, EBADF}, "Invalid file handle"},
         {"disk full", {SaveStep::Write, ENOSPC}, "No space left on device. Disk is FULL"},
         {"other write error", {SaveStep::Write, EIO}, "Unknown write error.  errno is invalid"},
-        {"short write", {SaveStep::Write, 0},
+        {"short write",
+         {SaveStep::Write, 0},
          "Error Writing data. Disk maybe FULL. ret code = 32768"},
         {"second write", {SaveStep::Write, ENOSPC, 2}, "No space left on device. Disk is FULL"},
         {"flush", {SaveStep::Flush, ENOSPC}, "No space left on device. Disk is FULL"},
@@ -238,10 +265,10 @@ TEST_F(PakSaveTest, ListsThatDisagreeWithTheirCountsAreInternalErrors) {
         {"fewer exceptions counted", [=] { setExceptionCount(1); }, 121},
         {"more entries counted", [=] { SetTermEntryCount(monday(), 4); }, 157},
         {"fewer entries counted", [=] { SetTermEntryCount(monday(), 2); }, 202},
-        {"entry without record",
-         [=] { SetEntryActivity(LinkNext(TermEntries(monday())), 60000); }, 163},
-        {"record left locked",
-         [=] { GlobalLock(EntryActivity(LinkNext(TermEntries(monday())))); }, 170},
+        {"entry without record", [=] { SetEntryActivity(LinkNext(TermEntries(monday())), 60000); },
+         163},
+        {"record left locked", [=] { GlobalLock(EntryActivity(LinkNext(TermEntries(monday())))); },
+         170},
     };
     for (const Case& c : cases) {
         FreshStore();

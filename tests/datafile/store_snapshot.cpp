@@ -27,7 +27,7 @@ std::string Hex(const std::uint8_t* bytes, std::size_t count) {
 }
 
 class Describer {
-public:
+  public:
     std::string Run() {
         NameTasks();
         out_ << "header " << Hex(DataHeader.data(), DataHeader.size()) << "\n";
@@ -42,7 +42,7 @@ public:
         return out_.str();
     }
 
-private:
+  private:
     void NameTasks() {
         int n = 0;
         for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link))
@@ -100,7 +100,8 @@ private:
         std::memcpy(bytes, LocalBytes(term), kTermSize);
         EXPECT_EQ(LinkItem(TermEntries(term)), term);
         EXPECT_EQ(LinkItem(TermOwnLink(term)), term);
-        for (std::size_t offset : {2, 4, 14}) WriteWord(bytes, offset, 0);
+        for (std::size_t offset : {2, 4, 14})
+            WriteWord(bytes, offset, 0);
         out_ << "term " << Hex(bytes, kTermSize) << "\n";
         unsigned count = 0;
         int index = 0;
@@ -123,6 +124,8 @@ private:
 
 }  // namespace
 
-std::string DescribeStore() { return Describer().Run(); }
+std::string DescribeStore() {
+    return Describer().Run();
+}
 
 }  // namespace ov::test

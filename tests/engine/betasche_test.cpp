@@ -9,6 +9,7 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/today.h"
+#include "foundation/ui.h"
 #include "foundation/util.h"
 #include "store/beta.h"
 #include "store/records.h"
@@ -141,6 +142,25 @@ TEST_F(OccurrenceTest, DeletingExceptionsFreesTheirActivities) {
     EXPECT_NE(RuleExceptions(ruleBytes), 0);
     UnlockRule(rule);
     ExpectCountsMatchRecount();
+}
+
+using OccurrenceDeathTest = OccurrenceTest;
+
+TEST_F(OccurrenceDeathTest, BrokenCallsAreInternalErrors) {
+    InstallUserInterface(nullptr);
+    Handle task = MakeTask(kWalk, {});
+    Status status = 0;
+    views.shown.insert(kMonday + 1);
+    LocalRef term = FindOrCreateTerm(kMonday + 1, status);
+    LocalRef occurrence = LinkNext(TermEntries(term));
+    EXPECT_EXIT(FillNewDay(0, status), testing::ExitedWithCode(0), "207-BETASCHE70");
+    RemoveEntry(occurrence);
+    EXPECT_EXIT(RemoveOccurrence(task, kMonday + 1, term), testing::ExitedWithCode(0),
+                "207-BETASCHE218");
+    EXPECT_EXIT(CreateOccurrence(task, kMonday + 1, term, status), testing::ExitedWithCode(0),
+                "207-BETASCHE143");
+    FreeLocal(occurrence);
+    SetTermOccurrenceCount(term, 0);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/today.h"
+#include "foundation/ui.h"
 #include "store/beta.h"
 #include "store/records.h"
 #include "store/state.h"
@@ -117,6 +118,19 @@ TEST_F(DeletionTest, DeletingATaskEverywhereLeavesNothingOfIt) {
         EXPECT_EQ(TermOccurrenceCount(Term(day)), 0);
     }
     EXPECT_EQ(LiveBlockCount(HeapKind::Global), 0u);
+}
+
+using DeletionDeathTest = DeletionTest;
+
+TEST_F(DeletionDeathTest, CancellingAnOccurrenceThatCannotBeRemovedIsAnInternalError) {
+    InstallUserInterface(nullptr);
+    Handle task = MakeTask(kWalk, {});
+    DayNumber day = kMonday + 1;
+    Status status = 0;
+    LocalRef entry = OccurrenceOn(day);
+    ASSERT_EQ(AddException(task, day, 0, status), 1);  // the day already speaks for itself
+    EXPECT_EXIT(CancelOccurrence(entry, status), testing::ExitedWithCode(0), "207-TASK137");
+    RemoveException(task, day);
 }
 
 }  // namespace

@@ -70,6 +70,10 @@ TEST_F(SchedTest, RetimeGivesEveryBeginFromOrderAndConstraints) {
          1,
          {{{"F", At(20, 0), 600, 0, 0, kFixed}, 0}, {{"G", 0, 60, 0, 0}, 0}},
          {At(20, 0), -(1801 - 60)}},
+        {"float longer than the time before its latest end is marked at midnight",
+         1,
+         {{{"G", 0, 700, 0, At(10, 0)}, 0}},
+         {-1}},
         {"preferred begin wins over earliest",
          1,
          {{{"G", At(14, 0), 60, At(9, 0), At(20, 0)}, 0}},
@@ -154,7 +158,7 @@ TEST_F(SchedTest, PlacementChoosesThePositionByTheKindOfEvent) {
          {"G", 0, 30, At(9, 0), At(10, 0)},
          1,
          -At(9, 30)},
-        {"no usable begin anywhere does not end the program", 1, {}, {"P", 5, 60, 0, 60}, 0, 0},
+        {"no usable begin anywhere does not end the program", 1, {}, {"P", 5, 60, 0, 60}, 0, -1},
     };
     for (const PlaceCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,7 +5,9 @@
 namespace ov::test {
 namespace {
 
-void AppendByte(std::vector<std::uint8_t>& out, std::uint8_t byte) { out.push_back(byte); }
+void AppendByte(std::vector<std::uint8_t>& out, std::uint8_t byte) {
+    out.push_back(byte);
+}
 
 void AppendZeros(std::vector<std::uint8_t>& out, std::size_t count, std::uint8_t fill = 0) {
     out.insert(out.end(), count, fill);
@@ -24,7 +26,8 @@ void AppendRule(std::vector<std::uint8_t>& out, const RuleImage& r) {
     AppendWord(out, r.hasExceptionList ? 1 : 0);
     out.insert(out.end(), r.reserved.begin(), r.reserved.end());
     if (r.hasExceptionList)
-        for (std::uint16_t day : r.exceptionDays) AppendWord(out, day);
+        for (std::uint16_t day : r.exceptionDays)
+            AppendWord(out, day);
 }
 
 void AppendTerm(std::vector<std::uint8_t>& out, const TermImage& t) {
@@ -55,8 +58,8 @@ void AppendWord(std::vector<std::uint8_t>& out, std::uint16_t word) {
 }
 
 void AppendActivity(std::vector<std::uint8_t>& out, const ActivityImage& a, bool withName) {
-    AppendWord(out, withName ? a.nameLength.value_or(static_cast<std::uint16_t>(a.title.size()))
-                             : 0);
+    AppendWord(out,
+               withName ? a.nameLength.value_or(static_cast<std::uint16_t>(a.title.size())) : 0);
     AppendWord(out, a.preferredBegin);
     AppendWord(out, a.duration);
     AppendWord(out, a.earliest);
@@ -92,7 +95,8 @@ std::vector<std::uint8_t> FileImage::Bytes() const {
         AppendActivity(out, t.activity, true);
         AppendRule(out, t.rule);
     }
-    for (const TermImage& t : terms) AppendTerm(out, t);
+    for (const TermImage& t : terms)
+        AppendTerm(out, t);
     return out;
 }
 
@@ -105,9 +109,8 @@ std::vector<std::uint8_t> OldFileBytes(std::uint16_t version, std::uint16_t last
     AppendWord(out, static_cast<std::uint16_t>(records.size()));
     AppendZeros(out, 86);
     for (const OldRecordImage& r : records) {
-        for (std::uint16_t word : {r.kindAndDay, r.begin, std::uint16_t{0}, r.earliest,
-                                   r.latestEnd, r.duration, r.firstDay, std::uint16_t{0}, r.day,
-                                   r.lastDay})
+        for (std::uint16_t word : {r.kindAndDay, r.begin, std::uint16_t{0}, r.earliest, r.latestEnd,
+                                   r.duration, r.firstDay, std::uint16_t{0}, r.day, r.lastDay})
             AppendWord(out, word);
         std::string name = r.name.substr(0, 65);
         out.insert(out.end(), name.begin(), name.end());

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "foundation/dates.h"
+#include "foundation/record.h"
+#include "tests/support/driver.h"
+#include "wsys/instance.h"
+#include "wsys/registry.h"
+#include "wsys/runtime.h"
+
+namespace ov {
+namespace {
+
+using test::DriverRun;
+using test::SchedulerSandbox;
+
+const DayNumber kToday = DateToDayNumber(12, 20, 2026);
+
+bool Has(const DriverRun& run, const std::string& text) {
+    return !run.LinesWith(text).empty();
+}
+
+TEST(FrameTest, StartsWithoutDataOnTheDefaultsInTheSingleView) {
+    SchedulerSandbox sandbox;
+    DriverRun run = sandbox.Run("clock 2026-12-20 12:00\ndump\ndump menu\nclose\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(Has(run, "Welcome to Orvandel !!")) << "the first run greets the user";
+    EXPECT_TRUE(Has(run, "\"class\": \"Orvandel 2.0\", \"title\": \"Orvandel\""));
+    EXPECT_TRUE(Has(run, "\"command\": 31, \"text\": \"&Single schedule\", \"checked\": true"));
+    EXPECT_TRUE(Has(run, "\"command\": 43, \"text\": \"&2\", \"checked\": true"));
+    EXPECT_TRUE(Has(
+        run,
+        "\"command\": 41, \"text\": \"Number of schedules\", \"checked\": false, \"grey\": true"));
+    EXPECT_TRUE(Has(run, "\"popup\": \"System\", \"command\": 100, \"text\": \"About\""));
+    EXPECT_EQ(run.lines.back(), "{\"exit\": 0}");
+
+    // Closing saves even when nothing changed: the defaults 10 minutes, 7:00 to 23:00.
+    ASSERT_TRUE(sandbox.Exists("TIMEDATA.PAK"));
+    std::vector<std::uint8_t> saved = sandbox.ReadFile("TIMEDATA.PAK");
+    ASSERT_EQ(saved.size(), 655u + 27u);
+    EXPECT_EQ(ReadWord(saved.data(), 655 + 4), 10);
+    EXPECT_EQ(ReadWord(saved.data(), 655 + 6), 421);
+    EXPECT_EQ(ReadWord(saved.data(), 655 + 8), 1381);
+    EXPECT_EQ(ReadWord(saved.data(), 113), kToday);
+}
+
+TEST(FrameTest, MenuBarHasThePopupsInOrderWithJuggleFourth) {
+    SchedulerSandbox sandbox;
+    DriverRun run = sandbox.Run("clock 2026-12-20 12:00\ndump menu\n");
+    std::string menu = run.LinesWith("\"menu\"").at(0);
+    std::vector<std::string> bar;
+    for (std::size_t at = 0; (at = menu.find("{\"popup\": \"\"", at)) != std::string::npos; ++at) {
+        std::size_t text = menu.find("\"text\": \"", at) + 9;
+        bar.push_back(menu.substr(text, menu.find('"', text) - text));
+    }
+    EXPECT_EQ(bar, (std::vector<std::string>{"&File", "&Edit", "&Select", "&Juggle", "Sche&dules",
+                                             "&Notebook", "&Calendar", "&Options"}));
+}
+
+TEST(FrameTest, ClockSetBackWarnsFromSixtySixMinutes) {
+    struct Case {
+        int lastSaveHour, lastSaveMinute;
+        bool warned;
+    } cases[] = {{13, 5, false}, {13, 6, true}};
+    for (const Case& c : cases) {
+        SchedulerSandbox sandbox;
+        sandbox.WriteFile(
+            "TIMEDATA.PAK",
+            test::EmptyDataFile(
+                kToday, static_cast<std::int16_t>(c.lastSaveHour * 60 + c.lastSaveMinute + 1),
+                kToday));
+        DriverRun run = sandbox.Run("clock 2026-12-20 12:00\ndump\n");
+        EXPECT_EQ(
+            Has(run, "Dramatically setting back the system time may cause data file corruption."),
+            c.warned)
+            << c.lastSaveMinute;
+        EXPECT_TRUE(Has(run, "\"title\": \"Orvandel\"")) << "the program goes on";
+    }
+}
+
+TEST(FrameTest, ADateBefore1989EndsAtOnceWithoutSaving) {
+    SchedulerSandbox sandbox;
+    std::vector<std::uint8_t> file = test::EmptyDataFile(DateToDayNumber(3, 1, 1989), 600, 100);
+    sandbox.WriteFile("TIMEDATA.PAK", file);
+    DriverRun run = sandbox.Run("clock 1989-03-11 12:00\ndump\n");
+    EXPECT_TRUE(Has(run, "The system date is incorrect. Please set it correctly."));
+    EXPECT_FALSE(Has(run, "\"window\""));
+    EXPECT_EQ(run.lines.back(), "{\"exit\": 0}");
+    EXPECT_EQ(sandbox.ReadFile("TIMEDATA.PAK"), file);
+    EXPECT_FALSE(sandbox.Exists("TIMEDATA.BAK"));
+}
+
+TEST(FrameTest, TheMinuteTimerFallsOnTheNextWholeMinute) {
+    SchedulerSandbox sandbox;
+    DriverRun run = sandbox.Run(
+        "clock 2026-12-20 12:00:00.00\ndump timers\n"
+        "tick\ndump timers\nclose\n");
+    auto timers = run.LinesWith("\"timers\"");
+    ASSERT_EQ(timers.size(), 2u);
+    EXPECT_NE(timers[0].find("\"id\": 1, \"delay\": 60000"), std::string::npos) << timers[0];
+    EXPECT_NE(timers[1].find("\"id\": 1, \"delay\": 60000"), std::string::npos) << timers[1];
+
+    SchedulerSandbox late;
+    run = late.Run("clock 2026-12-20 12:00:59.99\ndump timers\nclose\n");
+    EXPECT_NE(run.LinesWith("\"timers\"").at(0).find("\"delay\": 10}"), std::string::npos);
+}
+
+TEST(FrameTest, ASecondInstanceIsRefused) {
+    SchedulerSandbox sandbox;
+    wsys::SetRuntimeDirectory(sandbox.Directory() + "/.run");
+    ASSERT_TRUE(wsys::ClaimSingleInstance("ov"));
+    DriverRun run = sandbox.Run("clock 2026-12-20 12:00\ndump\n");
+    wsys::ReleaseInstanceLock("ov");
+    wsys::SetRuntimeDirectory("");
+    EXPECT_TRUE(Has(run, "Orvandel is already running in another window."));
+    EXPECT_FALSE(Has(run, "\"window\""));
+    EXPECT_EQ(run.exitCode, 0);
+}
+
+TEST(FrameTest, CloseWaitsForANotebookButNotForATitleThatMerelyMentionsIt) {
+    struct Case {
+        const char* title;
+        bool refused;
+    } cases[] = {{"Orvandel Notebook - FIRST.NBK", true},
+                 {"ORVANDEL NOTEBOOK", true},
+                 {"My Orvandel Notebook", false}};
+    for (const Case& c : cases) {
+        SchedulerSandbox sandbox;
+        wsys::SetRuntimeDirectory(sandbox.Directory() + "/.run");
+        wsys::RegisterTopLevelWindow(7, c.title);
+        DriverRun run = sandbox.Run("clock 2026-12-20 12:00\nclose\ndump\n");
+        wsys::UnregisterTopLevelWindow(7);
+        wsys::SetRuntimeDirectory("");
+        EXPECT_EQ(Has(run, "Finish Notebook sessions before exiting Orvandel."), c.refused)
+            << c.title;
+        EXPECT_EQ(sandbox.Exists("TIMEDATA.PAK"), !c.refused) << c.title;
+    }
+}
+
+TEST(FrameTest, TheMinimisedWindowShowsTheClockAndFollowsTheTicks) {
+    SchedulerSandbox sandbox;
+    DriverRun run = sandbox.Run("clock 2026-12-20 13:59:30\nkey Esc\ndump\ntick\ndump\n");
+    auto windows = run.LinesWith("\"minimized\": true");
+    ASSERT_EQ(windows.size(), 2u);
+    for (const char* text : {"\"1:59\"", "\"Sun\"", "\"20\""}) {
+        EXPECT_NE(windows[0].find(text), std::string::npos) << text;
+    }
+    EXPECT_NE(windows[1].find("\"2:00\""), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ov
