@@ -15,7 +15,7 @@ namespace {
 // The number of windows (radio buttons 402..407 under the labels 2..7) and the weekdays (check
 // boxes 16..21 and 15 under the labels Monday..Sunday: box 15 + w is weekday w).
 void RegisterWeekGlanceDialog() {
-    std::vector<wsys::ControlSpec> controls{
+    std::vector<wsys::ControlTemplate> controls{
         Control(ControlKind::GroupBox, -1, "Number of Windows", 9, 2, 81, 45),
     };
     const int countLabelX[] = {20, 29, 39, 49, 59, 69};
