@@ -113,7 +113,8 @@ void ScrollSchedule(wsys::WindowHandle window, int code, int position) {
     int lineCount = ListCursor.lineCount;
     if (ViewMode != kListView) {
         ScheduleSlot& slot = SlotOfWindow(window);
-        const LocalRef term = slot.day != 0 ? FindTerm(slot.day) : 0;
+        const DayNumber day = DayOfWindow(window);
+        const LocalRef term = day != 0 ? FindTerm(day) : 0;
         if (term == 0) return;
         top = &slot.topLine;
         rows = slot.rows;

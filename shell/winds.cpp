@@ -7,6 +7,7 @@
 #include "foundation/today.h"
 #include "shell/actlist.h"
 #include "shell/face.h"
+#include "shell/mainwnd.h"
 #include "shell/paint.h"
 #include "store/records.h"
 #include "store/term.h"
@@ -33,7 +34,7 @@ void ClearLineCache(ScheduleSlot& slot) {
 void RebuildHeaderStrip(wsys::WindowHandle mainWindow, const wsys::Rect& client) {
     if (HeaderStrip != 0) wsys::DestroyWindow(HeaderStrip);
     wsys::CreateParams params;
-    params.className = "ScheduleClass";
+    params.className = kScheduleClass;
     params.parent = mainWindow;
     params.childId = kHeaderStripId;
     params.rect = wsys::Rect{0, 0, ClientWidth, client.Height()};
@@ -53,7 +54,7 @@ void DestroyScheduleWindows() {
 void CreateScheduleWindow(wsys::WindowHandle mainWindow, int index, const wsys::Rect& rect,
                           wsys::Border border) {
     wsys::CreateParams params;
-    params.className = "ScheduleClass";
+    params.className = kScheduleClass;
     params.parent = mainWindow;
     params.childId = index;
     params.rect = rect;
@@ -281,11 +282,6 @@ DayNumber StepWeekSet(int step) {
 LocalRef SelectedEntry() {
     const LocalRef term = DisplayedDay != 0 ? FindTerm(DisplayedDay) : 0;
     return term != 0 ? TermSelectedEntry(term) : 0;
-}
-
-void SetSelectedEntry(LocalRef entry) {
-    if (const LocalRef term = DisplayedDay != 0 ? FindTerm(DisplayedDay) : 0; term != 0)
-        SetTermSelectedEntry(term, entry);
 }
 
 void ViewCommand(wsys::WindowHandle mainWindow, int command) {

@@ -42,8 +42,8 @@ DayNumber StepWeekSet(int step);
 // The week set's window count; a set never chosen (its dialog cancelled) shows two.
 int WeekWindowCount();
 
+// The selected entry of the displayed day, or 0.
 LocalRef SelectedEntry();
-void SetSelectedEntry(LocalRef entry);
 
 // Commands 31..35 and 43..48.
 void ViewCommand(wsys::WindowHandle mainWindow, int command);
