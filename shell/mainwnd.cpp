@@ -11,9 +11,13 @@
 #include "foundation/today.h"
 #include "foundation/ui.h"
 #include "shell/about.h"
+#include "shell/actlist.h"
 #include "shell/clockwork.h"
+#include "shell/cmds.h"
 #include "shell/hooks.h"
+#include "shell/paint.h"
 #include "shell/viewstate.h"
+#include "shell/winds.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
@@ -74,8 +78,10 @@ void PaintClock(wsys::PaintSurface& surface) {
 
 void OnPaint(wsys::WindowHandle window) {
     wsys::PaintSurface surface = wsys::BeginPaint(window);
-    if (wsys::IsIconic(window)) PaintClock(surface);
+    const bool minimised = wsys::IsIconic(window);
+    if (minimised) PaintClock(surface);
     wsys::EndPaint(surface);
+    if (!minimised) BuildViews(window);
     wsys::SetWindowText(window, kMainTitle);
 }
 
@@ -155,7 +161,7 @@ std::intptr_t OnCommand(const Message& message) {
             SaveSequence();
             return 0;
         default:
-            return wsys::DefWindowProc(message);
+            return ScheduleCommand(message);
     }
 }
 
@@ -223,9 +229,16 @@ bool FindWindowByTitlePrefix(wsys::WindowHandle start, const std::string& text) 
 void MinuteRefresh(MinuteOfDay minute) {
     Today = ReadToday();
     CurrentMinute = minute;
+    if (ViewMode == kListView) {
+        SetListTitle(Today, CurrentMinute);
+    } else {
+        SetSchedulesTitle(Today, CurrentMinute);
+    }
     Status status = 0;
     LocalRef today = DayEntryChain(Today, status);
-    if (today != 0) RetimeDay(today);
+    if (today == 0) return;
+    RetimeDay(today);
+    RefreshToday();
 }
 
 }  // namespace ov

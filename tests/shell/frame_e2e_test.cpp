@@ -35,10 +35,11 @@ TEST(FrameTest, StartsWithoutDataOnTheDefaultsInTheSingleView) {
     EXPECT_TRUE(Has(run, "\"popup\": \"System\", \"command\": 100, \"text\": \"About\""));
     EXPECT_EQ(run.lines.back(), "{\"exit\": 0}");
 
-    // Closing saves even when nothing changed: the defaults 10 minutes, 7:00 to 23:00.
+    // Closing saves even when nothing changed: the defaults 10 minutes, 7:00 to 23:00, and the
+    // empty schedule of today that the window showed.
     ASSERT_TRUE(sandbox.Exists("TIMEDATA.PAK"));
     std::vector<std::uint8_t> saved = sandbox.ReadFile("TIMEDATA.PAK");
-    ASSERT_EQ(saved.size(), 655u + 27u);
+    ASSERT_EQ(saved.size(), 655u + 27u + 28u);
     EXPECT_EQ(ReadWord(saved.data(), 655 + 4), 10);
     EXPECT_EQ(ReadWord(saved.data(), 655 + 6), 421);
     EXPECT_EQ(ReadWord(saved.data(), 655 + 8), 1381);
