@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "foundation/charset.h"
 #include "foundation/clock.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
@@ -28,9 +29,10 @@ constexpr std::size_t kMaxLineBytes = 4096;
 // Idle rounds after the end of the script before the driver gives up on the program's end.
 constexpr int kEndOfScriptRounds = 50;
 
+// A JSON string of a program text (Windows-1252), written in UTF-8.
 std::string Json(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) {
+    for (char c : ov::Windows1252ToUtf8(text)) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
@@ -43,9 +45,6 @@ std::string Json(std::string_view text) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
             out += escaped;
-        } else if (byte >= 0x80) {  // the programs' text is Latin-1
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
         } else {
             out += c;
         }
@@ -468,9 +467,11 @@ class Driver {
     // drawing of its icon, enlarged four times so that it can be looked at.
     void Snapshot(const std::string& path) {
         detail::WindowData* w = detail::Find(MainWindow());
-        if (w == nullptr || w->host == nullptr) return Error("no main window to take a snapshot of");
+        if (w == nullptr || w->host == nullptr)
+            return Error("no main window to take a snapshot of");
         QImage image = w->minimized && w->image
-                           ? w->image->scaled(w->image->size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                           ? w->image->scaled(w->image->size() * 4, Qt::IgnoreAspectRatio,
+                                              Qt::FastTransformation)
                            : w->host->grab().toImage();
         if (!image.save(QString::fromStdString(path), "PNG")) Error("cannot write " + path);
     }

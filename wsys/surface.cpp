@@ -1,5 +1,7 @@
 #include "wsys/surface.h"
 
+#include "foundation/charset.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -66,12 +68,13 @@ bool IsBlank(std::string_view text) {
 
 namespace detail {
 
+// The programs keep their texts in Windows-1252, as their data files store them.
 QString ToQt(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromStdString(ov::Windows1252ToUtf8(text));
 }
 
 std::string FromQt(const QString& text) {
-    return text.toLatin1().toStdString();
+    return ov::Utf8ToWindows1252(text.toStdString());
 }
 
 QFont ToQFont(const Font& font) {
