@@ -139,6 +139,27 @@ TEST(FrameTest, CloseWaitsForANotebookButNotForATitleThatMerelyMentionsIt) {
     }
 }
 
+TEST(FrameTest, AChangeIsSavedAtTheNextTick) {
+    SchedulerSandbox sandbox;
+    sandbox.ProvideSample();
+    DriverRun run = sandbox.Run("clock 2026-12-15 10:40:30\nkey Ctrl+Down\ntick\nclose\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    // The tick's save wrote TIMEDATA.PAK; the save of the close made that file the backup.
+    ASSERT_TRUE(sandbox.Exists("TIMEDATA.BAK"));
+    std::vector<std::uint8_t> saved = sandbox.ReadFile("TIMEDATA.BAK");
+    EXPECT_EQ(ReadWord(saved.data(), 161), 10 * 60 + 41 + 1) << "stamped at the tick's minute";
+    EXPECT_EQ(ReadWord(saved.data(), 111), DateToDayNumber(12, 15, 2026));
+}
+
+TEST(FrameTest, WithoutAChangeTheTickSavesNothing) {
+    SchedulerSandbox sandbox;
+    sandbox.ProvideSample();
+    DriverRun run = sandbox.Run("clock 2026-12-15 10:40:30\ntick\nclose\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(sandbox.Exists("TIMEDATA.PAK"));
+    EXPECT_FALSE(sandbox.Exists("TIMEDATA.BAK"));
+}
+
 TEST(FrameTest, TheMinimisedWindowShowsTheClockAndFollowsTheTicks) {
     SchedulerSandbox sandbox;
     DriverRun run = sandbox.Run("clock 2026-12-20 13:59:30\nkey Esc\ndump\ntick\ndump\n");
