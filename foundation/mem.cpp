@@ -1,7 +1,10 @@
 #include "foundation/mem.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "foundation/report.h"
 
@@ -20,8 +23,6 @@ namespace {
 
 using detail::Block;
 using detail::BlockTable;
-
-constexpr std::size_t kMaxBlocks = 65535;
 
 struct Faults {
     unsigned failAt = 0;  // countdown; the allocation that brings it to 0 fails
@@ -122,11 +123,13 @@ class Heap {
     }
 
     void Reset() {
-        for (auto& chunk : table_.chunks)
-            Unpoison(reinterpret_cast<std::uint8_t*>(chunk.get()),
-                     sizeof(Block) * detail::kChunkBlocks);
-        table_.chunks.clear();
-        table_.count = 0;
+        if (table_.blocks != nullptr) {
+            for (unsigned name = 1; name <= table_.count; ++name)
+                table_.At(name).~Block();
+            Unpoison(reinterpret_cast<std::uint8_t*>(table_.blocks), kTableBytes);
+            munmap(table_.blocks, kTableBytes);
+        }
+        table_ = BlockTable{};
         freeNames_.clear();
         liveBytes_ = 0;
         liveCount_ = 0;
@@ -155,12 +158,25 @@ class Heap {
             freeNames_.pop_back();
             return name;
         }
-        if (table_.count >= kMaxBlocks) return 0;
-        if (table_.count % detail::kChunkBlocks == 0) {
-            table_.chunks.push_back(std::make_unique<Block[]>(detail::kChunkBlocks));
-        }
-        return ++table_.count;
+        if (table_.count >= detail::kMaxBlocks || !Reserve()) return 0;
+        ++table_.count;
+        new (&table_.At(table_.count)) Block{};
+        return table_.count;
     }
+
+    // The whole table in one mapping that the system fills with zeroed pages as they are
+    // first touched, in large pages where it can: loading a big data file touches a lot of it.
+    bool Reserve() {
+        if (table_.blocks != nullptr) return true;
+        void* table = mmap(nullptr, kTableBytes, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (table == MAP_FAILED) return false;
+        madvise(table, kTableBytes, MADV_HUGEPAGE);
+        table_.blocks = static_cast<Block*>(table);
+        return true;
+    }
+
+    static constexpr std::size_t kTableBytes = sizeof(Block) * detail::kMaxBlocks;
 
     BlockTable& table_;
     std::size_t liveBytes_ = 0;

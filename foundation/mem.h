@@ -14,12 +14,13 @@ namespace ov {
 
 namespace detail {
 
-// A heap is a table of blocks indexed by name - 1, in chunks that never move, so the bytes of a
-// block stay where they are while other blocks come and go. Every record and link of the store
-// fits in a block's own room; only longer titles take memory of their own. The lookups are here
-// so that they inline: retiming a day reads every entry's link and record.
+// A heap is a table of blocks indexed by name - 1, reserved whole for its 65535 names so that
+// it never moves: the bytes of a block stay where they are while other blocks come and go.
+// Every record and link of the store fits in a block's own room; only longer titles take
+// memory of their own. The lookups are here so that they inline: retiming a day reads every
+// entry's link and record.
 inline constexpr std::size_t kInlineBytes = 32;
-inline constexpr unsigned kChunkBlocks = 1024;
+inline constexpr unsigned kMaxBlocks = 65535;
 
 struct Block {
     std::uint8_t* bytes = nullptr;  // `room`, or `outside` for a larger block
@@ -31,12 +32,10 @@ struct Block {
 };
 
 struct BlockTable {
-    std::vector<std::unique_ptr<Block[]>> chunks;
-    unsigned count = 0;  // names handed out so far: 1..count
+    Block* blocks = nullptr;  // the reservation, made at the first allocation
+    unsigned count = 0;       // names handed out so far: 1..count
 
-    Block& At(unsigned name) {
-        return chunks[(name - 1) / kChunkBlocks][(name - 1) % kChunkBlocks];
-    }
+    Block& At(unsigned name) { return blocks[name - 1]; }
 
     Block* Find(unsigned name) {
         if (name == 0 || name > count) return nullptr;
