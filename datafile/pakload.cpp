@@ -127,6 +127,9 @@ bool Loader::ReadHeader() {
     std::memcpy(DataHeader.data(), header, kHeaderSize);
     if (ReadWord(header, kMagicOffset) != kDataFileMagic) {
         ShowWarning("Cannot load Data File. Unrecognizable format");
+        // Every orderly exit saves, so a run on an empty store would overwrite the user's
+        // file with nothing; only a foreign sample leaves nothing of theirs to lose.
+        if (!sample_) EndProgram(0);
         // The run goes on with an empty store, whose header must not keep the foreign counts.
         DataHeader.fill(0);
         return false;

@@ -93,7 +93,7 @@ TEST_F(PakLoadTest, HeaderProblemsEndOrRefuseTheLoad) {
              f.magic = 0x1234;
              return f.Bytes();
          },
-         Outcome::NoData,
+         Outcome::Ended,
          {"Cannot load Data File. Unrecognizable format"}},
         {"version 4",
          [] {
@@ -133,6 +133,16 @@ TEST_F(PakLoadTest, HeaderProblemsEndOrRefuseTheLoad) {
         EXPECT_EQ(LoadedFlag, 0) << c.name;
         EXPECT_EQ(ReadFile("TIMEDATA.PAK"), c.bytes()) << c.name;
     }
+}
+
+// A foreign data file ends the run (which would save over it); a foreign sample only leaves
+// the run without data.
+TEST_F(PakLoadTest, AForeignSampleGivesNoData) {
+    FileImage foreign;
+    foreign.magic = 0x1234;
+    EXPECT_EQ(LoadImage(foreign.Bytes(), true), Outcome::NoData);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Cannot load Data File. Unrecognizable format"});
+    EXPECT_EQ(HeaderLastSaveDay(), 0);
 }
 
 TEST_F(PakLoadTest, WithoutAnyFileThereIsNoDataAndTheFileWillBeCreatedHere) {
