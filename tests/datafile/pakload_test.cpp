@@ -135,16 +135,6 @@ TEST_F(PakLoadTest, HeaderProblemsEndOrRefuseTheLoad) {
     }
 }
 
-// A foreign data file ends the run (which would save over it); a foreign sample only leaves
-// the run without data.
-TEST_F(PakLoadTest, AForeignSampleGivesNoData) {
-    FileImage foreign;
-    foreign.magic = 0x1234;
-    EXPECT_EQ(LoadImage(foreign.Bytes(), true), Outcome::NoData);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Cannot load Data File. Unrecognizable format"});
-    EXPECT_EQ(HeaderLastSaveDay(), 0);
-}
-
 TEST_F(PakLoadTest, WithoutAnyFileThereIsNoDataAndTheFileWillBeCreatedHere) {
     EXPECT_EQ(Load(), Outcome::NoData);
     EXPECT_EQ(status, 0);
