@@ -84,5 +84,21 @@ TEST(ViewsEndToEnd, WindowsPastTheLastDayLeaveTheDataFileReadable) {
     EXPECT_FALSE(ScheduleDumps(second, "Last event (1:00)").empty());
 }
 
+// Every header counts its day from today, so a new day redraws them all: at midnight, and
+// when the clock is set to another date.
+TEST(ViewsEndToEnd, ANewDayRedrawsEveryHeader) {
+    for (const char* script : {"clock 2026-12-15 23:59\ncommand 44\ntick\ndump\n",
+                               "clock 2026-12-15 10:00\ncommand 44\nclock 2026-12-16 10:00\n"
+                               "timechange\ndump\n"}) {
+        SchedulerSandbox sandbox;
+        sandbox.WriteFile("TIMEDATA.PAK", test::EmptyDataFile(DateToDayNumber(12, 14, 2026), 600));
+        DriverRun run = sandbox.Run(script);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(ScheduleDumps(run, "\"text\": \"Tue 12/15/26 <-1> * Archived *\"").size(), 1u)
+            << script;
+        EXPECT_EQ(ScheduleDumps(run, "\"text\": \"Wed 12/16/26 * 0 events").size(), 1u) << script;
+    }
+}
+
 }  // namespace
 }  // namespace ov
