@@ -1,5 +1,7 @@
 #include "shell/agenda.h"
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "engine/betasche.h"
@@ -34,6 +36,16 @@ void PrintDay(DayNumber day, std::FILE* out) {
 }
 
 }  // namespace
+
+BoxAnswer AgendaConsole::ShowMessageBox(const MessageBoxRequest& box) {
+    std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
+    return DefaultAnswer(box);
+}
+
+void AgendaConsole::EndProgram(int) {
+    std::fflush(nullptr);
+    _exit(1);
+}
 
 bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaRequest& request,
                           std::FILE* errors) {

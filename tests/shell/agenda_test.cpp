@@ -148,5 +148,15 @@ TEST_F(AgendaTest, RefusesWhatIsNotADayOrACount) {
     }
 }
 
+// A data file the agenda cannot read ends it with its message and a failure status.
+TEST_F(AgendaTest, AnUnreadableDataFileEndsWithAFailureStatus) {
+    std::ofstream(directory + "/TIMEDATA.PAK") << "not a data file";
+    AgendaConsole console;
+    InstallUserInterface(&console);
+    std::string out, errors;
+    EXPECT_EXIT(Run({}, out, errors), ::testing::ExitedWithCode(1), "TIMEDATA.PAK file corrupted");
+    InstallUserInterface(nullptr);
+}
+
 }  // namespace
 }  // namespace ov
