@@ -186,7 +186,8 @@ LoadedTask& Loader::TaskById(std::uint16_t id) {
     auto found =
         std::lower_bound(tasks_.begin(), tasks_.end(), id,
                          [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
-    if (found == tasks_.end() || found->id != id) InternalError("pakload", 60);
+    // An identifier that names no task is damage to the file, not a fault of the program.
+    RequireThat(found != tasks_.end() && found->id == id);
     return *found;
 }
 
