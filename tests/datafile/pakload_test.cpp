@@ -15,6 +15,7 @@
 #include "store/utilacts.h"
 #include "store/xlist.h"
 #include "tests/datafile/fixture.h"
+#include "tests/support/store_check.h"
 
 namespace ov::test {
 namespace {
@@ -46,6 +47,7 @@ TEST_F(PakLoadTest, BuildsTheStoreWithItsLinksAndTitleOrder) {
     EXPECT_EQ(LoadedFlag, 1);
     EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
     EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
     EXPECT_EQ(TaskCount(), 2);
     EXPECT_EQ(ActivityCount, 7);
     EXPECT_EQ(ActivityListTitles(), (std::vector<std::string>{"Alpha", "alpha", "beta", "budget",
@@ -227,6 +229,7 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
          [](FileImage& f) {
              f.tasks[1].rule.exceptionDays.insert(f.tasks[1].rule.exceptionDays.begin(), 0);
          }},
+        {"tasks out of title order", [](FileImage& f) { std::swap(f.tasks[0], f.tasks[1]); }},
         {"more tasks announced", [](FileImage& f) { f.taskCount = 3; }},
         {"fewer terms announced", [](FileImage& f) { f.termCount = 3; }},
     };
@@ -347,6 +350,7 @@ TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {
         for (int offset : {-3, 0, 1, 2})
             expected.push_back(static_cast<DayNumber>(kMonday + offset + c.shift));
         EXPECT_EQ(TermDays(), expected) << c.daysSinceSave;
+        EXPECT_EQ(CheckStore(), std::vector<std::string>{}) << c.daysSinceSave;
         EXPECT_EQ(HeaderFirstSaveDay(), 0);
         EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
         // The changed and the cancelled occurrence move with their days.

@@ -17,6 +17,7 @@
 #include "store/utilacts.h"
 #include "tests/datafile/fixture.h"
 #include "tests/datafile/store_snapshot.h"
+#include "tests/support/store_check.h"
 
 namespace ov::test {
 namespace {
@@ -47,6 +48,7 @@ TEST_F(PakSaveTest, WrittenFilesLoadBackToTheSameStore) {
     const Bytes image = *ReadFile("TIMEDATA.PAK");
     ASSERT_EQ(Reload(), Outcome::Loaded);
     EXPECT_EQ(DescribeStore(), saved);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
     ASSERT_TRUE(Save());
     EXPECT_EQ(*ReadFile("TIMEDATA.PAK"), image);
 }
