@@ -201,6 +201,15 @@ TEST_F(PakSaveTest, WithoutHardLinksTheBackupIsACopy) {
     EXPECT_EQ(ReadFile("TIMEDATA.BAK"), first);
 }
 
+TEST_F(PakSaveTest, TheNewFileKeepsThePermissionsOfTheOld) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    std::filesystem::permissions(PathOf("TIMEDATA.PAK"), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(std::filesystem::status(PathOf("TIMEDATA.PAK")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(PakSaveTest, AMissingBackupIsNoError) {
     ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
     ASSERT_TRUE(Save());
