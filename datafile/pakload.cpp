@@ -240,6 +240,9 @@ int Loader::ReadTask() {
                 RuleInterval(ruleBytes) != 0);
     LoadedTask loaded{RuleTaskId(ruleBytes), task, {}, 0};
     if (RuleExceptions(ruleBytes) != 0) ReadExceptionDays(loaded, ruleBytes);
+    // Without the marker no days follow, whatever the count says; the count then is 0.
+    else
+        SetRuleExceptionCount(ruleBytes, 0);
     GlobalUnlock(rule);
     GlobalUnlock(task);
 

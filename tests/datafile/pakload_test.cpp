@@ -284,6 +284,7 @@ TEST_F(PakLoadTest, ExceptionListMarkerDecidesWhetherDaysFollow) {
     image.tasks[0].rule.exceptionCount = 5;  // marker clear: the count is not followed
     FreshStore();
     EXPECT_EQ(LoadFile(image), Outcome::Loaded);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
 }
 
 TEST_F(PakLoadTest, ANameEndsAtItsFirstZeroByte) {
