@@ -25,6 +25,14 @@ namespace {
 constexpr std::string_view kWelcome =
     "      Welcome to Orvandel !!\n\n\nThe Windows Time Management System";
 
+// The damaged-file message, then the end of the program; both files stay as they are.
+[[noreturn]] void ReportCorruptFile() {
+    ShowWarning(
+        "Error reading data. TIMEDATA.PAK file corrupted. The recommended action is for you to "
+        "replace it with the backup file. ie. \"C> copy timedata.bak timedata.pak\"");
+    EndProgram(0);
+}
+
 // Ends the load after a memory message: the file cannot be taken in whole.
 [[noreturn]] void FailLoading(std::string_view text) {
     ShowNoMemory(text);
@@ -371,13 +379,6 @@ bool IsVersion1(std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace
-
-void ReportCorruptFile() {
-    ShowWarning(
-        "Error reading data. TIMEDATA.PAK file corrupted. The recommended action is for you to "
-        "replace it with the backup file. ie. \"C> copy timedata.bak timedata.pak\"");
-    EndProgram(0);
-}
 
 int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
     if (IsVersion1(bytes)) return ConvertVersion1(bytes, status);
