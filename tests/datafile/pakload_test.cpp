@@ -338,7 +338,7 @@ TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {
         int daysSinceSave;
         int shift;
     };
-    for (Case c : {Case{10, 7}, Case{13, 7}, Case{14, 14}, Case{0, 0}, Case{6, 0}}) {
+    for (Case c : {Case{10, 7}, Case{13, 7}, Case{14, 14}, Case{0, 0}, Case{6, 0}, Case{-1, -7}}) {
         FreshStore();
         ui.boxes.clear();
         FileImage image = RichImage();
