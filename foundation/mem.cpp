@@ -1,9 +1,16 @@
 #include "foundation/mem.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "foundation/report.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace ov {
 
@@ -17,16 +24,51 @@ namespace {
 using detail::Block;
 using detail::BlockTable;
 
-constexpr std::size_t kMaxBlocks = 65535;
-
 struct Faults {
     unsigned failAt = 0;  // countdown; the allocation that brings it to 0 fails
     std::size_t budget = 0;
 };
 
+// Under AddressSanitizer the unused part of a block's room is poisoned, so that reading or
+// writing past a block's size is caught as it would be for a block of its own.
+#if defined(__SANITIZE_ADDRESS__)
+void Poison(std::uint8_t* bytes, std::size_t size) {
+    ASAN_POISON_MEMORY_REGION(bytes, size);
+}
+void Unpoison(std::uint8_t* bytes, std::size_t size) {
+    ASAN_UNPOISON_MEMORY_REGION(bytes, size);
+}
+#else
+void Poison(std::uint8_t*, std::size_t) {}
+void Unpoison(std::uint8_t*, std::size_t) {}
+#endif
+
+// Gives the block zeroed bytes of the new size, keeping what fits of the old ones.
+void SetSize(Block& block, std::size_t size) {
+    std::size_t kept = std::min<std::size_t>(block.size, size);
+    if (size <= detail::kInlineBytes) {
+        if (block.bytes != block.room) {
+            Unpoison(block.room, detail::kInlineBytes);
+            if (kept > 0) std::memcpy(block.room, block.bytes, kept);
+            block.outside.reset();
+            block.bytes = block.room;
+        }
+        Unpoison(block.room, detail::kInlineBytes);
+        std::memset(block.room + kept, 0, detail::kInlineBytes - kept);
+        Poison(block.room + size, detail::kInlineBytes - size);
+    } else {
+        auto outside = std::make_unique<std::uint8_t[]>(size);
+        if (kept > 0) std::memcpy(outside.get(), block.bytes, kept);
+        block.outside = std::move(outside);
+        block.bytes = block.outside.get();
+        Poison(block.room, detail::kInlineBytes);
+    }
+    block.size = static_cast<std::uint32_t>(size);
+}
+
 // One heap: its table of blocks, the names free for reuse, its byte count and its faults.
 class Heap {
-public:
+  public:
     explicit Heap(BlockTable& table) : table_(table) {}
 
     unsigned Allocate(Status& status, std::size_t size) {
@@ -39,9 +81,10 @@ public:
             status = 1;
             return 0;
         }
-        Block& block = table_.blocks[name - 1];
-        block.bytes = std::make_unique<std::uint8_t[]>(size == 0 ? 1 : size);
-        block.size = size;
+        Block& block = table_.At(name);
+        block.size = 0;
+        block.bytes = block.room;
+        SetSize(block, size);
         block.locks = 0;
         block.live = true;
         liveBytes_ += size;
@@ -58,11 +101,8 @@ public:
             status = 1;
             return false;
         }
-        auto bytes = std::make_unique<std::uint8_t[]>(size == 0 ? 1 : size);
-        std::memcpy(bytes.get(), block->bytes.get(), std::min(size, block->size));
         liveBytes_ = liveBytes_ - block->size + size;
-        block->bytes = std::move(bytes);
-        block->size = size;
+        SetSize(*block, size);
         ++allocations;
         return true;
     }
@@ -72,13 +112,24 @@ public:
         if (block == nullptr) return false;
         liveBytes_ -= block->size;
         --liveCount_;
-        *block = Block{};
+        block->outside.reset();
+        block->bytes = nullptr;
+        block->size = 0;
+        block->locks = 0;
+        block->live = false;
+        Poison(block->room, detail::kInlineBytes);
         freeNames_.push_back(name);
         return true;
     }
 
     void Reset() {
-        table_.blocks.clear();
+        if (table_.blocks != nullptr) {
+            for (unsigned name = 1; name <= table_.count; ++name)
+                table_.At(name).~Block();
+            Unpoison(reinterpret_cast<std::uint8_t*>(table_.blocks), kTableBytes);
+            munmap(table_.blocks, kTableBytes);
+        }
+        table_ = BlockTable{};
         freeNames_.clear();
         liveBytes_ = 0;
         liveCount_ = 0;
@@ -91,7 +142,7 @@ public:
     static inline Faults eitherHeap;
     static inline unsigned allocations = 0;
 
-private:
+  private:
     bool MustFail(std::size_t size) {
         bool fail = false;
         for (Faults* f : {&faults, &eitherHeap}) {
@@ -107,10 +158,25 @@ private:
             freeNames_.pop_back();
             return name;
         }
-        if (table_.blocks.size() >= kMaxBlocks) return 0;
-        table_.blocks.emplace_back();
-        return static_cast<unsigned>(table_.blocks.size());
+        if (table_.count >= detail::kMaxBlocks || !Reserve()) return 0;
+        ++table_.count;
+        new (&table_.At(table_.count)) Block{};
+        return table_.count;
     }
+
+    // The whole table in one mapping that the system fills with zeroed pages as they are
+    // first touched, in large pages where it can: loading a big data file touches a lot of it.
+    bool Reserve() {
+        if (table_.blocks != nullptr) return true;
+        void* table = mmap(nullptr, kTableBytes, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (table == MAP_FAILED) return false;
+        madvise(table, kTableBytes, MADV_HUGEPAGE);
+        table_.blocks = static_cast<Block*>(table);
+        return true;
+    }
+
+    static constexpr std::size_t kTableBytes = sizeof(Block) * detail::kMaxBlocks;
 
     BlockTable& table_;
     std::size_t liveBytes_ = 0;
@@ -170,9 +236,15 @@ int ProbeMemory() {
 
 void FailNthAllocation(HeapKind heap, unsigned n) {
     switch (heap) {
-        case HeapKind::Local: localHeap.faults.failAt = n; break;
-        case HeapKind::Global: globalHeap.faults.failAt = n; break;
-        case HeapKind::Either: Heap::eitherHeap.failAt = n; break;
+        case HeapKind::Local:
+            localHeap.faults.failAt = n;
+            break;
+        case HeapKind::Global:
+            globalHeap.faults.failAt = n;
+            break;
+        case HeapKind::Either:
+            Heap::eitherHeap.failAt = n;
+            break;
     }
 }
 
@@ -187,24 +259,31 @@ void ClearAllocationFaults() {
     Heap::eitherHeap = {};
 }
 
-unsigned AllocationCount() { return Heap::allocations; }
+unsigned AllocationCount() {
+    return Heap::allocations;
+}
 
-void ResetAllocationCount() { Heap::allocations = 0; }
+void ResetAllocationCount() {
+    Heap::allocations = 0;
+}
 
 std::size_t LiveBlockCount(HeapKind heap) {
     switch (heap) {
-        case HeapKind::Local: return localHeap.LiveCount();
-        case HeapKind::Global: return globalHeap.LiveCount();
-        case HeapKind::Either: break;
+        case HeapKind::Local:
+            return localHeap.LiveCount();
+        case HeapKind::Global:
+            return globalHeap.LiveCount();
+        case HeapKind::Either:
+            break;
     }
     return localHeap.LiveCount() + globalHeap.LiveCount();
 }
 
 std::vector<Handle> LockedGlobalBlocks() {
     std::vector<Handle> locked;
-    const auto& blocks = detail::globalBlocks.blocks;
-    for (std::size_t i = 0; i < blocks.size(); ++i) {
-        if (blocks[i].live && blocks[i].locks != 0) locked.push_back(static_cast<Handle>(i + 1));
+    for (unsigned name = 1; name <= detail::globalBlocks.count; ++name) {
+        const Block& block = detail::globalBlocks.At(name);
+        if (block.live && block.locks != 0) locked.push_back(static_cast<Handle>(name));
     }
     return locked;
 }

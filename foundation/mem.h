@@ -14,21 +14,32 @@ namespace ov {
 
 namespace detail {
 
-// A heap is a table of blocks indexed by name - 1. The lookups are here so that they inline:
-// retiming a day reads every entry's link and record.
+// A heap is a table of blocks indexed by name - 1, reserved whole for its 65535 names so that
+// it never moves: the bytes of a block stay where they are while other blocks come and go.
+// Every record and link of the store fits in a block's own room; only longer titles take
+// memory of their own. The lookups are here so that they inline: retiming a day reads every
+// entry's link and record.
+inline constexpr std::size_t kInlineBytes = 32;
+inline constexpr unsigned kMaxBlocks = 65535;
+
 struct Block {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size = 0;
-    unsigned locks = 0;
+    std::uint8_t* bytes = nullptr;  // `room`, or `outside` for a larger block
+    std::unique_ptr<std::uint8_t[]> outside;
+    std::uint32_t size = 0;
+    std::uint16_t locks = 0;
     bool live = false;
+    alignas(8) std::uint8_t room[kInlineBytes];
 };
 
 struct BlockTable {
-    std::vector<Block> blocks;
+    Block* blocks = nullptr;  // the reservation, made at the first allocation
+    unsigned count = 0;       // names handed out so far: 1..count
+
+    Block& At(unsigned name) { return blocks[name - 1]; }
 
     Block* Find(unsigned name) {
-        if (name == 0 || name > blocks.size()) return nullptr;
-        Block& block = blocks[name - 1];
+        if (name == 0 || name > count) return nullptr;
+        Block& block = At(name);
         return block.live ? &block : nullptr;
     }
 };
@@ -45,7 +56,7 @@ int FreeLocal(LocalRef block);
 // The bytes of a live local block; null for 0 or a block that is not allocated.
 inline std::uint8_t* LocalBytes(LocalRef block) {
     detail::Block* found = detail::localBlocks.Find(block);
-    return found == nullptr ? nullptr : found->bytes.get();
+    return found == nullptr ? nullptr : found->bytes;
 }
 
 std::size_t LocalSize(LocalRef block);
@@ -60,7 +71,7 @@ inline std::uint8_t* GlobalLock(Handle handle) {
     detail::Block* block = detail::globalBlocks.Find(handle);
     if (block == nullptr) return nullptr;
     ++block->locks;
-    return block->bytes.get();
+    return block->bytes;
 }
 
 // Lowers the lock count and returns what remains (nonzero: still locked).

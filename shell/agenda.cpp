@@ -4,6 +4,7 @@
 
 #include "engine/betasche.h"
 #include "engine/sched.h"
+#include "foundation/charset.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"
 #include "foundation/parse.h"
@@ -27,7 +28,7 @@ void PrintDay(DayNumber day, std::FILE* out) {
     for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
         EntryRows rows = formatter.Format(entry);
         std::fprintf(out, "%-7s%s\n", rows.timeGreyed ? "" : rows.time.c_str(),
-                     rows.description.c_str());
+                     Windows1252ToUtf8(rows.description).c_str());
         if (rows.hasFreeRow) std::fprintf(out, "%s\n", rows.freeRow.c_str());
     }
 }

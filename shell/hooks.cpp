@@ -10,6 +10,8 @@ wsys::WindowHandle CalendarWindow() {
 
 void OpenCalendar(wsys::WindowHandle, const wsys::Rect&) {}
 
+void UpdateCalendar(DayNumber) {}
+
 void OpenDefaultsDialog(wsys::WindowHandle) {}
 
 void StartNotebook(wsys::WindowHandle) {}

@@ -29,7 +29,10 @@ int RunAgendaCommand(int argc, char** argv) {
     char directory[4096];
     std::string current = getcwd(directory, sizeof directory) != nullptr ? directory : ".";
     ov::FileLocator locate{[](const std::string& name) { return wsys::SearchFile(name); }, current};
-    return ov::RunAgenda(request, locate, stdout, stderr);
+    int code = ov::RunAgenda(request, locate, stdout, stderr);
+    // The store is dropped with the process: freeing its blocks one by one would only cost time.
+    std::fflush(nullptr);
+    _exit(code);
 }
 
 }  // namespace

@@ -11,9 +11,13 @@
 #include "foundation/today.h"
 #include "foundation/ui.h"
 #include "shell/about.h"
+#include "shell/actlist.h"
 #include "shell/clockwork.h"
+#include "shell/cmds.h"
 #include "shell/hooks.h"
+#include "shell/paint.h"
 #include "shell/viewstate.h"
+#include "shell/winds.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
@@ -49,8 +53,11 @@ void OnCreate(wsys::WindowHandle window) {
 void PaintClock(wsys::PaintSurface& surface) {
     const int width = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconWidth) * 1.1);
     const int height = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconHeight) * 1.1);
+    // The font's height is a third of the clock, so that the three lines never overlap: the
+    // desktop's fonts are taller for their width than the original clock font was.
     wsys::Font font;
     font.width = width / 5;
+    font.height = height / 3;
     font.weight = 700;
     if (wsys::MeasureText(font, "12:22").width > width) font.weight = 400;
 
@@ -71,8 +78,10 @@ void PaintClock(wsys::PaintSurface& surface) {
 
 void OnPaint(wsys::WindowHandle window) {
     wsys::PaintSurface surface = wsys::BeginPaint(window);
-    if (wsys::IsIconic(window)) PaintClock(surface);
+    const bool minimised = wsys::IsIconic(window);
+    if (minimised) PaintClock(surface);
     wsys::EndPaint(surface);
+    if (!minimised) BuildViews(window);
     wsys::SetWindowText(window, kMainTitle);
 }
 
@@ -152,7 +161,7 @@ std::intptr_t OnCommand(const Message& message) {
             SaveSequence();
             return 0;
         default:
-            return wsys::DefWindowProc(message);
+            return ScheduleCommand(message);
     }
 }
 
@@ -220,9 +229,16 @@ bool FindWindowByTitlePrefix(wsys::WindowHandle start, const std::string& text) 
 void MinuteRefresh(MinuteOfDay minute) {
     Today = ReadToday();
     CurrentMinute = minute;
+    if (ViewMode == kListView) {
+        SetListTitle(Today, CurrentMinute);
+    } else {
+        SetSchedulesTitle(Today, CurrentMinute);
+    }
     Status status = 0;
     LocalRef today = DayEntryChain(Today, status);
-    if (today != 0) RetimeDay(today);
+    if (today == 0) return;
+    RetimeDay(today);
+    RefreshToday();
 }
 
 }  // namespace ov

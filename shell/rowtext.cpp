@@ -82,8 +82,9 @@ EntryRows DayRowFormatter::Format(LocalRef entry) {
     freeRunEnd_ = freeFrom;
     if (freeFrom != 0 && freeFrom < nextBegin) {
         rows.hasFreeRow = true;
-        rows.freeRow =
-            ClockText(freeFrom, false) + " FREE (" + FormatDuration(nextBegin - freeFrom) + ")";
+        rows.freeTime = ClockText(freeFrom, false);
+        rows.freeDescription = "FREE (" + FormatDuration(nextBegin - freeFrom) + ")";
+        rows.freeRow = rows.freeTime + " " + rows.freeDescription;
     }
     return rows;
 }

@@ -18,7 +18,9 @@ struct EntryRows {
     std::string description;  // "Title -r -a (1:00)"
     RowFont descriptionFont = RowFont::Normal;
     bool hasFreeRow = false;
-    std::string freeRow;  // "10:00a FREE (:30)"
+    std::string freeRow;          // "10:00a FREE (:30)"
+    std::string freeTime;         // its time, "10:00a"
+    std::string freeDescription;  // the rest, "FREE (:30)"
     MinuteOfDay begin = 0;
     int duration = 0;
 };

@@ -12,7 +12,9 @@
 #include "shell/clockwork.h"
 #include "shell/hooks.h"
 #include "shell/mainwnd.h"
+#include "shell/paint.h"
 #include "shell/viewstate.h"
+#include "shell/winds.h"
 #include "store/state.h"
 #include "store/term.h"
 #include "wsys/accel.h"
@@ -37,7 +39,7 @@ FileLocator SchedulerFiles() {
 
 void RegisterClasses() {
     wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});
-    wsys::RegisterClass(wsys::WindowClass{kScheduleClass, wsys::DefWindowProc});
+    wsys::RegisterClass(wsys::WindowClass{kScheduleClass, ScheduleWindowProc});
 }
 
 // A data file whose earliest day with entries lies before today opens on that day and today.
@@ -98,6 +100,7 @@ int RunScheduler(int, char**) {
     RegisterSchedulerResources();
     RegisterClasses();
     ConnectEngine();
+    InstallScheduleViews();
     switch (InitialiseData()) {
         case DataResult::Refused:
             return 0;

@@ -36,10 +36,26 @@ struct ScheduleSet {
     std::array<ScheduleSlot, 7> slots{};
 };
 
+// The activities-list view's numbers: what the day slots keep per window, for its one window.
+struct ListNumbers {
+    std::int16_t width = 0;
+    std::int16_t rows = 0;
+    std::int16_t columns = 0;
+    std::int16_t top = 0;           // list items scrolled off above the window
+    std::int16_t selectedLine = 0;  // 1-based list position of the selected item; 0 not seen
+};
+
+struct ListSelection {
+    std::int16_t lineCount = 0;  // list items as last painted
+    LocalRef selectedLink = 0;   // activity-list link, or 0
+};
+
 inline int ViewMode = 0;
 inline int ScheduleCount = 0;
 inline DayNumber DisplayedDay = 0;
 inline ScheduleSet DaySet;
 inline ScheduleSet WeekSet;
+inline ListNumbers ListState;
+inline ListSelection ListCursor;
 
 }  // namespace ov

@@ -11,8 +11,4 @@ void InitializeWindowSystem(int& argc, char** argv) {
     new QApplication(argc, argv);
 }
 
-bool WindowSystemReady() {
-    return QApplication::instance() != nullptr;
-}
-
 }  // namespace wsys

@@ -5,6 +5,5 @@ namespace wsys {
 
 // Creates the application when there is none yet (tests make their own).
 void InitializeWindowSystem(int& argc, char** argv);
-bool WindowSystemReady();
 
 }  // namespace wsys

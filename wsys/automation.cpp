@@ -3,13 +3,14 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QWidget>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 
+#include "foundation/charset.h"
 #include "foundation/clock.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
@@ -17,7 +18,6 @@
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
-#include "wsys/runtime.h"
 #include "wsys/window.h"
 
 namespace wsys {
@@ -29,20 +29,22 @@ constexpr std::size_t kMaxLineBytes = 4096;
 // Idle rounds after the end of the script before the driver gives up on the program's end.
 constexpr int kEndOfScriptRounds = 50;
 
+// A JSON string of a program text (Windows-1252), written in UTF-8.
 std::string Json(std::string_view text) {
     std::string out = "\"";
-    for (char c : text) {
+    for (char c : ov::Windows1252ToUtf8(text)) {
         unsigned char byte = static_cast<unsigned char>(c);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\n') {
+            out += "\\n";
         } else if (byte < 0x20) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
             out += escaped;
-        } else if (byte >= 0x80) {  // the programs' text is Latin-1
-            out += static_cast<char>(0xC0 | (byte >> 6));
-            out += static_cast<char>(0x80 | (byte & 0x3F));
         } else {
             out += c;
         }
@@ -286,6 +288,7 @@ class Driver {
         if (verb == "restore") return ToMainWindow(SysCommand::Restore);
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);
+        if (verb == "snapshot") return Snapshot(rest);
         if (verb == "dump" && rest == "menu") return DumpMenu();
         if (verb == "dump" && rest == "timers") return DumpTimers();
         if (verb == "dump") return Dump();
@@ -460,6 +463,19 @@ class Driver {
         out_ << "]}\n" << std::flush;
     }
 
+    // The main window as it is shown: the whole window with its menu bar, or, minimised, the
+    // drawing of its icon, enlarged four times so that it can be looked at.
+    void Snapshot(const std::string& path) {
+        detail::WindowData* w = detail::Find(MainWindow());
+        if (w == nullptr || w->host == nullptr)
+            return Error("no main window to take a snapshot of");
+        QImage image = w->minimized && w->image
+                           ? w->image->scaled(w->image->size() * 4, Qt::IgnoreAspectRatio,
+                                              Qt::FastTransformation)
+                           : w->host->grab().toImage();
+        if (!image.save(QString::fromStdString(path), "PNG")) Error("cannot write " + path);
+    }
+
     void DumpTimers() {
         out_ << "{\"timers\": [";
         const char* separator = "";
@@ -503,15 +519,12 @@ void EnsureOffscreenApplication() {
 }
 
 // Each run gets runtime files of its own, so that runs side by side do not meet in the
-// instance locks and the window registry (unless the caller chose a directory).
+// instance locks and the window registry (unless the caller chose a directory). Through the
+// environment, so that programs this one starts share them.
 void UsePrivateRuntimeDirectory() {
     if (std::getenv("ORVANDEL_RUNTIME_DIR") != nullptr) return;
-    static std::string directory = [] {
-        char pattern[] = "/tmp/orvandel-automation-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        return made != nullptr ? std::string(made) : std::string();
-    }();
-    if (!directory.empty()) SetRuntimeDirectory(directory);
+    char pattern[] = "/tmp/orvandel-automation-XXXXXX";
+    if (const char* made = mkdtemp(pattern)) setenv("ORVANDEL_RUNTIME_DIR", made, 1);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ namespace wsys {
 namespace {
 
 struct ControlData {
-    ControlSpec spec;
+    ControlTemplate form;
     QWidget* widget = nullptr;
     int group = 0;  // radio buttons: the index of the first radio button of their group
 };
@@ -60,7 +60,7 @@ ControlData* FindControl(WindowHandle dialog, int id) {
     DialogData* data = FindDialog(dialog);
     if (data == nullptr) return nullptr;
     for (ControlData& control : data->controls) {
-        if (control.spec.id == id) return &control;
+        if (control.form.id == id) return &control;
     }
     return nullptr;
 }
@@ -78,7 +78,7 @@ bool IsButtonKind(ControlKind kind) {
 }
 
 bool TakesFocus(const ControlData& control) {
-    ControlKind kind = control.spec.kind;
+    ControlKind kind = control.form.kind;
     return control.widget->isEnabled() &&
            (IsButtonKind(kind) || kind == ControlKind::Edit || kind == ControlKind::ListBox);
 }
@@ -86,7 +86,7 @@ bool TakesFocus(const ControlData& control) {
 // An automatic radio button: checking it unchecks the rest of its group.
 void CheckInGroup(DialogData& data, const ControlData& chosen) {
     for (ControlData& control : data.controls) {
-        if (control.spec.kind == ControlKind::Radio && control.group == chosen.group) {
+        if (control.form.kind == ControlKind::Radio && control.group == chosen.group) {
             static_cast<QRadioButton*>(control.widget)->setChecked(&control == &chosen);
         }
     }
@@ -169,15 +169,15 @@ class DialogWidget : public QDialog {
     WindowHandle* handle_;
 };
 
-QWidget* MakeWidget(const ControlSpec& spec, QWidget* parent) {
-    QString text = detail::ToQt(spec.text);
-    switch (spec.kind) {
+QWidget* MakeWidget(const ControlTemplate& form, QWidget* parent) {
+    QString text = detail::ToQt(form.text);
+    switch (form.kind) {
         case ControlKind::Edit:
             return new QLineEdit(text, parent);
         case ControlKind::Button:
         case ControlKind::DefaultButton: {
             auto* button = new QPushButton(text, parent);
-            button->setDefault(spec.kind == ControlKind::DefaultButton);
+            button->setDefault(form.kind == ControlKind::DefaultButton);
             return button;
         }
         case ControlKind::Radio: {
@@ -196,7 +196,7 @@ QWidget* MakeWidget(const ControlSpec& spec, QWidget* parent) {
         case ControlKind::CentredLabel: {
             auto* label = new QLabel(text, parent);
             label->setTextFormat(Qt::PlainText);
-            if (spec.kind == ControlKind::CentredLabel)
+            if (form.kind == ControlKind::CentredLabel)
                 label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
             return label;
         }
@@ -210,10 +210,10 @@ QWidget* MakeWidget(const ControlSpec& spec, QWidget* parent) {
 
 void ConnectNotifications(DialogData& data, const ControlData& control) {
     WindowHandle dialog = data.handle;
-    int id = control.spec.id;
+    int id = control.form.id;
     QWidget* widget = control.widget;
-    widget->installEventFilter(new FocusWatcher(dialog, id, control.spec.kind, widget));
-    switch (control.spec.kind) {
+    widget->installEventFilter(new FocusWatcher(dialog, id, control.form.kind, widget));
+    switch (control.form.kind) {
         case ControlKind::Edit:
             QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited,
                              [dialog, id] { Notify(dialog, id, wsys::Notify::Change); });
@@ -250,18 +250,18 @@ void ConnectNotifications(DialogData& data, const ControlData& control) {
 
 void BuildControls(DialogData& data, const DialogTemplate& dialog, const TextMetrics& font) {
     int groupStart = -1;
-    for (const ControlSpec& spec : dialog.controls) {
+    for (const ControlTemplate& form : dialog.controls) {
         int index = static_cast<int>(data.controls.size());
-        bool radio = spec.kind == ControlKind::Radio;
+        bool radio = form.kind == ControlKind::Radio;
         // A group runs over consecutive radio buttons; a control marked as group starts a new one.
         if (!radio) groupStart = -1;
-        if (radio && (groupStart < 0 || spec.group)) groupStart = index;
-        QWidget* widget = MakeWidget(spec, data.widget);
-        Rect pixels = DialogUnitsToPixels(spec.units, font);
+        if (radio && (groupStart < 0 || form.group)) groupStart = index;
+        QWidget* widget = MakeWidget(form, data.widget);
+        Rect pixels = DialogUnitsToPixels(form.units, font);
         widget->setGeometry(pixels.left, pixels.top, pixels.Width(), pixels.Height());
-        widget->setEnabled(!spec.disabled);
-        if (spec.kind == ControlKind::GroupBox) widget->lower();
-        data.controls.push_back(ControlData{spec, widget, groupStart});
+        widget->setEnabled(!form.disabled);
+        if (form.kind == ControlKind::GroupBox) widget->lower();
+        data.controls.push_back(ControlData{form, widget, groupStart});
     }
     for (const ControlData& control : data.controls)
         ConnectNotifications(data, control);
@@ -284,16 +284,16 @@ void FocusFirstControl(DialogData& data) {
 
 int FirstFocusableId(const DialogData& data) {
     for (const ControlData& control : data.controls) {
-        if (TakesFocus(control)) return control.spec.id;
+        if (TakesFocus(control)) return control.form.id;
     }
     return 0;
 }
 
 }  // namespace
 
-ControlSpec Control(ControlKind kind, int id, std::string text, int x, int y, int w, int h,
-                    bool group) {
-    return ControlSpec{kind, id, std::move(text), Rect{x, y, x + w, y + h}, group, false};
+ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y, int w, int h,
+                        bool group) {
+    return ControlTemplate{kind, id, std::move(text), Rect{x, y, x + w, y + h}, group, false};
 }
 
 void RegisterDialogTemplate(const DialogTemplate& dialog) {
@@ -336,9 +336,13 @@ int DialogBox(const std::string& templateName, WindowHandle owner, const DialogP
     data.widget->move(DialogPosition(owner, pixels));
     BuildControls(data, dialog, font);
     data.widget->setWindowModality(Qt::ApplicationModal);
+    // No control has the focus before initialisation gives it to one.
+    data.widget->setFocus(Qt::OtherFocusReason);
     data.widget->show();
     data.widget->activateWindow();
     QApplication::setActiveWindow(data.widget);
+    // Let the activation settle first: it would otherwise move the focus after initialisation.
+    QCoreApplication::processEvents();
 
     if (SendMessage(data.handle, MessageKind::InitDialog, FirstFocusableId(data)) != 0) {
         FocusFirstControl(data);
@@ -370,7 +374,7 @@ std::string GetDlgItemText(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
     if (control == nullptr) return std::string();
     QWidget* widget = control->widget;
-    switch (control->spec.kind) {
+    switch (control->form.kind) {
         case ControlKind::Edit:
             return detail::FromQt(static_cast<QLineEdit*>(widget)->text());
         case ControlKind::Label:
@@ -392,7 +396,7 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
     if (control == nullptr) return;
     QWidget* widget = control->widget;
     QString qtext = detail::ToQt(text);
-    switch (control->spec.kind) {
+    switch (control->form.kind) {
         case ControlKind::Edit:
             static_cast<QLineEdit*>(widget)->setText(qtext);
             break;
@@ -414,8 +418,8 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
 int IsDlgButtonChecked(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
     if (control == nullptr) return 0;
-    if (control->spec.kind == ControlKind::CheckBox ||
-        control->spec.kind == ControlKind::ThreeState) {
+    if (control->form.kind == ControlKind::CheckBox ||
+        control->form.kind == ControlKind::ThreeState) {
         switch (static_cast<QCheckBox*>(control->widget)->checkState()) {
             case Qt::Unchecked:
                 return 0;
@@ -425,7 +429,7 @@ int IsDlgButtonChecked(WindowHandle dialog, int id) {
                 return 2;
         }
     }
-    if (control->spec.kind == ControlKind::Radio) {
+    if (control->form.kind == ControlKind::Radio) {
         return static_cast<QRadioButton*>(control->widget)->isChecked() ? 1 : 0;
     }
     return 0;
@@ -434,13 +438,13 @@ int IsDlgButtonChecked(WindowHandle dialog, int id) {
 void CheckDlgButton(WindowHandle dialog, int id, int state) {
     ControlData* control = FindControl(dialog, id);
     if (control == nullptr) return;
-    if (control->spec.kind == ControlKind::CheckBox ||
-        control->spec.kind == ControlKind::ThreeState) {
+    if (control->form.kind == ControlKind::CheckBox ||
+        control->form.kind == ControlKind::ThreeState) {
         Qt::CheckState checkState = state == 1 ? Qt::Checked : Qt::Unchecked;
-        if (state == 2 && control->spec.kind == ControlKind::ThreeState)
+        if (state == 2 && control->form.kind == ControlKind::ThreeState)
             checkState = Qt::PartiallyChecked;
         static_cast<QCheckBox*>(control->widget)->setCheckState(checkState);
-    } else if (control->spec.kind == ControlKind::Radio) {
+    } else if (control->form.kind == ControlKind::Radio) {
         static_cast<QRadioButton*>(control->widget)->setChecked(state != 0);
     }
 }
@@ -449,9 +453,9 @@ void CheckRadioButton(WindowHandle dialog, int first, int last, int id) {
     DialogData* data = FindDialog(dialog);
     if (data == nullptr) return;
     for (ControlData& control : data->controls) {
-        if (control.spec.kind == ControlKind::Radio && control.spec.id >= first &&
-            control.spec.id <= last) {
-            static_cast<QRadioButton*>(control.widget)->setChecked(control.spec.id == id);
+        if (control.form.kind == ControlKind::Radio && control.form.id >= first &&
+            control.form.id <= last) {
+            static_cast<QRadioButton*>(control.widget)->setChecked(control.form.id == id);
         }
     }
 }
@@ -477,14 +481,14 @@ int GetDlgItemFocus(WindowHandle dialog) {
     DialogData* data = FindDialog(dialog);
     if (data == nullptr) return 0;
     for (const ControlData& control : data->controls) {
-        if (control.widget->hasFocus()) return control.spec.id;
+        if (control.widget->hasFocus()) return control.form.id;
     }
     return 0;
 }
 
 int ListBoxAddString(WindowHandle dialog, int id, const std::string& text) {
     ControlData* control = FindControl(dialog, id);
-    if (control == nullptr || control->spec.kind != ControlKind::ListBox) return -1;
+    if (control == nullptr || control->form.kind != ControlKind::ListBox) return -1;
     auto* list = static_cast<QListWidget*>(control->widget);
     list->addItem(detail::ToQt(text));
     return list->count() - 1;
@@ -492,7 +496,7 @@ int ListBoxAddString(WindowHandle dialog, int id, const std::string& text) {
 
 void ListBoxReset(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
-    if (control == nullptr || control->spec.kind != ControlKind::ListBox) return;
+    if (control == nullptr || control->form.kind != ControlKind::ListBox) return;
     ++FindDialog(dialog)->programmaticChange;
     static_cast<QListWidget*>(control->widget)->clear();
     --FindDialog(dialog)->programmaticChange;
@@ -500,7 +504,7 @@ void ListBoxReset(WindowHandle dialog, int id) {
 
 void ListBoxSetSelection(WindowHandle dialog, int id, int index) {
     ControlData* control = FindControl(dialog, id);
-    if (control == nullptr || control->spec.kind != ControlKind::ListBox) return;
+    if (control == nullptr || control->form.kind != ControlKind::ListBox) return;
     ++FindDialog(dialog)->programmaticChange;
     static_cast<QListWidget*>(control->widget)->setCurrentRow(index);
     --FindDialog(dialog)->programmaticChange;
@@ -508,7 +512,7 @@ void ListBoxSetSelection(WindowHandle dialog, int id, int index) {
 
 int ListBoxSelection(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
-    if (control == nullptr || control->spec.kind != ControlKind::ListBox) return -1;
+    if (control == nullptr || control->form.kind != ControlKind::ListBox) return -1;
     return static_cast<QListWidget*>(control->widget)->currentRow();
 }
 
@@ -524,8 +528,8 @@ std::vector<ControlView> DialogControls(WindowHandle dialog) {
     for (const ControlData& control : data->controls) {
         QRect g = control.widget->geometry();
         views.push_back(ControlView{
-            control.spec.id, control.spec.kind, GetDlgItemText(dialog, control.spec.id),
-            IsDlgButtonChecked(dialog, control.spec.id), control.widget->isEnabled(),
+            control.form.id, control.form.kind, GetDlgItemText(dialog, control.form.id),
+            IsDlgButtonChecked(dialog, control.form.id), control.widget->isEnabled(),
             control.widget->hasFocus(), Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1}});
     }
     return views;
@@ -540,7 +544,7 @@ std::vector<WindowHandle> OpenDialogs() {
 
 void ClickDlgItem(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
-    if (control == nullptr || !IsButtonKind(control->spec.kind) || !control->widget->isEnabled())
+    if (control == nullptr || !IsButtonKind(control->form.kind) || !control->widget->isEnabled())
         return;
     control->widget->setFocus(Qt::MouseFocusReason);
     // Between a real press and its release the loop runs: a field that lost the focus and took

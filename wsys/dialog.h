@@ -23,7 +23,7 @@ enum class ControlKind {
     ListBox,
 };
 
-struct ControlSpec {
+struct ControlTemplate {
     ControlKind kind = ControlKind::Label;
     int id = -1;  // -1: a control that is never addressed
     std::string text;
@@ -33,14 +33,14 @@ struct ControlSpec {
 };
 
 // A control at (x, y) of width w and height h in dialog units.
-ControlSpec Control(ControlKind kind, int id, std::string text, int x, int y, int w, int h,
-                    bool group = false);
+ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y, int w, int h,
+                        bool group = false);
 
 struct DialogTemplate {
     std::string name;
     Rect units;           // relative to the owner's client area
     std::string caption;  // empty: no caption
-    std::vector<ControlSpec> controls;
+    std::vector<ControlTemplate> controls;
 };
 
 void RegisterDialogTemplate(const DialogTemplate& dialog);

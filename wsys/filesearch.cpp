@@ -29,7 +29,8 @@ fs::path ExecutableDirectory() {
 
 std::string DataDirectory() {
     if (!dataDirectoryOverride.empty()) return dataDirectoryOverride;
-    if (const char* chosen = std::getenv("ORVANDEL_DATA_DIR"); chosen != nullptr && *chosen != '\0') {
+    if (const char* chosen = std::getenv("ORVANDEL_DATA_DIR");
+        chosen != nullptr && *chosen != '\0') {
         return chosen;
     }
     fs::path directory = ExecutableDirectory();

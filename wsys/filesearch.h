@@ -7,8 +7,9 @@
 // first, then in the program's data directory, matching names case-insensitively.
 namespace wsys {
 
-// The data directory: set explicitly, else $ORVANDEL_DATA_DIR, else <executable's directory>/../share/orvandel when
-// that exists (an installed program), else the executable's directory (a build-tree run).
+// The data directory: set explicitly, else $ORVANDEL_DATA_DIR, else <executable's
+// directory>/../share/orvandel when that exists (an installed program), else the executable's
+// directory (a build-tree run).
 std::string DataDirectory();
 void SetDataDirectory(const std::string& path);  // empty: back to the default
 

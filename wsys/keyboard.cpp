@@ -55,6 +55,9 @@ QString TextOf(const KeyStroke& stroke) {
     if ((stroke.modifiers & (kCtrl | kAlt)) != 0) return QString();
     if (stroke.key == Key::Space) return QStringLiteral(" ");
     if (stroke.key == Key::Enter) return QStringLiteral("\r");
+    if (stroke.key == Key::Escape) return QString(QChar(27));
+    if (stroke.key == Key::Backspace) return QStringLiteral("\b");
+    if (stroke.key == Key::Tab) return QStringLiteral("\t");
     if (stroke.key == Key::KeypadPlus || stroke.key == Key::Plus) return QStringLiteral("+");
     if (stroke.key == Key::KeypadMinus || stroke.key == Key::Minus) return QStringLiteral("-");
     if (code >= 'A' && code <= 'Z') {

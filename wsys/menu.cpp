@@ -54,9 +54,9 @@ MenuHandle NewMenu() {
     return 0;
 }
 
-Item ToItem(const MenuItemSpec& spec) {
-    Item item{spec.text, spec.command, spec.separator, spec.checked, spec.grey, 0};
-    if (!spec.popup.empty()) item.popup = CreateMenu(spec.popup);
+Item ToItem(const MenuItemTemplate& form) {
+    Item item{form.text, form.command, form.separator, form.checked, form.grey, 0};
+    if (!form.popup.empty()) item.popup = CreateMenu(form.popup);
     return item;
 }
 
@@ -138,7 +138,12 @@ namespace detail {
 void RebuildMenuBar(WindowData& window) {
     QMenuBar* bar = window.menuBar;
     if (bar == nullptr) return;
+    QList<QAction*> oldActions = bar->actions();
     bar->clear();
+    for (QAction* action : oldActions) {
+        delete action->menu();  // its items and inner popups are its children
+        delete action;
+    }
     if (MenuData* data = FindMenu(window.menu)) {
         for (const Item& item : data->items)
             AddItem(bar, item, window.handle, MessageKind::Command);
@@ -183,16 +188,16 @@ void DestroyMenuTree(MenuHandle menu) {
 
 }  // namespace detail
 
-MenuItemSpec MenuItem(std::string text, int command, bool checked, bool grey) {
-    return MenuItemSpec{std::move(text), command, {}, false, checked, grey};
+MenuItemTemplate MenuItem(std::string text, int command, bool checked, bool grey) {
+    return MenuItemTemplate{std::move(text), command, {}, false, checked, grey};
 }
 
-MenuItemSpec MenuPopup(std::string text, std::vector<MenuItemSpec> items) {
-    return MenuItemSpec{std::move(text), 0, std::move(items), false, false, false};
+MenuItemTemplate MenuPopup(std::string text, std::vector<MenuItemTemplate> items) {
+    return MenuItemTemplate{std::move(text), 0, std::move(items), false, false, false};
 }
 
-MenuItemSpec MenuSeparator() {
-    return MenuItemSpec{"", 0, {}, true, false, false};
+MenuItemTemplate MenuSeparator() {
+    return MenuItemTemplate{"", 0, {}, true, false, false};
 }
 
 void RegisterMenuTemplate(const MenuTemplate& menu) {
@@ -204,12 +209,12 @@ MenuHandle LoadMenu(const std::string& name) {
     return found != Templates().end() ? CreateMenu(found->second.items) : 0;
 }
 
-MenuHandle CreateMenu(const std::vector<MenuItemSpec>& items) {
+MenuHandle CreateMenu(const std::vector<MenuItemTemplate>& items) {
     MenuHandle menu = NewMenu();
     if (menu == 0) return 0;
     std::vector<Item> built;
-    for (const MenuItemSpec& spec : items)
-        built.push_back(ToItem(spec));
+    for (const MenuItemTemplate& form : items)
+        built.push_back(ToItem(form));
     Menus()[menu].items = std::move(built);
     return menu;
 }
@@ -232,7 +237,7 @@ MenuHandle GetSystemMenu(WindowHandle window) {
     return w != nullptr ? w->systemMenu : 0;
 }
 
-bool AppendMenuItem(MenuHandle menu, const MenuItemSpec& item) {
+bool AppendMenuItem(MenuHandle menu, const MenuItemTemplate& item) {
     if (FindMenu(menu) == nullptr) return false;
     Item built = ToItem(item);  // may create popups: look the menu up again after
     FindMenu(menu)->items.push_back(built);

@@ -9,35 +9,35 @@
 // tab before the key name), separators, checked and greyed items; the system menu.
 namespace wsys {
 
-struct MenuItemSpec {
+struct MenuItemTemplate {
     std::string text;
     int command = 0;
-    std::vector<MenuItemSpec> popup;  // not empty: the item opens this popup
+    std::vector<MenuItemTemplate> popup;  // not empty: the item opens this popup
     bool separator = false;
     bool checked = false;
     bool grey = false;
 };
 
-MenuItemSpec MenuItem(std::string text, int command, bool checked = false, bool grey = false);
-MenuItemSpec MenuPopup(std::string text, std::vector<MenuItemSpec> items);
-MenuItemSpec MenuSeparator();
+MenuItemTemplate MenuItem(std::string text, int command, bool checked = false, bool grey = false);
+MenuItemTemplate MenuPopup(std::string text, std::vector<MenuItemTemplate> items);
+MenuItemTemplate MenuSeparator();
 
 struct MenuTemplate {
     std::string name;
-    std::vector<MenuItemSpec> items;
+    std::vector<MenuItemTemplate> items;
 };
 
 void RegisterMenuTemplate(const MenuTemplate& menu);
 // A new menu from the named template; 0 when there is none.
 MenuHandle LoadMenu(const std::string& name);
-MenuHandle CreateMenu(const std::vector<MenuItemSpec>& items);
+MenuHandle CreateMenu(const std::vector<MenuItemTemplate>& items);
 
 bool SetMenu(WindowHandle window, MenuHandle menu);
 MenuHandle GetMenu(WindowHandle window);
 // The window menu with Restore, Move, Size, Minimize, Maximize and Close; the program may append
 // its own items, which arrive as system commands.
 MenuHandle GetSystemMenu(WindowHandle window);
-bool AppendMenuItem(MenuHandle menu, const MenuItemSpec& item);
+bool AppendMenuItem(MenuHandle menu, const MenuItemTemplate& item);
 // Shows the changed menu bar of the window.
 void DrawMenuBar(WindowHandle window);
 

@@ -2,8 +2,6 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
-#include <array>
 
 #include "wsys/detail.h"
 #include "wsys/queue.h"

@@ -93,6 +93,17 @@ Location Find(const std::vector<std::string>& lines, const std::string& section,
     return location;
 }
 
+// A line break would make a second line of the file; '=' in a key or ']' in a section name
+// would be read back differently.
+bool Writable(const std::string& section, const std::string& key, const std::string& value) {
+    auto hasBreak = [](const std::string& text) {
+        return text.find_first_of("\r\n") != std::string::npos;
+    };
+    return !section.empty() && !key.empty() && !hasBreak(section) && !hasBreak(key) &&
+           !hasBreak(value) && key.find('=') == std::string::npos &&
+           section.find(']') == std::string::npos && Trim(key) == key;
+}
+
 }  // namespace
 
 std::string ProfilePath() {
@@ -126,6 +137,7 @@ std::string GetProfileString(const std::string& section, const std::string& key,
 
 bool WriteProfileString(const std::string& section, const std::string& key,
                         const std::string& value) {
+    if (!Writable(section, key, value)) return false;
     std::vector<std::string> lines = ReadLines();
     Location location = Find(lines, section, key);
     std::string entry = key + "=" + value;

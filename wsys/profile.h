@@ -12,7 +12,8 @@ void SetProfilePath(const std::string& path);  // empty: back to the default
 
 std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& fallback);
-// Writes the file whole (through a temporary file); false when it cannot be written.
+// Writes the file whole (through a temporary file); false when it cannot be written, or when
+// the entry could not be read back as written (line breaks, '=' in the key, ']' in the section).
 bool WriteProfileString(const std::string& section, const std::string& key,
                         const std::string& value);
 

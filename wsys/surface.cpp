@@ -1,5 +1,7 @@
 #include "wsys/surface.h"
 
+#include "foundation/charset.h"
+
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
@@ -7,6 +9,7 @@
 #include <QString>
 #include <algorithm>
 #include <map>
+#include <tuple>
 
 #include "wsys/detail.h"
 
@@ -24,22 +27,29 @@ QString Family(const std::string& face) {
     return face.empty() || face == "System" ? QStringLiteral("DejaVu Sans") : detail::ToQt(face);
 }
 
-int AverageWidthAt(const QString& family, int pixelSize) {
+QFont::Weight WeightOf(const Font& font) {
+    return font.weight >= 600 ? QFont::Bold : QFont::Normal;
+}
+
+int AverageWidthAt(const QString& family, QFont::Weight weight, int pixelSize) {
     QFont font(family);
     font.setPixelSize(pixelSize);
+    font.setWeight(weight);
     return QFontMetrics(font).averageCharWidth();
 }
 
 // The largest pixel size whose average character width does not exceed `width`.
-int PixelSizeForWidth(const QString& family, int width) {
-    static std::map<std::pair<QString, int>, int> known;
-    auto key = std::make_pair(family, width);
+int PixelSizeForWidth(const QString& family, QFont::Weight weight, int width) {
+    static std::map<std::tuple<QString, QFont::Weight, int>, int> known;
+    auto key = std::make_tuple(family, weight, width);
     if (auto found = known.find(key); found != known.end()) return found->second;
-    int size = std::max(1, width * 100 / std::max(1, AverageWidthAt(family, 100)));
-    while (size > 1 && AverageWidthAt(family, size) > width)
+    int size = std::max(1, width * 100 / std::max(1, AverageWidthAt(family, weight, 100)));
+    while (size > 1 && AverageWidthAt(family, weight, size) > width) {
         --size;
-    while (AverageWidthAt(family, size + 1) <= width)
+    }
+    while (AverageWidthAt(family, weight, size + 1) <= width) {
         ++size;
+    }
     known[key] = size;
     return size;
 }
@@ -58,12 +68,13 @@ bool IsBlank(std::string_view text) {
 
 namespace detail {
 
+// The programs keep their texts in Windows-1252, as their data files store them.
 QString ToQt(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+    return QString::fromStdString(ov::Windows1252ToUtf8(text));
 }
 
 std::string FromQt(const QString& text) {
-    return text.toLatin1().toStdString();
+    return ov::Utf8ToWindows1252(text.toStdString());
 }
 
 QFont ToQFont(const Font& font) {
@@ -71,14 +82,15 @@ QFont ToQFont(const Font& font) {
     QFont qfont(family);
     int height = std::abs(font.height);
     if (height == 0) {
-        height = font.width > 0 ? PixelSizeForWidth(family, font.width) : kDefaultPixelSize;
+        height = font.width > 0 ? PixelSizeForWidth(family, WeightOf(font), font.width)
+                                : kDefaultPixelSize;
     }
     qfont.setPixelSize(height);
     if (font.height != 0 && font.width > 0) {
-        int natural = std::max(1, AverageWidthAt(family, height));
+        int natural = std::max(1, AverageWidthAt(family, WeightOf(font), height));
         qfont.setStretch(std::clamp(font.width * 100 / natural, 1, 4000));
     }
-    qfont.setWeight(font.weight >= 600 ? QFont::Bold : QFont::Normal);
+    qfont.setWeight(WeightOf(font));
     qfont.setStrikeOut(font.strikeOut);
     qfont.setUnderline(font.underline);
     return qfont;

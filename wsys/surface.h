@@ -58,7 +58,6 @@ class Surface {
     Color SetBkColor(Color color);
     BackgroundMode SetBkMode(BackgroundMode mode);
     TextAlign SetTextAlign(TextAlign align);
-    const Font& CurrentFont() const { return font_; }
 
     TextMetrics GetTextMetrics() const { return MeasureFont(font_); }
     Size GetTextExtent(std::string_view text) const { return MeasureText(font_, text); }

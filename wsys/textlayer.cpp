@@ -6,16 +6,18 @@
 namespace wsys {
 namespace {
 
-bool Overlap(const TextRun& a, const TextRun& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height &&
-           b.y < a.y + a.height;
+// A new run covers an old one when the old run's centre lies in the new run's cell; cells
+// that only touch (lines set a little closer than the font's height) keep both.
+bool Covers(const TextRun& newer, const TextRun& older) {
+    Rect cell{newer.x, newer.y, newer.x + newer.width, newer.y + newer.height};
+    return cell.Contains(older.Centre());
 }
 
 }  // namespace
 
 void TextLayer::Draw(const TextRun& run) {
     if (run.text.empty()) return;
-    std::erase_if(runs_, [&](const TextRun& old) { return Overlap(old, run); });
+    std::erase_if(runs_, [&](const TextRun& old) { return Covers(run, old); });
     runs_.push_back(run);
 }
 
@@ -27,6 +29,10 @@ void TextLayer::Invert(const Rect& rect) {
     for (TextRun& run : runs_) {
         if (rect.Contains(run.Centre())) run.inverted = !run.inverted;
     }
+}
+
+void TextLayer::KeepInside(const Rect& rect) {
+    std::erase_if(runs_, [&](const TextRun& run) { return !rect.Contains(run.Centre()); });
 }
 
 std::vector<TextRow> TextLayer::Rows() const {

@@ -30,12 +30,15 @@ struct TextRow {
 };
 
 // A run belongs to a rectangle when the centre of its cell lies inside it: erasing the rectangle
-// removes the run, inverting toggles it, and a new run replaces the runs its cell overlaps.
+// removes the run, inverting toggles it, and a new run replaces the runs whose centres its cell
+// holds.
 class TextLayer {
   public:
     void Draw(const TextRun& run);
     void Erase(const Rect& rect);
     void Invert(const Rect& rect);
+    // Removes the runs that do not belong to the rectangle (the window got smaller).
+    void KeepInside(const Rect& rect);
     void Clear() { runs_.clear(); }
     std::vector<TextRow> Rows() const;
     const std::vector<TextRun>& Runs() const { return runs_; }

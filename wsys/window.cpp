@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
-#include <QWindowStateChangeEvent>
 #include <map>
 
 #include "wsys/detail.h"
@@ -77,13 +76,7 @@ void ResizeImage(WindowData& w, Size size) {
     }
     w.image = image;
     w.client = size;
-    Rect clientRect{0, 0, size.width, size.height};
-    std::vector<TextRun> outside;
-    for (const TextRun& run : w.text.Runs()) {
-        if (!clientRect.Contains(run.Centre())) outside.push_back(run);
-    }
-    for (const TextRun& run : outside)
-        w.text.Erase(Rect{run.x, run.y, run.x + run.width, run.y + run.height});
+    w.text.KeepInside(Rect{0, 0, size.width, size.height});
 }
 
 void ClientResized(WindowHandle handle, Size size) {
@@ -92,6 +85,11 @@ void ClientResized(WindowHandle handle, Size size) {
     ResizeImage(*w, size);
     SendMessage(handle, MessageKind::Size, size.width, size.height);
     InvalidateWindow(handle, true);
+}
+
+// The characters a key types: printable ones, and backspace, tab, enter and escape.
+unsigned TypedCharacter(unsigned char c) {
+    return c >= 32 || c == '\b' || c == '\t' || c == '\r' || c == 27 ? c : 0;
 }
 
 // Shows a window's client image, with its border and caption bar for child windows.
@@ -107,6 +105,11 @@ class ClientView : public QWidget {
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;
         QPainter painter(this);
+        // A minimised window's icon image is smaller than the widget, when the desktop shows
+        // the widget at all: the rest is background.
+        if (!w->image || w->image->width() < width() || w->image->height() < height()) {
+            painter.fillRect(rect(), ToQColor(GetSysColor(w->background)));
+        }
         if (w->border == Border::Thin) {
             painter.setPen(ToQColor(GetSysColor(SystemColor::WindowText)));
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -117,13 +120,16 @@ class ClientView : public QWidget {
 
     void keyPressEvent(QKeyEvent* event) override {
         std::optional<KeyStroke> stroke = detail::KeyFromQt(event->key(), event->modifiers());
-        if (!stroke) return QWidget::keyPressEvent(event);
         QByteArray text = event->text().toLatin1();
-        unsigned character = text.size() == 1 && static_cast<unsigned char>(text[0]) >= 32
-                                 ? static_cast<unsigned char>(text[0])
-                                 : 0;
+        unsigned character =
+            text.size() == 1 ? TypedCharacter(static_cast<unsigned char>(text[0])) : 0;
         WindowHandle target =
             TopLevelOf(focusWindow) == TopLevelOf(handle_) ? focusWindow : handle_;
+        if (!stroke) {
+            // A key without a virtual key of ours (punctuation) still types its character.
+            if (character != 0) PostMessage(target, MessageKind::Char, character);
+            return;
+        }
         MessageKind kind =
             (stroke->modifiers & kAlt) != 0 ? MessageKind::SysKeyDown : MessageKind::KeyDown;
         PostMessage(target, kind, static_cast<std::intptr_t>(stroke->key),
@@ -330,6 +336,7 @@ WindowHandle CreateWindow(const CreateParams& params) {
         DestroyWindow(handle);
         return 0;
     }
+    InvalidateWindow(handle, true);  // a new window has everything to paint
     if (params.visible && IsWindow(handle)) ShowWindow(handle, ShowCommand::Show);
     return IsWindow(handle) ? handle : 0;
 }
@@ -439,7 +446,7 @@ void SetWindowText(WindowHandle window, const std::string& text) {
     WindowData* w = detail::Find(window);
     if (w == nullptr || w->title == text) return;
     w->title = text;
-    if (w->dialog) return;
+    if (w->dialog) return w->host->setWindowTitle(detail::ToQt(text));
     if (w->parent == 0) {
         if (w->host != nullptr) w->host->setWindowTitle(detail::ToQt(text));
         RegisterTopLevelWindow(window, text);

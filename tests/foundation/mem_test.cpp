@@ -108,6 +108,20 @@ TEST_F(MemTest, LockCountsAreSeenByTheRecordLock) {
     EXPECT_TRUE(LockedGlobalBlocks().empty());
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Blocks share the heap's table, but a stray access past a block's size is caught all the same.
+TEST(MemDeathTest, ReachingPastABlocksSizeIsCaught) {
+    Status status = 0;
+    LocalRef link = AllocLocal(status, 6);
+    EXPECT_DEATH(LocalBytes(link)[6] = 1, "AddressSanitizer");
+    FreeLocal(link);
+    LocalRef freed = AllocLocal(status, 8);
+    std::uint8_t* bytes = LocalBytes(freed);
+    FreeLocal(freed);
+    EXPECT_DEATH(bytes[0] = 1, "AddressSanitizer");
+}
+#endif
+
 TEST(DirectoryOfPathTest, CutsAfterTheLastSeparator) {
     std::string path = "/home/user/TIMEDATA.PAK";
     EXPECT_EQ(DirectoryOfPath(path), 1);

@@ -35,10 +35,11 @@ TEST(FrameTest, StartsWithoutDataOnTheDefaultsInTheSingleView) {
     EXPECT_TRUE(Has(run, "\"popup\": \"System\", \"command\": 100, \"text\": \"About\""));
     EXPECT_EQ(run.lines.back(), "{\"exit\": 0}");
 
-    // Closing saves even when nothing changed: the defaults 10 minutes, 7:00 to 23:00.
+    // Closing saves even when nothing changed: the defaults 10 minutes, 7:00 to 23:00, and the
+    // empty schedule of today that the window showed.
     ASSERT_TRUE(sandbox.Exists("TIMEDATA.PAK"));
     std::vector<std::uint8_t> saved = sandbox.ReadFile("TIMEDATA.PAK");
-    ASSERT_EQ(saved.size(), 655u + 27u);
+    ASSERT_EQ(saved.size(), 655u + 27u + 28u);
     EXPECT_EQ(ReadWord(saved.data(), 655 + 4), 10);
     EXPECT_EQ(ReadWord(saved.data(), 655 + 6), 421);
     EXPECT_EQ(ReadWord(saved.data(), 655 + 8), 1381);
@@ -138,10 +139,36 @@ TEST(FrameTest, CloseWaitsForANotebookButNotForATitleThatMerelyMentionsIt) {
     }
 }
 
-TEST(FrameTest, EscapeMinimisesTheWindow) {
+TEST(FrameTest, AChangeIsSavedAtTheNextTick) {
     SchedulerSandbox sandbox;
-    DriverRun run = sandbox.Run("clock 2026-12-20 12:00\nkey Esc\ndump\n");
-    EXPECT_TRUE(Has(run, "\"minimized\": true"));
+    sandbox.ProvideSample();
+    DriverRun run = sandbox.Run("clock 2026-12-15 10:40:30\nkey Ctrl+Down\ntick\nclose\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    // The tick's save wrote TIMEDATA.PAK; the save of the close made that file the backup.
+    ASSERT_TRUE(sandbox.Exists("TIMEDATA.BAK"));
+    std::vector<std::uint8_t> saved = sandbox.ReadFile("TIMEDATA.BAK");
+    EXPECT_EQ(ReadWord(saved.data(), 161), 10 * 60 + 41 + 1) << "stamped at the tick's minute";
+    EXPECT_EQ(ReadWord(saved.data(), 111), DateToDayNumber(12, 15, 2026));
+}
+
+TEST(FrameTest, WithoutAChangeTheTickSavesNothing) {
+    SchedulerSandbox sandbox;
+    sandbox.ProvideSample();
+    DriverRun run = sandbox.Run("clock 2026-12-15 10:40:30\ntick\nclose\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(sandbox.Exists("TIMEDATA.PAK"));
+    EXPECT_FALSE(sandbox.Exists("TIMEDATA.BAK"));
+}
+
+TEST(FrameTest, TheMinimisedWindowShowsTheClockAndFollowsTheTicks) {
+    SchedulerSandbox sandbox;
+    DriverRun run = sandbox.Run("clock 2026-12-20 13:59:30\nkey Esc\ndump\ntick\ndump\n");
+    auto windows = run.LinesWith("\"minimized\": true");
+    ASSERT_EQ(windows.size(), 2u);
+    for (const char* text : {"\"1:59\"", "\"Sun\"", "\"20\""}) {
+        EXPECT_NE(windows[0].find(text), std::string::npos) << text;
+    }
+    EXPECT_NE(windows[1].find("\"2:00\""), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/types.h"
+#include "wsys/types.h"
+
+// The schedule commands that the main window hands on: moving between days and schedules,
+// the steps inside a day, scrolling and the view commands. Numbers it does not know go to the
+// default handling.
+namespace ov {
+
+inline constexpr DayNumber kFirstNavigableDay = 2300;
+
+std::intptr_t ScheduleCommand(const wsys::Message& message);
+// The activities list's own handling; 1 when the command ends there (handled or ignored).
+int ListCommand(int command, Status& status);
+
+}  // namespace ov

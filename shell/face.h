@@ -1,0 +1,27 @@
+#pragma once
+
+#include "wsys/types.h"
+
+// Steps inside the shown schedules: the selection to the prior or next event or list item,
+// the selected event earlier or later in its day, and scrolling.
+namespace ov {
+
+// Commands 7 (prior) and 8 (next).
+void MoveSelection(int command);
+void MoveListSelection(int command);
+// Commands 11 (earlier) and 12 (later); 1 when the event moved, 0 after a beep.
+int MoveEntryInDay(int command);
+
+enum ScrollCode {
+    kLineUp = 0,
+    kLineDown = 1,
+    kPageUp = 2,
+    kPageDown = 3,
+    kThumbPosition = 4,
+    kThumbTrack = 5,
+    kToTop = 6,
+    kToBottom = 7,
+};
+void ScrollSchedule(wsys::WindowHandle window, int code, int position);
+
+}  // namespace ov

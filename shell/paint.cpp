@@ -1,0 +1,345 @@
+#include "shell/paint.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "engine/sched.h"
+#include "foundation/link.h"
+#include "foundation/today.h"
+#include "foundation/ui.h"
+#include "shell/rowtext.h"
+#include "shell/winds.h"
+#include "store/records.h"
+#include "store/term.h"
+#include "wsys/metrics.h"
+#include "wsys/paint.h"
+#include "wsys/queue.h"
+#include "wsys/window.h"
+
+namespace ov {
+namespace {
+
+constexpr std::int32_t kFreeRow = -1;
+// A cache value that no handle has (handles are 16-bit and start at 1): the row counts as
+// changed.
+constexpr std::int32_t kChangedRow = -2;
+// The time column is six units wide and must hold the widest time text.
+constexpr int kTimeColumns = 6;
+constexpr const char* kWidestTime = "12:30p ";
+constexpr const char* kNowMarker = ">";
+
+// The last header line drawn in each window, by slot index.
+std::array<std::string, 7> HeaderCache;
+
+bool CacheDiffers(const ScheduleSlot& slot, int index, std::int32_t value) {
+    return index < 0 || index >= kCacheSize ||
+           slot.lineCache[static_cast<std::size_t>(index)] != value;
+}
+
+void SetCache(ScheduleSlot& slot, int index, std::int32_t value) {
+    if (index >= 0 && index < kCacheSize) slot.lineCache[static_cast<std::size_t>(index)] = value;
+}
+
+wsys::Font FontOf(RowFont font) {
+    switch (font) {
+        case RowFont::StruckOut:
+            return StruckOutFont();
+        case RowFont::Underlined:
+            return UnderlinedFont();
+        case RowFont::Normal:
+            break;
+    }
+    return wsys::Font{};
+}
+
+struct DayPaint {
+    wsys::PaintSurface& surface;
+    ScheduleSlot& slot;
+    DayNumber day = 0;
+    LocalRef term = 0;
+    bool full = false;
+    bool selectedWindow = false;
+    int unit = 0;
+    int rowHeight = 0;
+    int leading = 0;
+
+    int RowY(int line) const { return leading + (line - slot.topLine + 2) * rowHeight; }
+    int LastVisibleLine() const { return slot.topLine + slot.rows - 1; }
+    bool InUpdate(int y) const {
+        return surface.HasUpdateRegion() && surface.UpdateRect().Contains(wsys::Point{unit, y});
+    }
+    wsys::Rect Row(int left, int y, int right) const {
+        return wsys::Rect{left, y, right, y + rowHeight};
+    }
+    void Erase(int left, int y, int right) const {
+        surface.FillRect(Row(left, y, right),
+                         wsys::GetSysColor(wsys::SystemColor::WindowBackground));
+    }
+    void EraseToScreenEdge(int y) const {
+        Erase(unit, y, wsys::GetSystemMetric(wsys::Metric::ScreenWidth));
+    }
+    void InvertLine(int y) const { surface.InvertRect(Row(8 * unit, y, slot.width - 2)); }
+    // The marker ends where the descriptions begin, even when it is wider than its cell.
+    int MarkerX() const { return 8 * unit - surface.GetTextExtent(kNowMarker).width; }
+};
+
+void DrawEntryRow(const DayPaint& paint, const EntryRows& rows, int y) {
+    wsys::PaintSurface& surface = paint.surface;
+    paint.EraseToScreenEdge(y);
+    surface.SelectFont(FontOf(rows.timeFont));
+    if (rows.timeGreyed) {
+        surface.GrayString(paint.unit, y, rows.time);
+    } else {
+        surface.TextOut(paint.unit, y, rows.time);
+    }
+    surface.SelectFont(FontOf(rows.descriptionFont));
+    surface.TextOut(8 * paint.unit, y, rows.description);
+    surface.SelectFont(wsys::Font{});
+}
+
+// The free time's text in the two columns of the entries, which keeps the marker's cell clear.
+void DrawFreeRow(const DayPaint& paint, const EntryRows& rows, int y) {
+    paint.EraseToScreenEdge(y);
+    paint.surface.TextOut(paint.unit, y, rows.freeTime);
+    paint.surface.TextOut(8 * paint.unit, y, rows.freeDescription);
+}
+
+void DrawHeader(DayPaint& paint, std::size_t index) {
+    const std::string text = DayHeaderText(paint.day, paint.term, ShownScheduleCount >= 2);
+    if (paint.full || text != HeaderCache[index]) {
+        paint.EraseToScreenEdge(paint.leading);
+        paint.surface.TextOut(paint.unit, paint.leading, text);
+    }
+    HeaderCache[index] = text;
+}
+
+// An incremental paint first takes away the highlight and the marker it drew last time.
+void UndoMarks(DayPaint& paint) {
+    ScheduleSlot& slot = paint.slot;
+    const auto visible = [&](int line) {
+        return line >= slot.topLine && line <= paint.LastVisibleLine();
+    };
+    if (visible(slot.selectedLine)) paint.InvertLine(paint.RowY(slot.selectedLine));
+    if (slot.markerLine != 0 && visible(slot.markerLine))
+        paint.Erase(std::min(7 * paint.unit, paint.MarkerX()), paint.RowY(slot.markerLine),
+                    8 * paint.unit);
+    slot.selectedLine = 0;
+    slot.markerLine = 0;
+}
+
+bool IsSelected(const DayPaint& paint, LocalRef entry) {
+    return paint.selectedWindow && entry == TermSelectedEntry(paint.term);
+}
+
+// The entries above the view are only counted; a free-time row on the top line is drawn.
+LocalRef WalkAbove(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, int& line) {
+    ScheduleSlot& slot = paint.slot;
+    bool lastHadFreeRow = false;
+    while (entry != 0 && line < slot.topLine) {
+        if (IsSelected(paint, entry)) slot.selectedLine = static_cast<std::int16_t>(line);
+        const EntryRows rows = formatter.Format(entry);
+        lastHadFreeRow = rows.hasFreeRow;
+        if (rows.hasFreeRow && line + 1 == slot.topLine) {
+            DrawFreeRow(paint, rows, paint.RowY(line + 1));
+            SetCache(slot, 1, kFreeRow);
+        }
+        line += rows.hasFreeRow ? 2 : 1;
+        entry = LinkNext(entry);
+    }
+    // The head link before the day's first entry names the term, not an activity: a number
+    // that an activity handle may share.
+    if (lastHadFreeRow) {
+        slot.lineCache[0] = kFreeRow;
+    } else if (entry != 0 && LinkPrevious(LinkPrevious(entry)) != 0) {
+        slot.lineCache[0] = EntryActivity(LinkPrevious(entry));
+    } else {
+        slot.lineCache[0] = 0;
+    }
+    return entry;
+}
+
+// The ">" in the cell left of the description of the event running now, or of the free time
+// that follows it.
+void DrawNowMarker(DayPaint& paint, LocalRef entry, const EntryRows& rows, int line) {
+    if (paint.day != Today) return;
+    const int begin = rows.begin;
+    if (begin <= 0 || CurrentMinute < begin) return;
+    int markerLine = 0;
+    if (CurrentMinute < begin + rows.duration) {
+        markerLine = line;
+    } else if (rows.hasFreeRow && CurrentMinute < std::abs(EntryBegin(LinkNext(entry))) &&
+               line + 1 <= paint.LastVisibleLine()) {
+        markerLine = line + 1;
+    }
+    if (markerLine == 0) return;
+    paint.surface.TextOut(paint.MarkerX(), paint.RowY(markerLine), kNowMarker);
+    paint.slot.markerLine = static_cast<std::int16_t>(markerLine);
+}
+
+int PaintVisibleEntry(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, int line) {
+    ScheduleSlot& slot = paint.slot;
+    const int index = line - slot.topLine + 1;
+    const int y = paint.RowY(line);
+    const auto activity = static_cast<std::int32_t>(EntryActivity(entry));
+    const bool drawEntry = paint.InUpdate(y) || CacheDiffers(slot, index, activity);
+    SetCache(slot, index, activity);
+    const bool selected = IsSelected(paint, entry);
+    if (selected) slot.selectedLine = static_cast<std::int16_t>(line);
+    const EntryRows rows = formatter.Format(entry);
+    if (drawEntry) DrawEntryRow(paint, rows, y);
+    if (rows.hasFreeRow && line + 1 <= paint.LastVisibleLine()) {
+        // The free time starts where this entry ends: a redrawn entry redraws it too.
+        if (drawEntry || paint.InUpdate(y + paint.rowHeight) ||
+            CacheDiffers(slot, index + 1, kFreeRow))
+            DrawFreeRow(paint, rows, y + paint.rowHeight);
+        SetCache(slot, index + 1, kFreeRow);
+    }
+    if (selected) paint.InvertLine(y);
+    DrawNowMarker(paint, entry, rows, line);
+    return rows.hasFreeRow ? 2 : 1;
+}
+
+// Rows below the last entry that still show something are cleared.
+void EraseBelow(DayPaint& paint, int line) {
+    ScheduleSlot& slot = paint.slot;
+    for (int index = line - slot.topLine + 1; index < kCacheSize && index <= slot.rows; ++index) {
+        if (slot.lineCache[static_cast<std::size_t>(index)] == 0) break;
+        paint.EraseToScreenEdge(paint.RowY(slot.topLine + index - 1));
+        slot.lineCache[static_cast<std::size_t>(index)] = 0;
+    }
+}
+
+int CountRemaining(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, int line) {
+    for (; entry != 0; entry = LinkNext(entry)) {
+        if (IsSelected(paint, entry)) paint.slot.selectedLine = static_cast<std::int16_t>(line);
+        line += formatter.Format(entry).hasFreeRow ? 2 : 1;
+    }
+    return line;
+}
+
+void RecordWindowNumbers(DayPaint& paint, wsys::WindowHandle window) {
+    ScheduleSlot& slot = paint.slot;
+    const wsys::Rect client = wsys::GetClientRect(window);
+    slot.width = static_cast<std::int16_t>(client.Width());
+    slot.columns = static_cast<std::int16_t>(client.Width() / paint.unit);
+    slot.rows = static_cast<std::int16_t>((client.Height() - paint.leading) / paint.rowHeight - 2);
+    if (slot.topLine == 0) slot.topLine = 2;
+}
+
+void PaintEntries(DayPaint& paint) {
+    const LocalRef chain = TermEntries(paint.term);
+    if (TermSelectedEntry(paint.term) == 0) SetTermSelectedEntry(paint.term, LinkNext(chain));
+    if (!paint.full) UndoMarks(paint);
+    DayRowFormatter formatter;
+    int line = 2;
+    LocalRef entry = WalkAbove(paint, formatter, LinkNext(chain), line);
+    while (entry != 0 && line <= paint.LastVisibleLine()) {
+        line += PaintVisibleEntry(paint, formatter, entry, line);
+        entry = LinkNext(entry);
+    }
+    if (entry == 0) EraseBelow(paint, line);
+    line = CountRemaining(paint, formatter, entry, line);
+    SetTermLineCount(paint.term, static_cast<std::uint16_t>(line));
+}
+
+class ScheduleViews : public ViewHooks {
+  public:
+    void RepaintActivityRows(Handle activity, DayNumber day) override {
+        ov::RepaintActivityRows(activity, day);
+    }
+    bool IsDayShown(DayNumber day) override {
+        for (int i = 0; i < ShownScheduleCount; ++i) {
+            if (CurrentSet->slots[static_cast<std::size_t>(i)].day == day) return true;
+        }
+        return false;
+    }
+    void ActivityListLinkRemoved(LocalRef link) override {
+        if (ListCursor.selectedLink == link) ListCursor.selectedLink = 0;
+    }
+};
+
+void MarkActivityRows(ScheduleSlot& slot, Handle activity) {
+    for (int index = 0; index < kCacheSize; ++index) {
+        if (slot.lineCache[static_cast<std::size_t>(index)] != activity) continue;
+        slot.lineCache[static_cast<std::size_t>(index)] = kChangedRow;
+        for (int neighbour : {index - 1, index + 1}) {
+            if (!CacheDiffers(slot, neighbour, kFreeRow)) SetCache(slot, neighbour, kChangedRow);
+        }
+        return;
+    }
+}
+
+}  // namespace
+
+wsys::Font StruckOutFont() {
+    wsys::Font font;
+    font.strikeOut = true;
+    return font;
+}
+
+wsys::Font UnderlinedFont() {
+    wsys::Font font;
+    font.underline = true;
+    return font;
+}
+
+int ColumnUnit(const wsys::TextMetrics& metrics) {
+    const int widestTime = wsys::MeasureText(wsys::Font{}, kWidestTime).width;
+    return std::max(metrics.averageCharWidth, (widestTime + kTimeColumns - 1) / kTimeColumns);
+}
+
+void PaintDay(wsys::WindowHandle window) {
+    int index = 0;
+    ScheduleSlot& slot = SlotOfWindow(window, &index);
+    Status status = 0;
+    const LocalRef chain = DayEntryChain(slot.day, status);
+    if (chain != 0) RetimeDay(chain);
+    wsys::PaintSurface surface = wsys::BeginPaint(window);
+    if (chain == 0) return wsys::EndPaint(surface);
+
+    const wsys::TextMetrics metrics = surface.GetTextMetrics();
+    DayPaint paint{surface, slot};
+    paint.day = slot.day;
+    paint.term = FindTerm(slot.day);
+    paint.full = surface.HasUpdateRegion() && surface.UpdateRect().Height() > 1;
+    paint.selectedWindow = index == SelectedScheduleIndex;
+    paint.unit = ColumnUnit(metrics);
+    paint.rowHeight = metrics.height;
+    paint.leading = metrics.externalLeading;
+    surface.SetTextColor(wsys::GetSysColor(wsys::SystemColor::WindowText));
+    surface.SetBkMode(wsys::BackgroundMode::Transparent);
+    RecordWindowNumbers(paint, window);
+    DrawHeader(paint, static_cast<std::size_t>(index));
+    PaintEntries(paint);
+    wsys::EndPaint(surface);
+}
+
+void RepaintActivityRows(Handle activity, DayNumber day) {
+    for (int i = 0; i < ShownScheduleCount; ++i) {
+        ScheduleSlot& slot = CurrentSet->slots[static_cast<std::size_t>(i)];
+        const wsys::WindowHandle window = ScheduleWindows[static_cast<std::size_t>(i)];
+        if (window == 0 || (day != 0 && slot.day != day)) continue;
+        if (activity == 0) {
+            wsys::InvalidateWindow(window, true);
+            continue;
+        }
+        MarkActivityRows(slot, activity);
+        wsys::InvalidateRect(window, wsys::Rect{0, 0, 1, 1}, false);
+    }
+}
+
+void RefreshToday() {
+    for (int i = 0; i < ShownScheduleCount; ++i) {
+        const wsys::WindowHandle window = ScheduleWindows[static_cast<std::size_t>(i)];
+        if (window != 0 && CurrentSet->slots[static_cast<std::size_t>(i)].day == Today)
+            wsys::InvalidateRect(window, wsys::Rect{0, 0, 1, 1}, false);
+    }
+}
+
+void InstallScheduleViews() {
+    static ScheduleViews views;
+    InstallViewHooks(&views);
+}
+
+}  // namespace ov

@@ -1,0 +1,152 @@
+#include "shell/agenda.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "datafile/pakload.h"
+#include "foundation/clock.h"
+#include "foundation/dates.h"
+#include "foundation/today.h"
+#include "store/records.h"
+#include "store/state.h"
+#include "tests/support/datafile_image.h"
+#include "tests/support/recording_ui.h"
+
+namespace ov {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint16_t At(int hour, int minute) {
+    return static_cast<std::uint16_t>(hour * 60 + minute + 1);
+}
+
+class AgendaTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InstallClock(&clock);
+        char pattern[] = "/tmp/ov-agenda-XXXXXX";
+        directory = mkdtemp(pattern);
+    }
+    void TearDown() override {
+        InstallClock(nullptr);
+        ResetStore();
+        LoadedFlag = 0;
+        Today = 0;
+        fs::remove_all(directory);
+    }
+
+    void WriteData(const test::FileImage& image) {
+        std::vector<std::uint8_t> bytes = image.Bytes();
+        std::ofstream(directory + "/TIMEDATA.PAK", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
+
+    // Runs the agenda with the arguments; its standard output and error.
+    int Run(const std::vector<std::string>& arguments, std::string& out, std::string& errors) {
+        AgendaRequest request;
+        std::FILE* outFile = std::tmpfile();
+        std::FILE* errorFile = std::tmpfile();
+        int code = ParseAgendaArguments(arguments, request, errorFile) ? -1 : 2;
+        if (code == -1) {
+            FileLocator locate{[this](const std::string& name) -> std::optional<std::string> {
+                                   std::string path = directory + "/" + name;
+                                   return fs::exists(path) ? std::optional(path) : std::nullopt;
+                               },
+                               directory};
+            code = RunAgenda(request, locate, outFile, errorFile);
+        }
+        out = Contents(outFile);
+        errors = Contents(errorFile);
+        return code;
+    }
+
+    static std::string Contents(std::FILE* file) {
+        std::rewind(file);
+        std::string text;
+        for (int c; (c = std::fgetc(file)) != EOF;)
+            text += static_cast<char>(c);
+        std::fclose(file);
+        return text;
+    }
+
+    FixedClock clock{LocalTime{2026, 12, 20, 8, 0}};
+    DayNumber today = DateToDayNumber(12, 20, 2026);
+    std::string directory;
+};
+
+TEST_F(AgendaTest, PrintsTheDayAsItWouldBePrinted) {
+    test::FileImage image;
+    image.firstSaveDay = image.lastSaveDay = today;
+    test::TermImage day{today};
+    day.entries.push_back({0,
+                           static_cast<std::int16_t>(At(9, 0)),
+                           {"Caf\xE9 with Sam", At(9, 0), 60, 0, 0, 0, 0, 0, FixedTime}});
+    day.entries.push_back(
+        {0, static_cast<std::int16_t>(At(10, 30)), {"Review", 0, 30, At(10, 30)}});
+    image.terms.push_back(day);
+    WriteData(image);
+
+    std::string out, errors;
+    ASSERT_EQ(Run({}, out, errors), 0) << errors;
+    EXPECT_EQ(out,
+              "Sunday 12/20/26 * 2 events occupying 1:30 (:30 free) 75% full\n"
+              " 9:00a Café with Sam (1:00)\n"
+              "10:00a FREE (:30)\n"
+              "10:30a Review (:30)\n");
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(fs::directory_iterator(directory)->path().filename(), "TIMEDATA.PAK");
+}
+
+TEST_F(AgendaTest, AnEventThatDoesNotFitShowsNoTime) {
+    test::FileImage image;
+    image.firstSaveDay = image.lastSaveDay = today;
+    test::TermImage day{static_cast<std::uint16_t>(today - 1)};
+    day.entries.push_back({0, 0, {"Missed", 0, 120, At(9, 0), At(12, 0)}});
+    image.terms.push_back(day);
+    WriteData(image);
+
+    std::string out, errors;
+    ASSERT_EQ(Run({"12/19/26"}, out, errors), 0) << errors;
+    EXPECT_EQ(out,
+              "Saturday 12/19/26 <-1> * Archived *\n"
+              "       Missed (2:00)\n");
+}
+
+TEST_F(AgendaTest, SeveralDaysFromANamedDayWithoutAnyData) {
+    test::RecordingInterface ui;
+    std::string out, errors;
+    ASSERT_EQ(Run({"wed", "--days", "2"}, out, errors), 0);
+    EXPECT_EQ(out,
+              "Wednesday 12/23/26 <+3> 0 events occupying :00 \n"
+              "Thursday 12/24/26 <+4> 0 events occupying :00 \n");
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_NE(ui.boxes[0].text.find("Welcome to Orvandel !!"), std::string::npos);
+    EXPECT_FALSE(fs::exists(directory + "/TIMEDATA.PAK")) << "the agenda saves nothing";
+}
+
+TEST_F(AgendaTest, RefusesWhatIsNotADayOrACount) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"someday"}, "\"someday\" is not a day"},
+        {{"--days", "0"}, "--days takes a number from 1 to 366"},
+        {{"--days", "x"}, "--days takes a number"},
+        {{"today", "tomorrow"}, "usage: ov --agenda [DAY] [--days N]"},
+    };
+    for (const Case& c : cases) {
+        std::string out, errors;
+        EXPECT_EQ(Run(c.arguments, out, errors), 2) << c.error;
+        EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        EXPECT_EQ(out, "");
+        ResetStore();
+    }
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,141 @@
+#include "tests/shell/views_fixture.h"
+
+#include "foundation/today.h"
+#include "resources/ov_resources.h"
+#include "shell/mainwnd.h"
+#include "shell/paint.h"
+#include "shell/viewstate.h"
+#include "shell/winds.h"
+#include "wsys/detail.h"
+#include "wsys/dialog.h"
+#include "wsys/menu.h"
+#include "wsys/msgbox.h"
+#include "wsys/queue.h"
+#include "wsys/window.h"
+
+namespace ov::test {
+namespace {
+
+void ResetViewState() {
+    ViewMode = 0;
+    ScheduleCount = 0;
+    DisplayedDay = Today;
+    DaySet = ScheduleSet{};
+    WeekSet = ScheduleSet{};
+    ListState = ListNumbers{};
+    ListCursor = ListSelection{};
+    HeaderStrip = 0;
+    ScheduleWindows.fill(0);
+    ShownScheduleCount = 0;
+    SelectedScheduleIndex = 0;
+    CurrentSet = &DaySet;
+}
+
+std::string Marks(const wsys::TextRun& run) {
+    std::string marks;
+    if (run.font == wsys::FontStyle::Strike) marks += "[strike]";
+    if (run.font == wsys::FontStyle::Underline) marks += "[underline]";
+    if (run.grey) marks += "[grey]";
+    if (run.inverted) marks += "[inverted]";
+    return marks;
+}
+
+}  // namespace
+
+void ViewsTest::SetUp() {
+    EngineTest::SetUp();
+    InstallClock(&clock);
+    InstallScheduleViews();
+    wsys::SetTimerMode(wsys::TimerMode::Clock);
+    wsys::SetBeepListener([this] { ++beeps; });
+    RegisterSchedulerResources();
+    wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});
+    wsys::RegisterClass(wsys::WindowClass{kScheduleClass, ScheduleWindowProc});
+    ResetViewState();
+    wsys::CreateParams params;
+    params.className = kMainClass;
+    params.title = kMainTitle;
+    params.menu = wsys::LoadMenu("OrvandelMenu");
+    main = wsys::CreateWindow(params);
+    MainWindow = main;
+    wsys::ShowWindow(main, wsys::ShowCommand::Show);
+    wsys::ProcessUntilIdle();
+}
+
+void ViewsTest::TearDown() {
+    wsys::DestroyWindow(main);
+    // The main window's end posts the quit message; the next test's loop must not meet it.
+    for (wsys::Message message; wsys::GetMessage(message);) {
+    }
+    ResetViewState();
+    MainWindow = 0;
+    wsys::SetBeepListener(nullptr);
+    wsys::SetIdleHandler(nullptr);
+    InstallClock(nullptr);
+    EngineTest::TearDown();
+}
+
+void ViewsTest::Command(int command) {
+    wsys::SendMessage(main, wsys::MessageKind::Command, command,
+                      static_cast<std::intptr_t>(wsys::Notify::Clicked));
+    wsys::ProcessUntilIdle();
+}
+
+void ViewsTest::CommandWithDialog(int command,
+                                  const std::function<void(wsys::WindowHandle)>& step) {
+    wsys::SetIdleHandler([&] {
+        if (wsys::WindowHandle dialog = wsys::ActiveDialog(); dialog != 0) step(dialog);
+    });
+    Command(command);
+    wsys::SetIdleHandler(nullptr);
+}
+
+void ViewsTest::SetNow(MinuteOfDay minute) {
+    clock.Set(LocalTime{2026, 7, 20, (minute - 1) / 60, (minute - 1) % 60});
+    MinuteRefresh(minute);
+    wsys::ProcessUntilIdle();
+}
+
+wsys::WindowHandle ViewsTest::Window(int index) const {
+    return ScheduleWindows[static_cast<std::size_t>(index)];
+}
+
+std::vector<std::string> ViewsTest::Rows(wsys::WindowHandle window) {
+    std::vector<std::string> rows;
+    for (const wsys::TextRow& row : wsys::detail::Find(window)->text.Rows()) {
+        std::string text = std::to_string(row.y) + ":";
+        for (const wsys::TextRun& run : row.runs)
+            text += " " + std::to_string(run.x) + ":" + run.text + Marks(run);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+std::vector<wsys::TextRun> ViewsTest::RunsAt(wsys::WindowHandle window, int y) {
+    for (const wsys::TextRow& row : wsys::detail::Find(window)->text.Rows()) {
+        if (row.y == y) return row.runs;
+    }
+    return {};
+}
+
+wsys::Rect ViewsTest::OuterRect(wsys::WindowHandle window) {
+    return wsys::detail::Find(window)->rect;
+}
+
+std::vector<std::string> ViewsTest::Texts(wsys::WindowHandle window) {
+    std::vector<std::string> rows;
+    for (const wsys::TextRow& row : wsys::detail::Find(window)->text.Rows()) {
+        std::string text;
+        for (const wsys::TextRun& run : row.runs)
+            text += (text.empty() ? "" : " | ") + run.text + Marks(run);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+std::string ViewsTest::HeaderLine(wsys::WindowHandle window) {
+    const std::vector<wsys::TextRow> rows = wsys::detail::Find(window)->text.Rows();
+    return rows.empty() || rows[0].runs.empty() ? "" : rows[0].runs[0].text;
+}
+
+}  // namespace ov::test

@@ -1,0 +1,10 @@
+#pragma once
+
+// A tiny program in the old style for the automation driver's tests: a main window ("Tiny")
+// that shows the time, the minute ticks and a name; F2 opens a dialog for the name, Keypad+
+// beeps, command 99 is an internal error; closing asks first and the exit code is 4.
+namespace wsys::test {
+
+int RunTinyProgram();
+
+}  // namespace wsys::test
