@@ -1,6 +1,7 @@
 #include "datafile/atomicfile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,9 +30,13 @@ bool FaultAt(SaveStep step) {
     return true;
 }
 
-int OpenForWriting(const std::string& path) {
+// The new file takes the permissions of the file it replaces, so a private file stays private.
+int OpenForWriting(const std::string& path, const std::string& replaced) {
     if (FaultAt(SaveStep::Open)) return -1;
-    return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    struct stat old {};
+    if (fd >= 0 && stat(replaced.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+    return fd;
 }
 
 // What one write call did: the count written, or -1 with errno.
@@ -74,9 +79,9 @@ std::optional<std::string> Flush(int fd) {
 }
 
 // Writes the temporary file whole and flushes it; on failure it is removed again.
-std::optional<std::string> WriteTemporary(const std::string& path,
+std::optional<std::string> WriteTemporary(const std::string& path, const std::string& replaced,
                                           std::span<const std::uint8_t> image) {
-    FileDescriptor file(OpenForWriting(path));
+    FileDescriptor file(OpenForWriting(path, replaced));
     if (file.get() < 0) return std::string("Unable to open file to save data.");
     std::optional<std::string> failure = WriteImage(file.get(), image);
     if (!failure) failure = Flush(file.get());
@@ -149,7 +154,7 @@ std::optional<std::string> ReplaceFile(const FileReplacement& target,
     LastFlushDuration = {};
     writeCalls = 0;
     const std::string temporary = target.path + std::string(kTemporarySuffix);
-    if (auto failure = WriteTemporary(temporary, image)) return failure;
+    if (auto failure = WriteTemporary(temporary, target.path, image)) return failure;
 
     std::optional<std::string> stagedBackup;
     if (target.backupPath) {

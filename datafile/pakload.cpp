@@ -25,6 +25,14 @@ namespace {
 constexpr std::string_view kWelcome =
     "      Welcome to Orvandel !!\n\n\nThe Windows Time Management System";
 
+// The damaged-file message, then the end of the program; both files stay as they are.
+[[noreturn]] void ReportCorruptFile() {
+    ShowWarning(
+        "Error reading data. TIMEDATA.PAK file corrupted. The recommended action is for you to "
+        "replace it with the backup file. ie. \"C> copy timedata.bak timedata.pak\"");
+    EndProgram(0);
+}
+
 // Ends the load after a memory message: the file cannot be taken in whole.
 [[noreturn]] void FailLoading(std::string_view text) {
     ShowNoMemory(text);
@@ -73,7 +81,7 @@ class Loader {
     int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
     void AttachException(LocalRef entry, std::uint8_t* record, DayNumber day);
     std::string ReadName(std::uint16_t length);
-    bool QueueForActivityList(Handle activity, DayNumber daySlot);
+    bool QueueForActivityList(Handle activity, DayNumber daySlot, const std::string& title);
     void LinkActivityList();
     LoadedTask& TaskById(std::uint16_t id);
     DayNumber Shifted(DayNumber day) const;
@@ -84,6 +92,7 @@ class Loader {
     int shift_ = 0;
     std::vector<LoadedTask> tasks_;  // sorted by id once the task section is read
     std::vector<PendingListLink> pending_;
+    std::string previousTaskTitle_;
     LocalRef lastTask_ = 0;
     LocalRef lastTerm_ = 0;
     DayNumber previousDay_ = 0;
@@ -156,7 +165,7 @@ std::string Loader::ReadName(std::uint16_t length) {
     return std::string(text, strnlen(text, length));
 }
 
-bool Loader::QueueForActivityList(Handle activity, DayNumber daySlot) {
+bool Loader::QueueForActivityList(Handle activity, DayNumber daySlot, const std::string& title) {
     LocalRef link = AllocLocal(status_, kLongLink);
     if (link == 0) {
         ShowNoMemory("Couldn't add new activity to list");
@@ -164,7 +173,7 @@ bool Loader::QueueForActivityList(Handle activity, DayNumber daySlot) {
     }
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
-    pending_.push_back({link, Folded(ActivityName(activity))});
+    pending_.push_back({link, Folded(title)});
     return true;
 }
 
@@ -221,7 +230,11 @@ int Loader::ReadTask() {
     RequireThat(stored != nullptr);
     std::memcpy(record, stored, kActivitySize);
     RequireThat((Flags(record) & (Task | Exception)) == Task);
-    Handle title = AssignName(0, ReadName(ReadWord(record, 0)), status_);
+    std::string name = ReadName(ReadWord(record, 0));
+    // The task chain is kept in title order, and the file lists the tasks in that order.
+    RequireThat(tasks_.empty() || Folded(name) >= previousTaskTitle_);
+    previousTaskTitle_ = Folded(name);
+    Handle title = AssignName(0, name, status_);
     if (title == 0) {
         GlobalUnlock(task);
         return 0;
@@ -239,6 +252,9 @@ int Loader::ReadTask() {
                 RuleInterval(ruleBytes) != 0);
     LoadedTask loaded{RuleTaskId(ruleBytes), task, {}, 0};
     if (RuleExceptions(ruleBytes) != 0) ReadExceptionDays(loaded, ruleBytes);
+    // Without the marker no days follow, whatever the count says; the count then is 0.
+    else
+        SetRuleExceptionCount(ruleBytes, 0);
     GlobalUnlock(rule);
     GlobalUnlock(task);
 
@@ -246,7 +262,7 @@ int Loader::ReadTask() {
     InsertLinkAfter(link, lastTask_);
     lastTask_ = link;
     tasks_.push_back(std::move(loaded));
-    return QueueForActivityList(task, kTaskSlot) ? 1 : 0;
+    return QueueForActivityList(task, kTaskSlot, name) ? 1 : 0;
 }
 
 void Loader::AttachException(LocalRef entry, std::uint8_t* record, DayNumber day) {
@@ -270,14 +286,15 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     std::memcpy(record, stored, kActivitySize);
     std::uint8_t flags = Flags(record);
     RequireThat((flags & Task) == 0 && ((flags & Exception) != 0 || TaskRef(record) == 0));
-    Handle title = AssignName(0, ReadName(ReadWord(record, 0)), status_);
+    std::string name = ReadName(ReadWord(record, 0));
+    Handle title = AssignName(0, name, status_);
     if (title == 0) FailLoading("Unable to load data. 10");
     SetNameHandle(record, title);
     if ((flags & Exception) != 0) AttachException(entry, record, day);
     if (GlobalUnlock(activity) != 0) InternalError("pakload", 290);
     SetEntryActivity(entry, activity);
     if (InsertLinkAfter(entry, after) == 0) InternalError("pakload", 292);
-    return QueueForActivityList(activity, day) ? 1 : 0;
+    return QueueForActivityList(activity, day, name) ? 1 : 0;
 }
 
 int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day) {
@@ -366,13 +383,6 @@ bool IsVersion1(std::span<const std::uint8_t> bytes) {
 }
 
 }  // namespace
-
-void ReportCorruptFile() {
-    ShowWarning(
-        "Error reading data. TIMEDATA.PAK file corrupted. The recommended action is for you to "
-        "replace it with the backup file. ie. \"C> copy timedata.bak timedata.pak\"");
-    EndProgram(0);
-}
 
 int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
     if (IsVersion1(bytes)) return ConvertVersion1(bytes, status);

@@ -24,7 +24,4 @@ int LoadDataFile(Status& status, const FileLocator& locate);
 // The same for a file image already in memory; `sample` moves its days to the current week.
 int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status);
 
-// "Error reading data. TIMEDATA.PAK file corrupted...", then the end of the program.
-[[noreturn]] void ReportCorruptFile();
-
 }  // namespace ov

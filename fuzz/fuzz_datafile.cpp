@@ -1,7 +1,8 @@
 // Feeds arbitrary bytes to the data file loader, as a data file and as a sample file. Every
 // input must end in a loaded store or in a message (with the program's end caught here),
-// never in a crash. A store that loads must stand what the program does with it next (the
-// consistency checks, retiming every day, today's occurrences) without an internal error, and
+// never in a crash. A store that loads must keep every invariant of the store, must stand what
+// the program does with it next (the consistency checks, retiming every day, today's
+// occurrences) without an internal error, and
 // must write a file that loads again; from then on writing and loading reach a fixed point
 // (task identifiers are handles, so the first write may number the tasks differently).
 
@@ -23,6 +24,7 @@
 #include "store/state.h"
 #include "store/term.h"
 #include "store/xlist.h"
+#include "tests/support/store_check.h"
 
 namespace {
 
@@ -68,6 +70,7 @@ std::vector<std::uint8_t> LoadAndWrite(std::span<const std::uint8_t> bytes, bool
     } catch (const ProgramEnded&) {
         return {};
     }
+    if (!ov::test::CheckStore().empty()) std::abort();
     try {
         ov::StampHeader();
         std::vector<std::uint8_t> written = ov::DataFileImage();

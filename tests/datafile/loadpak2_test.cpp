@@ -12,6 +12,7 @@
 #include "store/term.h"
 #include "store/utilacts.h"
 #include "tests/datafile/fixture.h"
+#include "tests/support/store_check.h"
 
 namespace ov::test {
 namespace {
@@ -111,6 +112,7 @@ TEST_F(ConvertTest, RecordsBecomeActivitiesAndWeeklyTasks) {
         EXPECT_TRUE(found) << day;
     }
     EXPECT_EQ(ActivityCount, 5);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
 }
 
 TEST_F(ConvertTest, AShortFileEndsTheProgram) {

@@ -15,6 +15,7 @@
 #include "store/utilacts.h"
 #include "store/xlist.h"
 #include "tests/datafile/fixture.h"
+#include "tests/support/store_check.h"
 
 namespace ov::test {
 namespace {
@@ -46,6 +47,7 @@ TEST_F(PakLoadTest, BuildsTheStoreWithItsLinksAndTitleOrder) {
     EXPECT_EQ(LoadedFlag, 1);
     EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
     EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
     EXPECT_EQ(TaskCount(), 2);
     EXPECT_EQ(ActivityCount, 7);
     EXPECT_EQ(ActivityListTitles(), (std::vector<std::string>{"Alpha", "alpha", "beta", "budget",
@@ -230,6 +232,7 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
         {"occurrence of an unknown task", [](FileImage& f) { f.terms[3].entries[0].taskId = 99; }},
         {"exception of an unknown task",
          [](FileImage& f) { f.terms[1].entries[0].activity.taskRef = 99; }},
+        {"tasks out of title order", [](FileImage& f) { std::swap(f.tasks[0], f.tasks[1]); }},
         {"more tasks announced", [](FileImage& f) { f.taskCount = 3; }},
         {"fewer terms announced", [](FileImage& f) { f.termCount = 3; }},
     };
@@ -267,6 +270,7 @@ TEST_F(PakLoadTest, ExceptionListMarkerDecidesWhetherDaysFollow) {
     image.tasks[0].rule.exceptionCount = 5;  // marker clear: the count is not followed
     FreshStore();
     EXPECT_EQ(LoadFile(image), Outcome::Loaded);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
 }
 
 TEST_F(PakLoadTest, ANameEndsAtItsFirstZeroByte) {
@@ -320,7 +324,7 @@ TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {
         int daysSinceSave;
         int shift;
     };
-    for (Case c : {Case{10, 7}, Case{13, 7}, Case{14, 14}, Case{0, 0}, Case{6, 0}}) {
+    for (Case c : {Case{10, 7}, Case{13, 7}, Case{14, 14}, Case{0, 0}, Case{6, 0}, Case{-1, -7}}) {
         FreshStore();
         ui.boxes.clear();
         FileImage image = RichImage();
@@ -333,6 +337,7 @@ TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {
         for (int offset : {-3, 0, 1, 2})
             expected.push_back(static_cast<DayNumber>(kMonday + offset + c.shift));
         EXPECT_EQ(TermDays(), expected) << c.daysSinceSave;
+        EXPECT_EQ(CheckStore(), std::vector<std::string>{}) << c.daysSinceSave;
         EXPECT_EQ(HeaderFirstSaveDay(), 0);
         EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
         // The changed and the cancelled occurrence move with their days.

@@ -17,6 +17,7 @@
 #include "store/utilacts.h"
 #include "tests/datafile/fixture.h"
 #include "tests/datafile/store_snapshot.h"
+#include "tests/support/store_check.h"
 
 namespace ov::test {
 namespace {
@@ -47,6 +48,7 @@ TEST_F(PakSaveTest, WrittenFilesLoadBackToTheSameStore) {
     const Bytes image = *ReadFile("TIMEDATA.PAK");
     ASSERT_EQ(Reload(), Outcome::Loaded);
     EXPECT_EQ(DescribeStore(), saved);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
     ASSERT_TRUE(Save());
     EXPECT_EQ(*ReadFile("TIMEDATA.PAK"), image);
 }
@@ -200,6 +202,15 @@ TEST_F(PakSaveTest, WithoutHardLinksTheBackupIsACopy) {
     InjectSaveFault(SaveFault{SaveStep::Backup, EXDEV});
     ASSERT_TRUE(Save());
     EXPECT_EQ(ReadFile("TIMEDATA.BAK"), first);
+}
+
+TEST_F(PakSaveTest, TheNewFileKeepsThePermissionsOfTheOld) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    std::filesystem::permissions(PathOf("TIMEDATA.PAK"), std::filesystem::perms::owner_read |
+                                                             std::filesystem::perms::owner_write);
+    ASSERT_TRUE(Save());
+    EXPECT_EQ(std::filesystem::status(PathOf("TIMEDATA.PAK")).permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(PakSaveTest, AMissingBackupIsNoError) {

@@ -10,6 +10,7 @@
 #include "store/term.h"
 #include "tests/datafile/fixture.h"
 #include "tests/datafile/store_snapshot.h"
+#include "tests/support/store_check.h"
 
 namespace ov::test {
 namespace {
@@ -28,6 +29,7 @@ TEST_F(SampleTest, AFirstStartShowsTheSampleWeekAsThisWeek) {
     ASSERT_EQ(Load(), Outcome::Loaded);
     EXPECT_EQ(ui.boxes.size(), 1u);  // the welcome
     EXPECT_EQ(HeaderFirstSaveDay(), 0);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
 
     std::set<int> weekdays;
     std::uint8_t flagsSeen = 0;
@@ -71,6 +73,7 @@ TEST_F(SampleTest, TheSampleSurvivesARoundTrip) {
     std::string saved = DescribeStore();
     ASSERT_EQ(Reload(), Outcome::Loaded);
     EXPECT_EQ(DescribeStore(), saved);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
 }
 
 }  // namespace
