@@ -102,6 +102,8 @@ void OnTick(wsys::WindowHandle window) {
     }
     wsys::KillTimer(window, kMinuteTimer);
     ArmMinuteTimer(window);
+    // Past 31 December 2068 the clock reads no day: nothing may be shown or saved for it.
+    if (ReadToday() == 0 && CheckSystemDate() == 0) EndProgram(0);
     const MinuteOfDay minute = ReadClockMinute();
     MinuteRefresh(minute);
     ScanAlarms(Today, minute, kBeginAlarms);

@@ -121,6 +121,19 @@ TEST(FrameTest, AnUnreadableDataFileEndsTheRunAndStaysAsItWas) {
     }
 }
 
+// Past 31 December 2068 the clock reads no day the system handles: the next tick ends the run
+// as the date check does, and the data file keeps its last good save.
+TEST(FrameTest, ATickPastTheLastDayEndsAsAnIncorrectDate) {
+    SchedulerSandbox sandbox;
+    const std::vector<std::uint8_t> file = test::EmptyDataFile(DateToDayNumber(12, 30, 2068), 600);
+    sandbox.WriteFile("TIMEDATA.PAK", file);
+    DriverRun run = sandbox.Run("clock 2068-12-31 23:59\ntick\ndump\n");
+    EXPECT_TRUE(Has(run, "The system date is incorrect. Please set it correctly."));
+    EXPECT_FALSE(Has(run, "internal error"));
+    EXPECT_EQ(run.lines.back(), "{\"exit\": 0}");
+    EXPECT_EQ(sandbox.ReadFile("TIMEDATA.PAK"), file);
+}
+
 TEST(FrameTest, TheMinuteTimerFallsOnTheNextWholeMinute) {
     SchedulerSandbox sandbox;
     DriverRun run = sandbox.Run(
