@@ -136,6 +136,9 @@ bool Loader::ReadHeader() {
     std::memcpy(DataHeader.data(), header, kHeaderSize);
     if (ReadWord(header, kMagicOffset) != kDataFileMagic) {
         ShowWarning("Cannot load Data File. Unrecognizable format");
+        // Every orderly exit saves, so a run on an empty store would overwrite the user's
+        // file with nothing; only a foreign sample leaves nothing of theirs to lose.
+        if (!sample_) EndProgram(0);
         // The run goes on with an empty store, whose header must not keep the foreign counts.
         DataHeader.fill(0);
         return false;
@@ -192,7 +195,8 @@ LoadedTask& Loader::TaskById(std::uint16_t id) {
     auto found =
         std::lower_bound(tasks_.begin(), tasks_.end(), id,
                          [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
-    if (found == tasks_.end() || found->id != id) InternalError("pakload", 60);
+    // An identifier that names no task is damage to the file, not a fault of the program.
+    RequireThat(found != tasks_.end() && found->id == id);
     return *found;
 }
 

@@ -28,6 +28,8 @@ int RunAgendaCommand(int argc, char** argv) {
     if (!ov::ParseAgendaArguments(arguments, request, stderr)) return 2;
     char directory[4096];
     std::string current = getcwd(directory, sizeof directory) != nullptr ? directory : ".";
+    ov::AgendaConsole console;
+    ov::InstallUserInterface(&console);
     ov::FileLocator locate{[](const std::string& name) { return wsys::SearchFile(name); }, current};
     int code = ov::RunAgenda(request, locate, stdout, stderr);
     // The store is dropped with the process: freeing its blocks one by one would only cost time.

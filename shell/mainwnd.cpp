@@ -227,8 +227,13 @@ bool FindWindowByTitlePrefix(wsys::WindowHandle start, const std::string& text) 
 }
 
 void MinuteRefresh(MinuteOfDay minute) {
+    // Every header counts its day from today: a new day (midnight, or a clock set to another
+    // date) redraws all of them.
+    static DayNumber refreshedDay = 0;
     Today = ReadToday();
     CurrentMinute = minute;
+    if (Today != refreshedDay) RepaintActivityRows(0, 0);
+    refreshedDay = Today;
     if (ViewMode == kListView) {
         SetListTitle(Today, CurrentMinute);
     } else {

@@ -200,13 +200,15 @@ int PaintVisibleEntry(DayPaint& paint, DayRowFormatter& formatter, LocalRef entr
     return rows.hasFreeRow ? 2 : 1;
 }
 
-// Rows below the last entry that still show something are cleared.
+// Rows below the last entry that still show something are cleared; the rows of a tall window
+// that the cache does not follow are cleared whatever they show.
 void EraseBelow(DayPaint& paint, int line) {
     ScheduleSlot& slot = paint.slot;
-    for (int index = line - slot.topLine + 1; index < kCacheSize && index <= slot.rows; ++index) {
-        if (slot.lineCache[static_cast<std::size_t>(index)] == 0) break;
+    for (int index = line - slot.topLine + 1; index <= slot.rows; ++index) {
+        const bool cached = index < kCacheSize;
+        if (cached && slot.lineCache[static_cast<std::size_t>(index)] == 0) break;
         paint.EraseToScreenEdge(paint.RowY(slot.topLine + index - 1));
-        slot.lineCache[static_cast<std::size_t>(index)] = 0;
+        if (cached) slot.lineCache[static_cast<std::size_t>(index)] = 0;
     }
 }
 

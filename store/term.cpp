@@ -71,6 +71,8 @@ LocalRef FindOrCreateTerm(DayNumber day, Status& status) {
 }
 
 LocalRef CreateTerm(DayNumber day, Status& status) {
+    // A day past the last one can be shown but is never stored: the loader refuses it.
+    if (day > kLastDay) return 0;
     PurgeTerms();
     if (TermChain == 0) InternalError(kModule, 30);
     const LocalRef place = PlaceForDay(day);

@@ -65,6 +65,43 @@ ControlData* FindControl(WindowHandle dialog, int id) {
     return nullptr;
 }
 
+std::string TextOf(const ControlData& control) {
+    QWidget* widget = control.widget;
+    switch (control.form.kind) {
+        case ControlKind::Edit:
+            return detail::FromQt(static_cast<QLineEdit*>(widget)->text());
+        case ControlKind::Label:
+        case ControlKind::CentredLabel:
+            return detail::FromQt(static_cast<QLabel*>(widget)->text());
+        case ControlKind::GroupBox:
+            return detail::FromQt(static_cast<QGroupBox*>(widget)->title());
+        case ControlKind::ListBox: {
+            QListWidgetItem* item = static_cast<QListWidget*>(widget)->currentItem();
+            return item != nullptr ? detail::FromQt(item->text()) : std::string();
+        }
+        default:
+            return detail::FromQt(static_cast<QAbstractButton*>(widget)->text());
+    }
+}
+
+int CheckOf(const ControlData& control) {
+    if (control.form.kind == ControlKind::CheckBox ||
+        control.form.kind == ControlKind::ThreeState) {
+        switch (static_cast<QCheckBox*>(control.widget)->checkState()) {
+            case Qt::Unchecked:
+                return 0;
+            case Qt::Checked:
+                return 1;
+            case Qt::PartiallyChecked:
+                return 2;
+        }
+    }
+    if (control.form.kind == ControlKind::Radio) {
+        return static_cast<QRadioButton*>(control.widget)->isChecked() ? 1 : 0;
+    }
+    return 0;
+}
+
 void Notify(WindowHandle dialog, int id, wsys::Notify code) {
     DialogData* data = FindDialog(dialog);
     if (data == nullptr || data->ended) return;
@@ -372,23 +409,7 @@ WindowHandle ActiveDialog() {
 
 std::string GetDlgItemText(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
-    if (control == nullptr) return std::string();
-    QWidget* widget = control->widget;
-    switch (control->form.kind) {
-        case ControlKind::Edit:
-            return detail::FromQt(static_cast<QLineEdit*>(widget)->text());
-        case ControlKind::Label:
-        case ControlKind::CentredLabel:
-            return detail::FromQt(static_cast<QLabel*>(widget)->text());
-        case ControlKind::GroupBox:
-            return detail::FromQt(static_cast<QGroupBox*>(widget)->title());
-        case ControlKind::ListBox: {
-            QListWidgetItem* item = static_cast<QListWidget*>(widget)->currentItem();
-            return item != nullptr ? detail::FromQt(item->text()) : std::string();
-        }
-        default:
-            return detail::FromQt(static_cast<QAbstractButton*>(widget)->text());
-    }
+    return control != nullptr ? TextOf(*control) : std::string();
 }
 
 void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
@@ -417,22 +438,7 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
 
 int IsDlgButtonChecked(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
-    if (control == nullptr) return 0;
-    if (control->form.kind == ControlKind::CheckBox ||
-        control->form.kind == ControlKind::ThreeState) {
-        switch (static_cast<QCheckBox*>(control->widget)->checkState()) {
-            case Qt::Unchecked:
-                return 0;
-            case Qt::Checked:
-                return 1;
-            case Qt::PartiallyChecked:
-                return 2;
-        }
-    }
-    if (control->form.kind == ControlKind::Radio) {
-        return static_cast<QRadioButton*>(control->widget)->isChecked() ? 1 : 0;
-    }
-    return 0;
+    return control != nullptr ? CheckOf(*control) : 0;
 }
 
 void CheckDlgButton(WindowHandle dialog, int id, int state) {
@@ -527,10 +533,10 @@ std::vector<ControlView> DialogControls(WindowHandle dialog) {
     if (data == nullptr) return views;
     for (const ControlData& control : data->controls) {
         QRect g = control.widget->geometry();
-        views.push_back(ControlView{
-            control.form.id, control.form.kind, GetDlgItemText(dialog, control.form.id),
-            IsDlgButtonChecked(dialog, control.form.id), control.widget->isEnabled(),
-            control.widget->hasFocus(), Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1}});
+        views.push_back(ControlView{control.form.id, control.form.kind, TextOf(control),
+                                    CheckOf(control), control.widget->isEnabled(),
+                                    control.widget->hasFocus(),
+                                    Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1}});
     }
     return views;
 }

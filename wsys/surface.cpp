@@ -158,8 +158,10 @@ void Surface::DrawRun(int x, int y, std::string_view text, Color color, bool gre
     painter.setFont(qfont);
     painter.setPen(ToQColor(color));
     painter.drawText(left, y + metrics.ascent(), string);
-    w->text.Draw(
-        TextRun{left, y, width, metrics.height(), std::string(text), StyleOf(font_), grey, false});
+    // The run counts by the part the window shows, so that what covers that part covers it.
+    const int shownWidth = std::clamp(w->client.width - left, 0, width);
+    w->text.Draw(TextRun{left, y, shownWidth, metrics.height(), std::string(text), StyleOf(font_),
+                         grey, false});
     detail::ContentsChanged(*w);
 }
 

@@ -95,7 +95,7 @@ TEST_F(PakLoadTest, HeaderProblemsEndOrRefuseTheLoad) {
              f.magic = 0x1234;
              return f.Bytes();
          },
-         Outcome::NoData,
+         Outcome::Ended,
          {"Cannot load Data File. Unrecognizable format"}},
         {"version 4",
          [] {
@@ -229,6 +229,9 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
          [](FileImage& f) {
              f.tasks[1].rule.exceptionDays.insert(f.tasks[1].rule.exceptionDays.begin(), 0);
          }},
+        {"occurrence of an unknown task", [](FileImage& f) { f.terms[3].entries[0].taskId = 99; }},
+        {"exception of an unknown task",
+         [](FileImage& f) { f.terms[1].entries[0].activity.taskRef = 99; }},
         {"tasks out of title order", [](FileImage& f) { std::swap(f.tasks[0], f.tasks[1]); }},
         {"more tasks announced", [](FileImage& f) { f.taskCount = 3; }},
         {"fewer terms announced", [](FileImage& f) { f.termCount = 3; }},
@@ -244,24 +247,7 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
     }
 }
 
-TEST_F(PakLoadTest, UnknownTaskIdentifiersAndASecondLoadAreInternalErrors) {
-    struct Case {
-        const char* name;
-        std::function<void(FileImage&)> damage;
-        int code;
-    };
-    const Case cases[] = {
-        {"occurrence", [](FileImage& f) { f.terms[3].entries[0].taskId = 99; }, 60},
-        {"exception", [](FileImage& f) { f.terms[1].entries[0].activity.taskRef = 99; }, 60},
-    };
-    for (const Case& c : cases) {
-        FileImage image = RichImage();
-        c.damage(image);
-        FreshStore();
-        EXPECT_EQ(LoadFile(image), Outcome::Ended) << c.name;
-        EXPECT_EQ(LastText(), InternalErrorText("pakload", c.code)) << c.name;
-    }
-    FreshStore();
+TEST_F(PakLoadTest, ASecondLoadIsAnInternalError) {
     ASSERT_EQ(LoadFile(FileImage()), Outcome::Loaded);
     EXPECT_EQ(Load(), Outcome::Ended);
     EXPECT_EQ(LastText(), InternalErrorText("pakload", 88));

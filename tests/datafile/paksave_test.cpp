@@ -102,15 +102,18 @@ TEST_F(PakSaveTest, AnEmptyStoreWritesHeaderAndAssumptionsOnly) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
 }
 
-TEST_F(PakSaveTest, AFileOfAnUnknownKindIsReplacedByAnEmptyStore) {
+// A foreign data file ends the load (pakload tests); a foreign sample leaves an empty store,
+// saved as a new data file beside the sample.
+TEST_F(PakSaveTest, ASampleOfAnUnknownKindLeavesAnEmptyStoreToSave) {
     FileImage foreign = RichImage();
     foreign.magic = 0x4242;
-    WriteFile("TIMEDATA.PAK", foreign.Bytes());
+    WriteFile("SAMPLE.PAK", foreign.Bytes());
     ASSERT_EQ(Load(), Outcome::NoData);
     SetDefaultAssumptions();
     ASSERT_TRUE(Save());
     EXPECT_EQ(ReadFile("TIMEDATA.PAK")->size(), 655u + 27u);
-    EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
+    EXPECT_EQ(ReadFile("SAMPLE.PAK"), foreign.Bytes());
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"SAMPLE.PAK", "TIMEDATA.PAK"}));
 }
 
 TEST_F(PakSaveTest, TheFirstSaveAfterTheSampleCreatesTheDataFileAndStampsTheFirstDay) {

@@ -117,6 +117,25 @@ TEST_F(AgendaTest, AnEventThatDoesNotFitShowsNoTime) {
               "       Missed (2:00)\n");
 }
 
+// A title is the file's text: control characters in it (a terminal escape, a line break)
+// are printed as "?", so they can neither steer the terminal nor break the rows.
+TEST_F(AgendaTest, ControlCharactersOfATitleArePrintedAsQuestionMarks) {
+    test::FileImage image;
+    image.firstSaveDay = image.lastSaveDay = today;
+    test::TermImage day{today};
+    day.entries.push_back({0,
+                           static_cast<std::int16_t>(At(9, 0)),
+                           {"\x1B[2J\tSam\r\nX\x7F\xE9", At(9, 0), 60, 0, 0, 0, 0, 0, FixedTime}});
+    image.terms.push_back(day);
+    WriteData(image);
+
+    std::string out, errors;
+    ASSERT_EQ(Run({}, out, errors), 0) << errors;
+    EXPECT_EQ(out,
+              "Sunday 12/20/26 * 1 event occupying 1:00 \n"
+              " 9:00a ?[2J?Sam??X?é (1:00)\n");
+}
+
 TEST_F(AgendaTest, SeveralDaysFromANamedDayWithoutAnyData) {
     test::RecordingInterface ui;
     std::string out, errors;
@@ -146,6 +165,16 @@ TEST_F(AgendaTest, RefusesWhatIsNotADayOrACount) {
         EXPECT_EQ(out, "");
         ResetStore();
     }
+}
+
+// A data file the agenda cannot read ends it with its message and a failure status.
+TEST_F(AgendaTest, AnUnreadableDataFileEndsWithAFailureStatus) {
+    std::ofstream(directory + "/TIMEDATA.PAK") << "not a data file";
+    AgendaConsole console;
+    InstallUserInterface(&console);
+    std::string out, errors;
+    EXPECT_EXIT(Run({}, out, errors), ::testing::ExitedWithCode(1), "TIMEDATA.PAK file corrupted");
+    InstallUserInterface(nullptr);
 }
 
 }  // namespace

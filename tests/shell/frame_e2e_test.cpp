@@ -92,6 +92,35 @@ TEST(FrameTest, ADateBefore1989EndsAtOnceWithoutSaving) {
     EXPECT_FALSE(sandbox.Exists("TIMEDATA.BAK"));
 }
 
+// A data file that cannot be read, or is not a data file at all, ends the run with its
+// message before any window, and neither it nor a backup is written.
+TEST(FrameTest, AnUnreadableDataFileEndsTheRunAndStaysAsItWas) {
+    const std::vector<std::uint8_t> whole = test::EmptyDataFile(kToday - 1, 600);
+    std::vector<std::uint8_t> foreign = whole;
+    foreign[0] ^= 0xFF;
+    std::vector<std::uint8_t> cut = whole;
+    cut.resize(100);
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        const char* message;
+    } cases[] = {
+        {"foreign", foreign, "Cannot load Data File. Unrecognizable format"},
+        {"cut short", cut, "TIMEDATA.PAK file corrupted."},
+        {"empty", {}, "TIMEDATA.PAK file corrupted."},
+    };
+    for (const auto& c : cases) {
+        SchedulerSandbox sandbox;
+        sandbox.WriteFile("TIMEDATA.PAK", c.bytes);
+        DriverRun run = sandbox.Run("clock 2026-12-20 12:00\ndump\n");
+        EXPECT_TRUE(Has(run, c.message)) << c.name;
+        EXPECT_FALSE(Has(run, "\"window\"")) << c.name;
+        EXPECT_EQ(run.lines.back(), "{\"exit\": 0}") << c.name;
+        EXPECT_EQ(sandbox.ReadFile("TIMEDATA.PAK"), c.bytes) << c.name;
+        EXPECT_FALSE(sandbox.Exists("TIMEDATA.BAK")) << c.name;
+    }
+}
+
 TEST(FrameTest, TheMinuteTimerFallsOnTheNextWholeMinute) {
     SchedulerSandbox sandbox;
     DriverRun run = sandbox.Run(

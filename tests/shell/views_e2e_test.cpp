@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "foundation/dates.h"
+#include "tests/support/datafile_image.h"
 #include "tests/support/driver.h"
 
 namespace ov {
@@ -59,6 +61,43 @@ TEST(ViewsEndToEnd, SampleWeekThroughTheViews) {
     EXPECT_NE(days[3].find("\"text\": \"Tue 12/15/26 * "), std::string::npos);
     EXPECT_FALSE(ScheduleDumps(run, "\"text\": \"Wed 12/16/26 <+1> ").empty());
     EXPECT_FALSE(ScheduleDumps(run, "\"text\": \"Thu 12/17/26 <+2> ").empty());
+}
+
+// Six windows from 30 December 2068 reach four days past the last one: they show nothing of
+// their own, and the data file saved at the end is read again.
+TEST(ViewsEndToEnd, WindowsPastTheLastDayLeaveTheDataFileReadable) {
+    SchedulerSandbox sandbox;
+    test::FileImage image;
+    image.lastSaveDay = DateToDayNumber(12, 14, 2026);
+    test::TermImage last{DateToDayNumber(12, 30, 2068)};
+    last.entries.push_back({0, 541, {"Last event", 541, 60, 541, 1440, 0, 0, 0, 0x02}});
+    image.terms.push_back(last);
+    sandbox.WriteFile("TIMEDATA.PAK", image.Bytes());
+    const std::string script = "clock 2026-12-15 10:40\nkey End\ncommand 47\ndump\n";
+
+    DriverRun first = sandbox.Run(script);
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    EXPECT_FALSE(ScheduleDumps(first, "\"text\": \"Mon 12/31/68 <+15357> ").empty());
+    EXPECT_TRUE(ScheduleDumps(first, "1/1/69").empty());
+    DriverRun second = sandbox.Run(script);
+    EXPECT_TRUE(second.LinesWith("file corrupted").empty());
+    EXPECT_FALSE(ScheduleDumps(second, "Last event (1:00)").empty());
+}
+
+// Every header counts its day from today, so a new day redraws them all: at midnight, and
+// when the clock is set to another date.
+TEST(ViewsEndToEnd, ANewDayRedrawsEveryHeader) {
+    for (const char* script : {"clock 2026-12-15 23:59\ncommand 44\ntick\ndump\n",
+                               "clock 2026-12-15 10:00\ncommand 44\nclock 2026-12-16 10:00\n"
+                               "timechange\ndump\n"}) {
+        SchedulerSandbox sandbox;
+        sandbox.WriteFile("TIMEDATA.PAK", test::EmptyDataFile(DateToDayNumber(12, 14, 2026), 600));
+        DriverRun run = sandbox.Run(script);
+        ASSERT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(ScheduleDumps(run, "\"text\": \"Tue 12/15/26 <-1> * Archived *\"").size(), 1u)
+            << script;
+        EXPECT_EQ(ScheduleDumps(run, "\"text\": \"Wed 12/16/26 * 0 events").size(), 1u) << script;
+    }
 }
 
 }  // namespace

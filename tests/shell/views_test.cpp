@@ -386,6 +386,27 @@ TEST_F(ScheduleViewTest, IncrementalPaintsEqualAFullRepaint) {
     ChangeFlag = 0;
 }
 
+// A window taller than the rows the line cache follows: when the day loses a line, the row
+// it vacates at the bottom is cleared all the same.
+TEST_F(ScheduleViewTest, ATallWindowClearsTheRowsTheDayNoLongerFills) {
+    wsys::MoveWindow(main, wsys::Rect{0, 0, 640, 1500});
+    wsys::ProcessUntilIdle();
+    SetNow(At(7, 0));
+    Add(kMonday, Floating("Slide", At(7, 0), 30), At(7, 0));
+    for (int i = 0; i < 40; ++i)
+        Add(kMonday, Fixed(("Fixed " + std::to_string(i)).c_str(),
+                           static_cast<MinuteOfDay>(At(8, 0) + 20 * i), 10));
+    Show(kMonday);
+    ASSERT_GT(CurrentSet->slots[0].rows, 84);
+    const std::size_t before = Rows(Window(0)).size();
+    SetNow(At(7, 30));  // the free time after the sliding event is gone
+    const std::vector<std::string> incremental = Rows(Window(0));
+    EXPECT_LT(incremental.size(), before);
+    wsys::InvalidateWindow(Window(0), true);
+    wsys::ProcessUntilIdle();
+    EXPECT_EQ(incremental, Rows(Window(0)));
+}
+
 TEST_F(ScheduleViewTest, WindowsOutsideTheViewAndUnknownStepsAreInternalErrors) {
     const std::pair<std::function<void()>, const char*> faults[] = {
         {[&] { SlotOfWindow(main); }, "207-WINDS317"},

@@ -24,6 +24,17 @@ TEST_F(TermTest, TermsStayInDayOrder) {
     EXPECT_EQ(TermCount(), 5u);
 }
 
+// The views can show days past the last one (a window beside 31 December 2068); such a day
+// gets no term, since a saved one would make the data file unreadable.
+TEST_F(TermTest, NoDayPastTheLastGetsATerm) {
+    ASSERT_NE(FindOrCreateTerm(kLastDay, status), 0);
+    EXPECT_EQ(FindOrCreateTerm(kLastDay + 1, status), 0);
+    EXPECT_EQ(CreateTerm(65535, status), 0);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(TermDays(), std::vector<DayNumber>{kLastDay});
+}
+
 TEST_F(TermTest, NewDayFromTodayOnGetsItsOccurrencesAndSelectsTheFirst) {
     Handle task = NewTask("Walk");
     SetDayFiller(FillWithEveryTask);

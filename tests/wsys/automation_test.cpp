@@ -16,7 +16,9 @@ namespace {
 class AutomationTest : public test::WindowTest {
   protected:
     std::vector<std::string> RunScript(const std::string& script) {
-        std::string path = ::testing::TempDir() + "automation_test_script.txt";
+        // One file per test: ctest runs the tests of this suite side by side.
+        std::string path = ::testing::TempDir() + "automation_test_" +
+                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
         std::ofstream(path) << script;
         std::ostringstream out;
         exitCode = RunAutomation(path, &test::RunTinyProgram, out);

@@ -51,7 +51,8 @@ class DialogTest : public test::WindowTest {
              Control(ControlKind::ListBox, 40, "", 110, 40, 80, 40),
              Control(ControlKind::CentredLabel, -1, "Version 2.0", 0, 90, 220, 8),
              Control(ControlKind::DefaultButton, 1, "OK", 40, 100, 40, 14),
-             Control(ControlKind::Button, 2, "Cancel", 100, 100, 40, 14)},
+             Control(ControlKind::Button, 2, "Cancel", 100, 100, 40, 14),
+             Control(ControlKind::Label, -1, "Numbers:", 160, 100, 40, 8)},
         });
         main = MakeTopLevel();
         ProcessUntilIdle();
@@ -277,9 +278,11 @@ TEST_F(DialogTest, InitialisationMaySetTheFocusItselfAndControlsSitInDialogUnits
         EXPECT_EQ(GetDlgItemFocus(Dialog()), 11);
         TextMetrics font = MeasureFont(DialogFont());
         std::vector<ControlView> controls = DialogControls(Dialog());
-        ASSERT_EQ(controls.size(), 12u);
+        ASSERT_EQ(controls.size(), 13u);
         EXPECT_EQ(controls[0].pixels, DialogUnitsToPixels(Rect{10, 10, 50, 22}, font));
+        // Controls without an identifier are each seen with their own text.
         EXPECT_EQ(controls[9].text, "Version 2.0");
+        EXPECT_EQ(controls[12].text, "Numbers:");
         EXPECT_EQ(DialogName(Dialog()), "Fields");
     }});
     EXPECT_EQ(ActiveDialog(), 0);

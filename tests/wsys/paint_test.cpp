@@ -151,6 +151,16 @@ TEST_F(PaintTest, IncrementalPaintsKeepPixelsAndTextInStep) {
     EXPECT_EQ(Rows(main), expected);
 }
 
+// A text that runs past the window's edge counts by the part the window shows: the highlight
+// across the window marks it.
+TEST_F(PaintTest, TextCutByTheWindowEdgeCountsByItsVisiblePart) {
+    Surface surface = GetWindowSurface(main);
+    const std::string longText(width / 4, 'W');
+    DrawRow(surface, 0, " 9:00a", longText);
+    surface.InvertRect(Rect{64, 0, width - 2, row});
+    EXPECT_EQ(Rows(main), (std::vector<std::string>{"0: 9:00a", "0:" + longText + " [inverted]"}));
+}
+
 TEST_F(PaintTest, ErasingPaintClearsOnlyItsRegionAndOnePixelRegionsEraseNothing) {
     Surface surface = GetWindowSurface(main);
     DrawRow(surface, 0, "1:00p", "kept");
