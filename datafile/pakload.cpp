@@ -195,8 +195,7 @@ LoadedTask& Loader::TaskById(std::uint16_t id) {
     auto found =
         std::lower_bound(tasks_.begin(), tasks_.end(), id,
                          [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
-    // An identifier that names no task is damage to the file, not a fault of the program.
-    RequireThat(found != tasks_.end() && found->id == id);
+    if (found == tasks_.end() || found->id != id) InternalError("pakload", 60);
     return *found;
 }
 
@@ -231,9 +230,8 @@ int Loader::ReadTask() {
     std::memcpy(record, stored, kActivitySize);
     RequireThat((Flags(record) & (Task | Exception)) == Task);
     std::string name = ReadName(ReadWord(record, 0));
-    // The task chain is kept in title order, and the file lists the tasks in that order.
-    RequireThat(tasks_.empty() || Folded(name) >= previousTaskTitle_);
-    previousTaskTitle_ = Folded(name);
+    const bool inTitleOrder = tasks_.empty() || Folded(name) >= previousTaskTitle_;
+    if (inTitleOrder) previousTaskTitle_ = Folded(name);
     Handle title = AssignName(0, name, status_);
     if (title == 0) {
         GlobalUnlock(task);
@@ -258,9 +256,16 @@ int Loader::ReadTask() {
     GlobalUnlock(rule);
     GlobalUnlock(task);
 
+    // The task chain is kept in title order. A file lists its tasks in that order; one that
+    // does not (another program's idea of the order of letters beyond ASCII, say) is put in
+    // order rather than refused.
     SetLinkItem(link, task);
-    InsertLinkAfter(link, lastTask_);
-    lastTask_ = link;
+    if (inTitleOrder) {
+        InsertLinkAfter(link, lastTask_);
+        lastTask_ = link;
+    } else {
+        InsertByTitle(TaskChain, link, "beta");
+    }
     tasks_.push_back(std::move(loaded));
     return QueueForActivityList(task, kTaskSlot, name) ? 1 : 0;
 }

@@ -69,6 +69,21 @@ TEST_F(PakLoadTest, BuildsTheStoreWithItsLinksAndTitleOrder) {
     EXPECT_EQ(EntryActivity(LinkNext(TermEntries(FindTerm(kMonday + 2)))), walk);
 }
 
+// Another program may order letters beyond ASCII differently; its tasks are put in title order.
+TEST_F(PakLoadTest, TasksOutOfTitleOrderAreLoadedInOrder) {
+    FileImage image = RichImage();
+    TaskImage early = image.tasks[0];
+    early.activity.title = "Accounts";
+    early.rule.id = 301;
+    image.tasks.push_back(early);
+    ASSERT_EQ(LoadFile(image), Outcome::Loaded);
+    std::vector<std::string> titles;
+    for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link))
+        titles.push_back(ActivityName(LinkItem(link)));
+    EXPECT_EQ(titles, (std::vector<std::string>{"Accounts", "budget", "Walk"}));
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
+}
+
 TEST_F(PakLoadTest, EmptyFilesOfBothVersionsLoad) {
     for (std::uint16_t version : {std::uint16_t{20}, std::uint16_t{3}}) {
         FreshStore();
@@ -229,10 +244,6 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
          [](FileImage& f) {
              f.tasks[1].rule.exceptionDays.insert(f.tasks[1].rule.exceptionDays.begin(), 0);
          }},
-        {"occurrence of an unknown task", [](FileImage& f) { f.terms[3].entries[0].taskId = 99; }},
-        {"exception of an unknown task",
-         [](FileImage& f) { f.terms[1].entries[0].activity.taskRef = 99; }},
-        {"tasks out of title order", [](FileImage& f) { std::swap(f.tasks[0], f.tasks[1]); }},
         {"more tasks announced", [](FileImage& f) { f.taskCount = 3; }},
         {"fewer terms announced", [](FileImage& f) { f.termCount = 3; }},
     };
@@ -247,7 +258,24 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
     }
 }
 
-TEST_F(PakLoadTest, ASecondLoadIsAnInternalError) {
+TEST_F(PakLoadTest, UnknownTaskIdentifiersAndASecondLoadAreInternalErrors) {
+    struct Case {
+        const char* name;
+        std::function<void(FileImage&)> damage;
+        int code;
+    };
+    const Case cases[] = {
+        {"occurrence", [](FileImage& f) { f.terms[3].entries[0].taskId = 99; }, 60},
+        {"exception", [](FileImage& f) { f.terms[1].entries[0].activity.taskRef = 99; }, 60},
+    };
+    for (const Case& c : cases) {
+        FileImage image = RichImage();
+        c.damage(image);
+        FreshStore();
+        EXPECT_EQ(LoadFile(image), Outcome::Ended) << c.name;
+        EXPECT_EQ(LastText(), InternalErrorText("pakload", c.code)) << c.name;
+    }
+    FreshStore();
     ASSERT_EQ(LoadFile(FileImage()), Outcome::Loaded);
     EXPECT_EQ(Load(), Outcome::Ended);
     EXPECT_EQ(LastText(), InternalErrorText("pakload", 88));
