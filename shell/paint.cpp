@@ -41,6 +41,15 @@ void SetCache(ScheduleSlot& slot, int index, std::int32_t value) {
     if (index >= 0 && index < kCacheSize) slot.lineCache[static_cast<std::size_t>(index)] = value;
 }
 
+bool FreeRowDiffers(const ScheduleSlot& slot, int index, const EntryRows& rows) {
+    return index >= kCacheSize ||
+           slot.freeRowCache[static_cast<std::size_t>(index)] != rows.freeRow;
+}
+
+void SetFreeRowCache(ScheduleSlot& slot, int index, const EntryRows& rows) {
+    if (index < kCacheSize) slot.freeRowCache[static_cast<std::size_t>(index)] = rows.freeRow;
+}
+
 wsys::Font FontOf(RowFont font) {
     switch (font) {
         case RowFont::StruckOut:
@@ -191,9 +200,10 @@ int PaintVisibleEntry(DayPaint& paint, DayRowFormatter& formatter, LocalRef entr
     if (rows.hasFreeRow && line + 1 <= paint.LastVisibleLine()) {
         // The free time starts where this entry ends: a redrawn entry redraws it too.
         if (drawEntry || paint.InUpdate(y + paint.rowHeight) ||
-            CacheDiffers(slot, index + 1, kFreeRow))
+            CacheDiffers(slot, index + 1, kFreeRow) || FreeRowDiffers(slot, index + 1, rows))
             DrawFreeRow(paint, rows, y + paint.rowHeight);
         SetCache(slot, index + 1, kFreeRow);
+        SetFreeRowCache(slot, index + 1, rows);
     }
     if (selected) paint.InvertLine(y);
     DrawNowMarker(paint, entry, rows, line);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "foundation/types.h"
 
@@ -28,6 +29,9 @@ struct ScheduleSlot {
     std::int16_t selectedLine = 0;
     std::int16_t markerLine = 0;
     std::array<std::int32_t, kCacheSize> lineCache{};
+    // The text of each free-time row as last drawn: free time starts after everything above
+    // it has ended, so it can change while its own entry does not.
+    std::array<std::string, kCacheSize> freeRowCache{};
 };
 
 struct ScheduleSet {

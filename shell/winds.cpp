@@ -29,6 +29,7 @@ void ClearViewNumbers(ScheduleSlot& slot) {
 
 void ClearLineCache(ScheduleSlot& slot) {
     slot.lineCache.fill(0);
+    slot.freeRowCache.fill(std::string());
 }
 
 void RebuildHeaderStrip(wsys::WindowHandle mainWindow, const wsys::Rect& client) {

@@ -386,6 +386,21 @@ TEST_F(ScheduleViewTest, IncrementalPaintsEqualAFullRepaint) {
     ChangeFlag = 0;
 }
 
+// Free time starts where everything before it has ended: when the event sliding with the
+// clock is two rows above, the free time below a greyed event follows it all the same.
+TEST_F(ScheduleViewTest, FreeTimeFollowsAnEventSlidingTwoRowsAbove) {
+    SetNow(At(9, 21));
+    Add(kMonday, Floating("Read", At(9, 0), 30), At(9, 0));
+    Add(kMonday, Fixed("Standup", At(9, 15), 15));
+    Add(kMonday, Fixed("Lunch", At(12, 15), 30));
+    Show(kMonday);
+    SetNow(At(9, 26));
+    EXPECT_EQ(EntryRows(),
+              (std::vector<std::string>{
+                  " 9:26a | > | Read (:30)[inverted]", " 9:15a[underline][grey] | Standup (:15)",
+                  " 9:56a | FREE (2:19)", "12:15p[underline] | Lunch (:30)"}));
+}
+
 // A window taller than the rows the line cache follows: when the day loses a line, the row
 // it vacates at the bottom is cleared all the same.
 TEST_F(ScheduleViewTest, ATallWindowClearsTheRowsTheDayNoLongerFills) {
