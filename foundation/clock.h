@@ -15,22 +15,27 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     virtual LocalTime Now() const = 0;
 };
 
 class FixedClock : public Clock {
-public:
+  public:
     explicit FixedClock(const LocalTime& time) : time_(time) {}
     LocalTime Now() const override { return time_; }
     void Set(const LocalTime& time) { time_ = time; }
     // Moves the clock on by whole seconds and hundredths, across days, months and years.
     void Advance(long seconds, int hundredths = 0);
 
-private:
+  private:
     LocalTime time_;
 };
+
+// A local time as a count of seconds (no time zone is involved), and back: for stepping a
+// clock and for timers that fall due on it.
+long long SecondsOf(const LocalTime& time);
+LocalTime TimeOfSeconds(long long seconds, int hundredths);
 
 // Installs a clock (null: the system clock again).
 void InstallClock(const Clock* clock);

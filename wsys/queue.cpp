@@ -36,14 +36,7 @@ enum class Fetched { Message, Quit, Stopped };
 
 long long ClockMilliseconds() {
     ov::LocalTime now = ov::ReadLocalTime();
-    std::tm t{};
-    t.tm_year = now.year - 1900;
-    t.tm_mon = now.month - 1;
-    t.tm_mday = now.day;
-    t.tm_hour = now.hour;
-    t.tm_min = now.minute;
-    t.tm_sec = now.second;
-    return static_cast<long long>(timegm(&t)) * 1000 + now.hundredths * 10;
+    return ov::SecondsOf(now) * 1000 + now.hundredths * 10;
 }
 
 bool IsDue(const Timer& timer) {
