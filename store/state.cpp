@@ -9,11 +9,6 @@
 namespace ov {
 namespace {
 
-constexpr std::size_t kTaskCountOffset = 103;
-constexpr std::size_t kFirstSaveDayOffset = 111;
-constexpr std::size_t kLastSaveDayOffset = 113;
-constexpr std::size_t kLastSaveMinuteOffset = 161;
-
 // Gives back what a failed start-up made, so the store is as before.
 void ForgetChains() {
     for (LocalRef* head : {&TermChain, &TaskChain, &ActivityList}) {

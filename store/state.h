@@ -11,6 +11,18 @@ namespace ov {
 
 inline constexpr std::size_t kHeaderSize = 655;
 
+// Fields of the header record by offset.
+inline constexpr std::size_t kMagicOffset = 0;
+inline constexpr std::size_t kVersionOffset = 2;
+inline constexpr std::size_t kWriterRevisionOffset = 4;
+inline constexpr std::size_t kCreatorRevisionOffset = 6;
+inline constexpr std::size_t kTermCountOffset = 0x65;
+inline constexpr std::size_t kTaskCountOffset = 0x67;
+inline constexpr std::size_t kConversionDayOffset = 0x6D;
+inline constexpr std::size_t kFirstSaveDayOffset = 0x6F;
+inline constexpr std::size_t kLastSaveDayOffset = 0x71;
+inline constexpr std::size_t kLastSaveMinuteOffset = 0xA1;
+
 inline LocalRef TermChain = 0;     // head of the day schedules, in day order
 inline LocalRef TaskChain = 0;     // head of the tasks, in title order
 inline LocalRef ActivityList = 0;  // head of every activity and task, in title order
