@@ -1,16 +1,18 @@
 #include "tests/support/driver.h"
 
-#include <spawn.h>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <fcntl.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -24,6 +26,34 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::vector<std::string> Environment(const std::string& directory, const RunOptions& options) {
+    std::map<std::string, std::string> variables;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string entry = *e;
+        std::size_t equals = entry.find('=');
+        if (equals != std::string::npos) variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+    }
+    variables["ORVANDEL_DATA_DIR"] = directory + "/.share";
+    variables["ORVANDEL_RUNTIME_DIR"] = directory + "/.run";
+    variables["ORVANDEL_PROFILE"] = directory + "/.win.ini";
+    variables["XDG_RUNTIME_DIR"] = directory + "/.run";
+    variables["QT_QPA_PLATFORM"] = "offscreen";
+    for (const auto& [name, value] : options.environment)
+        variables[name] = value;
+    std::vector<std::string> environment;
+    for (const auto& [name, value] : variables) {
+        if (!value.empty()) environment.push_back(name + "=" + value);
+    }
+    return environment;
+}
+
+// Root may read and write any file; without these two powers it meets permissions as any
+// user does. They go from the bounding set, so the program does not get them back.
+bool DropPermissionOverride() {
+    return prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
+           prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
@@ -32,6 +62,60 @@ std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
         if (line.find(text) != std::string::npos) found.push_back(line);
     }
     return found;
+}
+
+StartedRun::StartedRun(StartedRun&& other) noexcept :
+    pid_(other.pid_), out_(std::move(other.out_)), err_(std::move(other.err_)),
+    exitCode_(other.exitCode_) {
+    other.pid_ = -1;
+}
+
+StartedRun::~StartedRun() {
+    if (pid_ > 0 && !exitCode_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool StartedRun::WaitForOutput(const std::string& text, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (ReadAll(out_).find(text) != std::string::npos) return true;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return ReadAll(out_).find(text) != std::string::npos;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+}
+
+void StartedRun::Signal(int signal) const {
+    kill(pid_, signal);
+}
+
+DriverRun StartedRun::Finish(std::chrono::milliseconds limit) {
+    DriverRun run;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!exitCode_ && pid_ > 0) {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == pid_) {
+            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        } else if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            exitCode_ = -1;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    run.exitCode = exitCode_.value_or(-1);
+    std::istringstream lines(ReadAll(out_));
+    for (std::string line; std::getline(lines, line);)
+        run.lines.push_back(line);
+    run.errors = ReadAll(err_);
+    return run;
 }
 
 SchedulerSandbox::SchedulerSandbox() {
@@ -44,6 +128,7 @@ SchedulerSandbox::SchedulerSandbox() {
 
 SchedulerSandbox::~SchedulerSandbox() {
     std::error_code ignored;
+    fs::permissions(directory_, fs::perms::owner_all, ignored);
     fs::remove_all(directory_, ignored);
 }
 
@@ -60,7 +145,7 @@ std::vector<std::uint8_t> SchedulerSandbox::ReadFile(const std::string& name) co
 }
 
 bool SchedulerSandbox::Exists(const std::string& name) const {
-    return fs::exists(PathOf(name));
+    return fs::exists(fs::symlink_status(PathOf(name)));
 }
 
 void SchedulerSandbox::ProvideSample() const {
@@ -68,45 +153,42 @@ void SchedulerSandbox::ProvideSample() const {
                   fs::copy_options::overwrite_existing);
 }
 
-DriverRun SchedulerSandbox::Run(const std::string& script) const {
-    const std::string scriptPath = directory_ + "/.script";
+StartedRun SchedulerSandbox::Start(const std::string& script, const RunOptions& options) const {
+    const std::string run = std::to_string(++runs_);
+    const std::string scriptPath = directory_ + "/.script" + run;
     std::ofstream(scriptPath) << script;
-    const std::string out = directory_ + "/.out", err = directory_ + "/.err";
+    const std::string out = directory_ + "/.out" + run, err = directory_ + "/.err" + run;
 
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-        environment.emplace_back(*e);
-    environment.push_back("ORVANDEL_DATA_DIR=" + directory_ + "/.share");
-    environment.push_back("ORVANDEL_RUNTIME_DIR=" + directory_ + "/.run");
-    environment.push_back("ORVANDEL_PROFILE=" + directory_ + "/.win.ini");
-    environment.push_back("XDG_RUNTIME_DIR=" + directory_ + "/.run");
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<std::string> environment = Environment(directory_, options);
     std::vector<char*> envp;
     for (auto& e : environment)
         envp.push_back(e.data());
     envp.push_back(nullptr);
+    std::string program = OV_DESKTOP_PATH;
+    std::vector<std::string> arguments =
+        options.arguments.value_or(std::vector<std::string>{"--automate", scriptPath});
+    std::vector<char*> argv{program.data()};
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
 
-    std::string program = OV_DESKTOP_PATH, option = "--automate";
-    std::vector<char*> argv{program.data(), option.data(), const_cast<char*>(scriptPath.c_str()),
-                            nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
-    pid_t pid = 0;
-    DriverRun run;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0 ||
+            chdir(directory_.c_str()) != 0)
+            _exit(127);
+        if (options.withoutPermissionOverride && !DropPermissionOverride())
+            _exit(kCannotDropOverride);
+        execve(program.c_str(), argv.data(), envp.data());
+        _exit(127);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    std::istringstream lines(ReadAll(out));
-    for (std::string line; std::getline(lines, line);)
-        run.lines.push_back(line);
-    run.errors = ReadAll(err);
-    return run;
+    return StartedRun(pid, out, err);
+}
+
+DriverRun SchedulerSandbox::Run(const std::string& script, const RunOptions& options) const {
+    return Start(script, options).Finish();
 }
 
 std::vector<std::uint8_t> EmptyDataFile(std::uint16_t lastSaveDay, std::int16_t lastSaveMinute,
