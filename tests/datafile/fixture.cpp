@@ -21,6 +21,8 @@ void DataFileTest::FreshStore() {
     ResetStore();
     LoadedFlag = 0;
     ChangeFlag = 0;
+    SampleLoaded = false;
+    ReadOnlyReported = false;
     Status fresh = 0;
     ASSERT_EQ(InitialiseStore(fresh), 1);
 }
