@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "datafile/bytereader.h"
@@ -425,26 +425,6 @@ int LoadImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) 
     return Loader(bytes, sample, status).Run();
 }
 
-}  // namespace
-
-bool HasRepresentableTimes(const std::uint8_t* record) {
-    return PreferredBegin(record) >= 0 && Duration(record) >= 0 && Earliest(record) >= 0 &&
-           LatestEnd(record) >= 0;
-}
-
-int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
-    loading = sample ? LoadedFile{Source::Sample, std::string(kSampleFileName)}
-                     : LoadedFile{Source::DataFile, DataFilePath};
-    return LoadImage(bytes, sample, status);
-}
-
-std::string DataFileLocation(const FileLocator& locate) {
-    std::optional<std::string> path = locate.find(std::string(kDataFileName));
-    return path ? *path : PathInDirectory(locate.homeDirectory, std::string(kDataFileName));
-}
-
-namespace {
-
 // What keeps the file at `path` from being read, as a sentence.
 std::string ReadProblemText(const std::string& path, const WholeFile& file) {
     switch (file.problem) {
@@ -506,6 +486,22 @@ int LoadSample(Status& status, const FileLocator& locate) {
 }
 
 }  // namespace
+
+bool HasRepresentableTimes(const std::uint8_t* record) {
+    return PreferredBegin(record) >= 0 && Duration(record) >= 0 && Earliest(record) >= 0 &&
+           LatestEnd(record) >= 0;
+}
+
+int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
+    loading = sample ? LoadedFile{Source::Sample, std::string(kSampleFileName)}
+                     : LoadedFile{Source::DataFile, DataFilePath};
+    return LoadImage(bytes, sample, status);
+}
+
+std::string DataFileLocation(const FileLocator& locate) {
+    std::optional<std::string> path = locate.find(std::string(kDataFileName));
+    return path ? *path : PathInDirectory(locate.homeDirectory, std::string(kDataFileName));
+}
 
 int LoadDataFile(Status& status, const FileLocator& locate) {
     if (LoadedFlag == 1) InternalError("pakload", 88);

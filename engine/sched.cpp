@@ -284,9 +284,9 @@ int RetimeDay(LocalRef entryChain) {
         int floorBegin = std::max(cursor, floor);
         // A begin is stored in 16 bits; one beyond them would be stored changed at every retime
         // and ask each time for its rows to be redrawn.
-        int begin = std::clamp(
-            MarkedBegin(a, UnmarkedBegin(a, oldBegin, floorBegin), cursor, floorBegin), -kNoBegin,
-            kNoBegin);
+        int begin =
+            std::clamp(MarkedBegin(a, UnmarkedBegin(a, oldBegin, floorBegin), cursor, floorBegin),
+                       -kNoBegin, kNoBegin);
         cursor = std::max(cursor, Magnitude(begin) + a.duration);
         if (begin == oldBegin) continue;
         SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));

@@ -148,8 +148,8 @@ bool StageBackup(const std::string& path, const std::string& staged) {
 
 void FlushDirectoryOf(const std::string& path) {
     std::string directory = DirectoryPart(path);
-    FileDescriptor fd(open(directory.empty() ? "." : directory.c_str(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor fd(
+        open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) return;
     auto start = std::chrono::steady_clock::now();
     fsync(fd.get());

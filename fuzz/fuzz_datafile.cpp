@@ -2,10 +2,11 @@
 // input must end in a loaded store or in a message (with the program's end caught here),
 // never in a crash. A store that loads must keep every invariant of the store, must stand what
 // the program does with it next (the consistency checks, retiming every day twice with the
-// second retime finding nothing to change, today's occurrences) without an internal error, must be
-// shown in every view on the offscreen platform with every window's paints coming to an end,
-// and must write a file that loads again; from then on writing and loading reach a fixed point
-// (task identifiers are handles, so the first write may number the tasks differently).
+// second retime finding nothing to change, today's occurrences, the rows' texts) without an
+// internal error, must be shown in the views on the offscreen platform with every window's
+// paints coming to an end, and must write a file that loads again; from then on writing and
+// loading reach a fixed point (task identifiers are handles, so the first write may number the
+// tasks differently).
 
 #include <stdlib.h>
 
@@ -18,10 +19,10 @@
 #include "datafile/paksave.h"
 #include "engine/betasche.h"
 #include "engine/sched.h"
+#include "foundation/clock.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/today.h"
-#include "foundation/clock.h"
 #include "foundation/ui.h"
 #include "resources/ov_resources.h"
 #include "shell/mainwnd.h"
@@ -100,6 +101,9 @@ void UseTheStore() {
 // Far more than any view's paints take: a queue still busy after them never settles.
 constexpr unsigned kMessagesPerCommand = 20000;
 
+// The dialog that was given OK last: it gets Cancel when it stays open.
+wsys::WindowHandle answeredDialog = 0;
+
 void Settle() {
     if (!wsys::ProcessUntilIdleWithin(kMessagesPerCommand)) std::abort();
 }
@@ -128,12 +132,11 @@ void StartViews() {
     wsys::SetBeepListener([] {});
     // A dialog gets OK, and Cancel when it refuses OK.
     wsys::SetIdleHandler([] {
-        static wsys::WindowHandle answered = 0;
         wsys::WindowHandle dialog = wsys::ActiveDialog();
         if (dialog == 0) return;
-        wsys::SendMessage(dialog, wsys::MessageKind::Command, dialog == answered ? 2 : 1,
+        wsys::SendMessage(dialog, wsys::MessageKind::Command, dialog == answeredDialog ? 2 : 1,
                           static_cast<std::intptr_t>(wsys::Notify::Clicked));
-        answered = dialog;
+        answeredDialog = dialog;
     });
     ov::RegisterSchedulerResources();
     wsys::RegisterClass(wsys::WindowClass{ov::kMainClass, ov::MainWindowProc});
@@ -164,6 +167,7 @@ void ShowEveryView() {
     // 31 single, 32 multiple, 5 the next window, 18 its day back, 48 seven days, 33 list,
     // 35 week.
     for (int command : {31, 32, 5, 18, 48, 33, 35}) {
+        answeredDialog = 0;
         wsys::SendMessage(ov::MainWindow, wsys::MessageKind::Command, command,
                           static_cast<std::intptr_t>(wsys::Notify::Clicked));
         Settle();

@@ -213,8 +213,9 @@ std::string privateRuntimeDirectory;
 void UsePrivateRuntimeDirectory() {
     if (std::getenv("ORVANDEL_RUNTIME_DIR") != nullptr) return;
     const char* temporary = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
-                          "/orvandel-automation-XXXXXX";
+    std::string pattern =
+        std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+        "/orvandel-automation-XXXXXX";
     if (const char* made = mkdtemp(pattern.data())) {
         privateRuntimeDirectory = made;
         setenv("ORVANDEL_RUNTIME_DIR", made, 1);

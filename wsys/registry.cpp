@@ -61,7 +61,8 @@ void Release(unsigned handle) {
 
 // Whether `path` still names the file open as `fd` (an entry may be replaced meanwhile).
 bool StillNames(const fs::path& path, int fd) {
-    struct stat named {}, open {};
+    struct stat named {
+    }, open{};
     return lstat(path.c_str(), &named) == 0 && fstat(fd, &open) == 0 &&
            named.st_ino == open.st_ino && named.st_dev == open.st_dev;
 }

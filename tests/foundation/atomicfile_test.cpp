@@ -31,9 +31,7 @@ class AtomicFileTest : public ::testing::Test {
         std::ifstream in(PathOf(name), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
-    fs::perms Mode(const std::string& name) const {
-        return fs::status(PathOf(name)).permissions();
-    }
+    fs::perms Mode(const std::string& name) const { return fs::status(PathOf(name)).permissions(); }
     std::optional<ReplaceFailure> Replace(const std::string& text, bool backup = true) const {
         FileReplacement target{PathOf("data"), std::nullopt};
         if (backup) target.backupPath = PathOf("data.bak");
@@ -51,10 +49,10 @@ TEST_F(AtomicFileTest, ALeftoverScratchNameNeverLeadsTheDataElsewhere) {
         const char* name;
         void (*make)(const fs::path& other, const fs::path& scratch);
     } cases[] = {
-        {"symbolic link",
-         [](const fs::path& other, const fs::path& scratch) { fs::create_symlink(other, scratch); }},
-        {"hard link",
-         [](const fs::path& other, const fs::path& scratch) { fs::create_hard_link(other, scratch); }},
+        {"symbolic link", [](const fs::path& other,
+                             const fs::path& scratch) { fs::create_symlink(other, scratch); }},
+        {"hard link", [](const fs::path& other,
+                         const fs::path& scratch) { fs::create_hard_link(other, scratch); }},
         {"dangling link",
          [](const fs::path& other, const fs::path& scratch) {
              fs::create_symlink(other.string() + ".none", scratch);

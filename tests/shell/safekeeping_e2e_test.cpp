@@ -136,7 +136,8 @@ TEST(SafekeepingTest, FilesThatCannotBeReadAreNamedWithTheirRealCause) {
         c.make(sandbox);
         sandbox.ProvideSample();
         DriverRun run = sandbox.Run(kClock + "dump\n");
-        EXPECT_TRUE(Has(run, "Cannot load Data File. " + sandbox.PathOf("TIMEDATA.PAK") + c.message));
+        EXPECT_TRUE(
+            Has(run, "Cannot load Data File. " + sandbox.PathOf("TIMEDATA.PAK") + c.message));
         EXPECT_FALSE(Has(run, "copy timedata.bak"));
         EXPECT_FALSE(Has(run, "Welcome to Orvandel"));
         EXPECT_FALSE(Has(run, "\"window\""));

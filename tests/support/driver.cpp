@@ -31,7 +31,8 @@ std::vector<std::string> Environment(const std::string& directory, const RunOpti
     for (char** e = environ; *e != nullptr; ++e) {
         std::string entry = *e;
         std::size_t equals = entry.find('=');
-        if (equals != std::string::npos) variables[entry.substr(0, equals)] = entry.substr(equals + 1);
+        if (equals != std::string::npos)
+            variables[entry.substr(0, equals)] = entry.substr(equals + 1);
     }
     variables["ORVANDEL_DATA_DIR"] = directory + "/.share";
     variables["ORVANDEL_RUNTIME_DIR"] = directory + "/.run";
@@ -64,9 +65,11 @@ std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
     return found;
 }
 
-StartedRun::StartedRun(StartedRun&& other) noexcept :
-    pid_(other.pid_), out_(std::move(other.out_)), err_(std::move(other.err_)),
-    exitCode_(other.exitCode_) {
+StartedRun::StartedRun(StartedRun&& other) noexcept
+    : pid_(other.pid_),
+      out_(std::move(other.out_)),
+      err_(std::move(other.err_)),
+      exitCode_(other.exitCode_) {
     other.pid_ = -1;
 }
 

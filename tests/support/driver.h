@@ -38,8 +38,8 @@ inline constexpr int kCannotDropOverride = 97;
 // A program started by `SchedulerSandbox::Start`, running until `Finish`.
 class StartedRun {
   public:
-    StartedRun(pid_t pid, std::string out, std::string err) :
-        pid_(pid), out_(std::move(out)), err_(std::move(err)) {}
+    StartedRun(pid_t pid, std::string out, std::string err)
+        : pid_(pid), out_(std::move(out)), err_(std::move(err)) {}
     StartedRun(StartedRun&& other) noexcept;
     StartedRun(const StartedRun&) = delete;
     ~StartedRun();
