@@ -164,6 +164,16 @@ void OnSchedulePaint(const wsys::Message& message) {
     wsys::ValidateWindow(window);
 }
 
+// The first opening proposes the working week, which stays even when the dialog is cancelled.
+void ChooseWeekSet(wsys::WindowHandle mainWindow) {
+    if (WeekSet.weekdayMask == 0) WeekSet.weekdayMask = kWorkWeekdays;
+    const std::optional<WeekChoice> choice =
+        OpenWeekGlanceDialog(mainWindow, WeekChoice{WeekSet.count, WeekSet.weekdayMask});
+    if (!choice) return;
+    WeekSet.count = static_cast<std::uint8_t>(choice->count);
+    WeekSet.weekdayMask = choice->weekdayMask;
+}
+
 void SwitchView(wsys::WindowHandle mainWindow, int view) {
     const wsys::MenuHandle menu = wsys::GetMenu(mainWindow);
     if (ViewMode != 0) wsys::CheckMenuItem(menu, ViewMode, false);
@@ -293,7 +303,7 @@ void ViewCommand(wsys::WindowHandle mainWindow, int command) {
         wsys::CheckMenuItem(menu, command, true);
         command = kMultipleView;
     }
-    if (command == kWeekView) OpenWeekGlanceDialog(mainWindow);
+    if (command == kWeekView) ChooseWeekSet(mainWindow);
     SwitchView(mainWindow, command);
 }
 
