@@ -5,6 +5,12 @@
 #   tools/screenshots.sh [OUTPUT_DIR]
 # Needs xvfb, xdotool and imagemagick (installed when missing); the program must be built.
 set -euo pipefail
+usage="usage: tools/screenshots.sh [OUTPUT_DIR]   (default docs/screenshots)"
+case "${1:-}" in
+    -h | --help) echo "$usage"; exit 0 ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+esac
+[[ $# -le 1 ]] || { echo "$usage" >&2; exit 2; }
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/docs/screenshots}")
 mkdir -p "$out"
