@@ -36,7 +36,7 @@ void PrintDay(DayNumber day, std::FILE* out) {
     LocalRef chain = DayEntryChain(day, status);
     if (chain == 0) return;
     RetimeDay(chain);
-    std::fprintf(out, "%s\n", DayHeaderText(day, FindTerm(day), false).c_str());
+    std::fprintf(out, "%s\n", DayHeaderText(day, FindTerm(day), DateStyle::Long).c_str());
     DayRowFormatter formatter;
     for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
         EntryRows rows = formatter.Format(entry);

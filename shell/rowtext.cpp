@@ -110,8 +110,9 @@ DayLoadFigures DayLoad(LocalRef entryChain) {
     return load;
 }
 
-std::string DayHeaderText(DayNumber day, LocalRef term, bool shortDate) {
-    std::string text = (shortDate ? FormatShortWeekdayDate(day) : FormatLongDate(day)) + " *";
+std::string DayHeaderText(DayNumber day, LocalRef term, DateStyle style) {
+    std::string text =
+        (style == DateStyle::Short ? FormatShortWeekdayDate(day) : FormatLongDate(day)) + " *";
     if (day != Today) {
         int distance = static_cast<int>(day) - static_cast<int>(Today);
         text.resize(text.size() - 2);

@@ -45,8 +45,10 @@ struct DayLoadFigures {
     int full = 0;
 };
 DayLoadFigures DayLoad(LocalRef entryChain);
+// The date of a day's header: "Tuesday 7/21/26" alone, "Tue 7/21/26" beside other days.
+enum class DateStyle { Long, Short };
 // Line 0 of a day: its date, then its distance from today or " *", then its load.
-std::string DayHeaderText(DayNumber day, LocalRef term, bool shortDate);
+std::string DayHeaderText(DayNumber day, LocalRef term, DateStyle style);
 
 std::string ListRowText(LocalRef activityListLink);
 std::string ListTitle(DayNumber day, MinuteOfDay minute);
