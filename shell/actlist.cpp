@@ -33,7 +33,7 @@ struct ListPaint {
 // With nothing selected yet, the list selects the activity of the displayed day's selection.
 void SelectFromDisplayedDay(ListSelection& cursor) {
     if (cursor.selectedLink != 0 || LinkNext(ActivityList) == 0) return;
-    const DayNumber day = View().DisplayedDay;
+    const DayNumber day = CurrentView().DisplayedDay;
     const LocalRef term = day != 0 ? FindTerm(day) : 0;
     const LocalRef entry = term != 0 ? TermSelectedEntry(term) : 0;
     if (entry != 0) cursor.selectedLink = FindInActivityList(EntryActivity(entry));
@@ -87,7 +87,7 @@ void RecordListNumbers(const ListPaint& paint, wsys::WindowHandle window) {
 }  // namespace
 
 void PaintActivitiesList(wsys::WindowHandle window) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     ListNumbers& numbers = view.ListState;
     ListSelection& cursor = view.ListCursor;
     wsys::PaintSurface surface = wsys::BeginPaint(window);
@@ -117,12 +117,12 @@ void PaintActivitiesList(wsys::WindowHandle window) {
 }
 
 void SetListTitle(DayNumber day, MinuteOfDay minute) {
-    const wsys::WindowHandle strip = View().HeaderStrip;
+    const wsys::WindowHandle strip = CurrentView().HeaderStrip;
     if (strip != 0) wsys::SetWindowText(strip, ListTitle(day, minute));
 }
 
 void SetSchedulesTitle(DayNumber day, MinuteOfDay minute) {
-    const wsys::WindowHandle strip = View().HeaderStrip;
+    const wsys::WindowHandle strip = CurrentView().HeaderStrip;
     if (strip != 0) wsys::SetWindowText(strip, SchedulesTitle(day, minute));
 }
 

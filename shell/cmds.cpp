@@ -18,18 +18,18 @@ namespace ov {
 namespace {
 
 bool InWeekView() {
-    return View().ViewMode == ViewKind::Week;
+    return CurrentView().ViewMode == ViewKind::Week;
 }
 
 // The displayed day becomes `day`, in the selected window.
 void Display(DayNumber day) {
-    View().DisplayedDay = day;
+    CurrentView().DisplayedDay = day;
     if (const wsys::WindowHandle window = SelectedScheduleWindow(); window != 0)
         ShowDay(window, day);
 }
 
 void NextDay() {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     if (view.DisplayedDay > kLastDay - 1) {
         wsys::MessageBeep();
     } else if (InWeekView()) {
@@ -40,7 +40,7 @@ void NextDay() {
 }
 
 void PriorDay() {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     if (view.DisplayedDay <= kFirstNavigableDay) {
         wsys::MessageBeep();
     } else if (InWeekView()) {
@@ -52,7 +52,7 @@ void PriorDay() {
 
 // The week steps end at once, without the common tail, beyond the day limits.
 bool StepWeek(Command command) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     const int days = command == Command::PriorWeek ? -7 : 7;
     const int day = view.DisplayedDay + days;
     if (days < 0 ? day < kFirstNavigableDay : day > kLastDay) return false;
@@ -66,7 +66,7 @@ bool StepWeek(Command command) {
 
 // Moves the selection to the window `offset` away; false when there is none.
 bool SelectNeighbourWindow(int offset) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     const int index = view.SelectedScheduleIndex + offset;
     if (index < 0 || index >= view.ShownScheduleCount) return false;
     const wsys::WindowHandle old = SelectedScheduleWindow();
@@ -78,7 +78,7 @@ bool SelectNeighbourWindow(int offset) {
 }
 
 void GoToToday() {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     if (InWeekView()) {
         view.DisplayedDay = StepWeekSetToToday();
     } else if (view.DisplayedDay != Today) {
@@ -89,7 +89,7 @@ void GoToToday() {
 void GoToFirstDayWithEntries() {
     if (InWeekView() || TermCount() == 0) return;
     const DayNumber first = FirstDayWithEntries();
-    if (first != View().DisplayedDay) Display(first);
+    if (first != CurrentView().DisplayedDay) Display(first);
 }
 
 void ScrollPage(wsys::WindowHandle window, Command command) {
@@ -104,7 +104,7 @@ void CommonTail() {
     if (selected != 0 && (ActivityFlags(EntryActivity(selected)) & Exception) != 0 &&
         ExceptionMatchesTask(selected) == 1)
         RevertException(selected);
-    if (CalendarWindow() != 0) UpdateCalendar(View().DisplayedDay);
+    if (CalendarWindow() != 0) UpdateCalendar(CurrentView().DisplayedDay);
 }
 
 // The commands of this dispatcher; false for a number it does not know.
@@ -158,7 +158,7 @@ bool Dispatch(const wsys::Message& message, Command command) {
 }  // namespace
 
 LocalRef SelectedEntry() {
-    const DayNumber day = View().DisplayedDay;
+    const DayNumber day = CurrentView().DisplayedDay;
     const LocalRef term = day != 0 ? FindTerm(day) : 0;
     return term != 0 ? TermSelectedEntry(term) : 0;
 }
@@ -185,7 +185,7 @@ int ListCommand(Command command, Status&) {
 std::intptr_t ScheduleCommand(const wsys::Message& message) {
     const auto command = static_cast<Command>(message.wParam);
     Status status = 0;
-    if (View().ViewMode == ViewKind::List && ListCommand(command, status) == 1) return 1;
+    if (CurrentView().ViewMode == ViewKind::List && ListCommand(command, status) == 1) return 1;
     if (status != 0) return 0;
     if (command == Command::PriorWeek || command == Command::NextWeek) {
         if (!StepWeek(command)) return 1;

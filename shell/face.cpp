@@ -50,7 +50,7 @@ int Beep() {
 void MoveSelection(Command command) {
     if (command != Command::PriorEvent && command != Command::NextEvent) InternalError("face", 120);
     const wsys::WindowHandle window = SelectedScheduleWindow();
-    const LocalRef term = window != 0 ? FindTerm(View().DisplayedDay) : 0;
+    const LocalRef term = window != 0 ? FindTerm(CurrentView().DisplayedDay) : 0;
     if (term == 0 || TermSelectedEntry(term) == 0) return;
     ScheduleSlot& slot = SlotOfWindow(window);
     if (command == Command::NextEvent) {
@@ -62,8 +62,8 @@ void MoveSelection(Command command) {
 }
 
 void MoveListSelection(Command command) {
-    ListNumbers& numbers = View().ListState;
-    ListSelection& cursor = View().ListCursor;
+    ListNumbers& numbers = CurrentView().ListState;
+    ListSelection& cursor = CurrentView().ListCursor;
     const LocalRef selected = cursor.selectedLink;
     const wsys::WindowHandle window = SelectedScheduleWindow();
     if (selected == 0 || window == 0) return;
@@ -88,7 +88,7 @@ void MoveListSelection(Command command) {
 }
 
 int MoveEntryInDay(Command command) {
-    const DayNumber day = View().DisplayedDay;
+    const DayNumber day = CurrentView().DisplayedDay;
     const LocalRef term = day != 0 ? FindTerm(day) : 0;
     const LocalRef selected = term != 0 ? TermSelectedEntry(term) : 0;
     if (selected == 0) return Beep();
@@ -110,7 +110,7 @@ int MoveEntryInDay(Command command) {
 
 void ScrollSchedule(wsys::WindowHandle window, int code, int position) {
     if (!IsShownScheduleWindow(window)) return;
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     std::int16_t* top = &view.ListState.top;
     int rows = view.ListState.rows;
     int lineCount = view.ListCursor.lineCount;

@@ -34,7 +34,7 @@ using wsys::MessageKind;
 constexpr std::size_t kMaxPrefix = 30;
 
 void CheckViewItems(wsys::WindowHandle window) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     wsys::MenuHandle menu = wsys::GetMenu(window);
     if (view.ViewMode == ViewKind::NotChosen) view.ViewMode = ViewKind::Single;
     wsys::CheckMenuItem(menu, MenuItemOf(view.ViewMode), true);
@@ -135,7 +135,7 @@ void ShowCalendar(wsys::WindowHandle window) {
         wsys::FlashWindow(calendar);
         return;
     }
-    wsys::Rect& place = View().CalendarRect;
+    wsys::Rect& place = CurrentView().CalendarRect;
     if (place.IsEmpty()) place = ComputeCalendarRect();
     OpenCalendar(window, place);
 }
@@ -233,7 +233,7 @@ bool FindWindowByTitlePrefix(wsys::WindowHandle start, const std::string& text) 
 }
 
 void MinuteRefresh(MinuteOfDay minute) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     Today = ReadToday();
     CurrentMinute = minute;
     // Every header counts its day from today: a new day (midnight, or a clock set to another

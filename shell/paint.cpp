@@ -98,7 +98,7 @@ void DrawFreeRow(const DayPaint& paint, const EntryRows& rows, int y) {
 }
 
 void DrawHeader(DayPaint& paint, std::size_t index) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     const DateStyle style = view.ShownScheduleCount >= 2 ? DateStyle::Short : DateStyle::Long;
     const std::string text = DayHeaderText(paint.day, paint.term, style);
     if (paint.full || text != view.HeaderCache[index]) {
@@ -247,7 +247,7 @@ class ScheduleViews : public ViewHooks {
     }
     bool IsDayShown(DayNumber day) override { return ov::IsDayShown(day); }
     void ActivityListLinkRemoved(LocalRef link) override {
-        ListSelection& cursor = View().ListCursor;
+        ListSelection& cursor = CurrentView().ListCursor;
         if (cursor.selectedLink == link) cursor.selectedLink = 0;
     }
 };
@@ -287,7 +287,7 @@ void PaintDay(wsys::WindowHandle window) {
     paint.day = slot.day;
     paint.term = FindTerm(slot.day);
     paint.full = IsFullPaint(surface);
-    paint.selectedWindow = index == View().SelectedScheduleIndex;
+    paint.selectedWindow = index == CurrentView().SelectedScheduleIndex;
     paint.unit = ColumnUnit(metrics);
     paint.rowHeight = metrics.height;
     paint.leading = metrics.externalLeading;
@@ -304,7 +304,7 @@ void RequestIncrementalPaint(wsys::WindowHandle window) {
 }
 
 void RepaintActivityRows(Handle activity, DayNumber day) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     for (int i = 0; i < view.ShownScheduleCount; ++i) {
         ScheduleSlot& slot = view.CurrentSet().slots[static_cast<std::size_t>(i)];
         const wsys::WindowHandle window = view.ScheduleWindows[static_cast<std::size_t>(i)];
@@ -319,7 +319,7 @@ void RepaintActivityRows(Handle activity, DayNumber day) {
 }
 
 void RefreshToday() {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     for (int i = 0; i < view.ShownScheduleCount; ++i) {
         const wsys::WindowHandle window = view.ScheduleWindows[static_cast<std::size_t>(i)];
         if (window != 0 && view.CurrentSet().slots[static_cast<std::size_t>(i)].day == Today)

@@ -47,7 +47,7 @@ void ChooseOpeningView() {
     if (TermCount() == 0 || HeaderFirstSaveDay() == 0) return;
     DayNumber first = FirstDayWithEntries();
     if (first >= Today) return;
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     view.ScheduleCount = 2;
     view.DaySet.slots[0].day = first;
     view.DaySet.slots[1].day = Today;
@@ -65,7 +65,7 @@ DataResult InitialiseData() {
         SetDefaultAssumptions();
     }
     Today = ReadToday();
-    View().DisplayedDay = Today;
+    CurrentView().DisplayedDay = Today;
     if (CheckSystemDate() == 0) return DataResult::Refused;
     ChooseOpeningView();
     return DataResult::Ready;

@@ -16,22 +16,22 @@ void LineCache::MarkChanged(Handle activity) {
     }
 }
 
-ViewState& View() {
+ViewState& CurrentView() {
     static ViewState state;
     return state;
 }
 
 void ResetView() {
-    View() = ViewState{};
+    CurrentView() = ViewState{};
 }
 
 wsys::WindowHandle SelectedScheduleWindow() {
-    const ViewState& view = View();
+    const ViewState& view = CurrentView();
     return view.ScheduleWindows[static_cast<std::size_t>(view.SelectedScheduleIndex)];
 }
 
 bool IsShownScheduleWindow(wsys::WindowHandle window) {
-    const ViewState& view = View();
+    const ViewState& view = CurrentView();
     for (int i = 0; i < view.ShownScheduleCount; ++i) {
         if (window != 0 && view.ScheduleWindows[static_cast<std::size_t>(i)] == window) return true;
     }
@@ -39,7 +39,7 @@ bool IsShownScheduleWindow(wsys::WindowHandle window) {
 }
 
 ScheduleSlot& SlotOfWindow(wsys::WindowHandle window, int* index) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     if (window == 0 || !wsys::IsWindow(window)) InternalError("winds", 310);
     for (int i = 0; i < view.ShownScheduleCount; ++i) {
         if (view.ScheduleWindows[static_cast<std::size_t>(i)] != window) continue;
@@ -52,11 +52,11 @@ ScheduleSlot& SlotOfWindow(wsys::WindowHandle window, int* index) {
 DayNumber DayOfWindow(wsys::WindowHandle window) {
     const int id = wsys::GetChildId(window);
     if (id < 0 || id >= 7) return 0;
-    return View().CurrentSet().slots[static_cast<std::size_t>(id)].day;
+    return CurrentView().CurrentSet().slots[static_cast<std::size_t>(id)].day;
 }
 
 bool IsDayShown(DayNumber day) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     for (int i = 0; i < view.ShownScheduleCount; ++i) {
         if (view.CurrentSet().slots[static_cast<std::size_t>(i)].day == day) return true;
     }
@@ -64,7 +64,7 @@ bool IsDayShown(DayNumber day) {
 }
 
 int WeekWindowCount() {
-    const ScheduleSet& week = View().WeekSet;
+    const ScheduleSet& week = CurrentView().WeekSet;
     return week.count == 0 ? 2 : week.count;
 }
 

@@ -10,7 +10,7 @@
 
 // What the main window shows: the view, the displayed day, the schedule windows and the two
 // sets of schedule slots. Kept for the run only, never saved. This is the bottom of the shell:
-// every file above it reaches the state through View() and nothing else keeps view state.
+// every file above it reaches the state through CurrentView() and nothing else keeps view state.
 namespace ov {
 
 // The views, numbered as the commands that choose them; 0 until the main window is created.
@@ -128,7 +128,7 @@ struct ViewState {
     wsys::Rect CalendarRect{};
 };
 
-ViewState& View();
+ViewState& CurrentView();
 // Back to the state of a program that has not shown anything yet.
 void ResetView();
 

@@ -32,7 +32,7 @@ void ClearViewNumbers(ScheduleSlot& slot) {
 }
 
 void RebuildHeaderStrip(wsys::WindowHandle mainWindow, const wsys::Rect& client) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     if (view.HeaderStrip != 0) wsys::DestroyWindow(view.HeaderStrip);
     wsys::CreateParams params;
     params.className = kScheduleClass;
@@ -46,7 +46,7 @@ void RebuildHeaderStrip(wsys::WindowHandle mainWindow, const wsys::Rect& client)
 }
 
 void DestroyScheduleWindows() {
-    for (wsys::WindowHandle& window : View().ScheduleWindows) {
+    for (wsys::WindowHandle& window : CurrentView().ScheduleWindows) {
         if (window != 0 && !wsys::DestroyWindow(window)) InternalError("paint", 160);
         window = 0;
     }
@@ -61,11 +61,11 @@ void CreateScheduleWindow(wsys::WindowHandle mainWindow, int index, const wsys::
     params.rect = rect;
     params.visible = true;
     params.border = border;
-    View().ScheduleWindows[static_cast<std::size_t>(index)] = wsys::CreateWindow(params);
+    CurrentView().ScheduleWindows[static_cast<std::size_t>(index)] = wsys::CreateWindow(params);
 }
 
 void LayOutSingle(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     view.showsWeekSet = false;
     CreateScheduleWindow(mainWindow, 0, area, wsys::Border::None);
     view.ShownScheduleCount = 1;
@@ -75,20 +75,20 @@ void LayOutSingle(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
 }
 
 void LayOutSideBySide(wsys::WindowHandle mainWindow, const wsys::Rect& area, int count) {
-    const std::vector<Span> spans = SideBySideSpans(View().ClientWidth, count);
+    const std::vector<Span> spans = SideBySideSpans(CurrentView().ClientWidth, count);
     for (int i = 0; i < count; ++i) {
         const Span& span = spans[static_cast<std::size_t>(i)];
         CreateScheduleWindow(mainWindow, i,
                              wsys::Rect{span.x, area.top - 1, span.x + span.width, area.bottom + 1},
                              wsys::Border::Thin);
     }
-    View().ShownScheduleCount = count;
+    CurrentView().ShownScheduleCount = count;
 }
 
 // After a rebuild the selection stays on the window of the displayed day; when no window shows
 // that day, the first window is selected and its day becomes the displayed day.
 void SelectWindowOfDisplayedDay() {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     view.SelectedScheduleIndex = 0;
     for (int i = 0; i < view.ShownScheduleCount; ++i) {
         if (view.CurrentSet().slots[static_cast<std::size_t>(i)].day == view.DisplayedDay) {
@@ -100,7 +100,7 @@ void SelectWindowOfDisplayedDay() {
 }
 
 void LayOutMultiple(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     view.showsWeekSet = false;
     LayOutSideBySide(mainWindow, area, view.ScheduleCount);
     DayNumber previous = static_cast<DayNumber>(view.DisplayedDay - 1);
@@ -114,7 +114,7 @@ void LayOutMultiple(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
 }
 
 void LayOutWeek(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     ScheduleSet& week = view.WeekSet;
     view.showsWeekSet = true;
     const int count = WeekWindowCount();
@@ -132,7 +132,7 @@ void LayOutWeek(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
 
 // Lays out the windows of the view; returns whether the day commands are available in it.
 DayCommands LayOutView(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     switch (view.ViewMode) {
         case ViewKind::Single:
             LayOutSingle(mainWindow, area);
@@ -158,11 +158,11 @@ DayCommands LayOutView(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
 
 void OnSchedulePaint(const wsys::Message& message) {
     const wsys::WindowHandle window = message.window;
-    if (Today == 0 || window == View().HeaderStrip) {
+    if (Today == 0 || window == CurrentView().HeaderStrip) {
         wsys::DefWindowProc(message);
         return;
     }
-    if (View().ViewMode == ViewKind::List) {
+    if (CurrentView().ViewMode == ViewKind::List) {
         PaintActivitiesList(window);
     } else {
         PaintDay(window);
@@ -172,7 +172,7 @@ void OnSchedulePaint(const wsys::Message& message) {
 
 // The first opening proposes the working week, which stays even when the dialog is cancelled.
 void ChooseWeekSet(wsys::WindowHandle mainWindow) {
-    ScheduleSet& week = View().WeekSet;
+    ScheduleSet& week = CurrentView().WeekSet;
     if (week.weekdayMask == 0) week.weekdayMask = kWorkWeekdays;
     const std::optional<WeekChoice> choice =
         OpenWeekGlanceDialog(mainWindow, WeekChoice{week.count, week.weekdayMask});
@@ -182,7 +182,7 @@ void ChooseWeekSet(wsys::WindowHandle mainWindow) {
 }
 
 void SwitchView(wsys::WindowHandle mainWindow, ViewKind next) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     const wsys::MenuHandle menu = wsys::GetMenu(mainWindow);
     if (view.ViewMode != ViewKind::NotChosen)
         wsys::CheckMenuItem(menu, MenuItemOf(view.ViewMode), false);
@@ -192,7 +192,7 @@ void SwitchView(wsys::WindowHandle mainWindow, ViewKind next) {
 }
 
 void ChooseScheduleCount(wsys::WindowHandle mainWindow, Command command) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     const wsys::MenuHandle menu = wsys::GetMenu(mainWindow);
     if (view.ScheduleCount != 0)
         wsys::CheckMenuItem(menu, CommandNumber(ScheduleCountCommand(view.ScheduleCount)), false);
@@ -233,10 +233,10 @@ std::vector<Span> SideBySideSpans(int clientWidth, int count) {
 
 void BuildViews(wsys::WindowHandle mainWindow) {
     const wsys::Rect client = wsys::GetClientRect(mainWindow);
-    View().ClientWidth = client.Width();
+    CurrentView().ClientWidth = client.Width();
     RebuildHeaderStrip(mainWindow, client);
-    const wsys::Rect area{0, wsys::GetSystemMetric(wsys::Metric::CaptionHeight), View().ClientWidth,
-                          client.bottom};
+    const wsys::Rect area{0, wsys::GetSystemMetric(wsys::Metric::CaptionHeight),
+                          CurrentView().ClientWidth, client.bottom};
     DestroyScheduleWindows();
     SetViewCommandAvailability(mainWindow, LayOutView(mainWindow, area));
     wsys::ValidateWindow(mainWindow);
@@ -245,8 +245,8 @@ void BuildViews(wsys::WindowHandle mainWindow) {
 void ShowDay(wsys::WindowHandle window, DayNumber day) {
     ScheduleSlot& slot = SlotOfWindow(window);
     if (slot.day == day) return;
-    if (View().ViewMode == ViewKind::Week) {
-        StepWeekSetFrom(View().DisplayedDay);
+    if (CurrentView().ViewMode == ViewKind::Week) {
+        StepWeekSetFrom(CurrentView().DisplayedDay);
         return;
     }
     slot = ScheduleSlot{day};
@@ -254,7 +254,7 @@ void ShowDay(wsys::WindowHandle window, DayNumber day) {
 }
 
 DayNumber StepWeekSetFrom(DayNumber start) {
-    ViewState& view = View();
+    ViewState& view = CurrentView();
     ScheduleSet& week = view.WeekSet;
     DayNumber day = start;
     for (int i = 0; i < WeekWindowCount(); ++i) {
@@ -273,19 +273,19 @@ DayNumber StepWeekSetToToday() {
 }
 
 DayNumber StepWeekSetToNextDay() {
-    const ScheduleSet& week = View().WeekSet;
+    const ScheduleSet& week = CurrentView().WeekSet;
     return StepWeekSetFrom(
         NextDayInWeekdaySet(week.weekdayMask, static_cast<DayNumber>(week.slots[0].day + 1)));
 }
 
 DayNumber StepWeekSetToPriorDay() {
-    const ScheduleSet& week = View().WeekSet;
+    const ScheduleSet& week = CurrentView().WeekSet;
     return StepWeekSetFrom(
         PreviousDayInWeekdaySet(week.weekdayMask, static_cast<DayNumber>(week.slots[0].day - 1)));
 }
 
 DayNumber StepWeekSetByDays(int days) {
-    return StepWeekSetFrom(static_cast<DayNumber>(View().WeekSet.slots[0].day + days));
+    return StepWeekSetFrom(static_cast<DayNumber>(CurrentView().WeekSet.slots[0].day + days));
 }
 
 bool IsViewCommand(Command command) {

@@ -37,7 +37,7 @@ void ViewsTest::SetUp() {
     wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});
     wsys::RegisterClass(wsys::WindowClass{kScheduleClass, ScheduleWindowProc});
     ResetView();
-    View().DisplayedDay = Today;
+    CurrentView().DisplayedDay = Today;
     wsys::CreateParams params;
     params.className = kMainClass;
     params.title = kMainTitle;
@@ -81,7 +81,7 @@ void ViewsTest::SetNow(MinuteOfDay minute) {
 }
 
 wsys::WindowHandle ViewsTest::Window(int index) const {
-    return View().ScheduleWindows[static_cast<std::size_t>(index)];
+    return CurrentView().ScheduleWindows[static_cast<std::size_t>(index)];
 }
 
 std::vector<std::string> ViewsTest::Rows(wsys::WindowHandle window) {

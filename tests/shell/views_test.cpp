@@ -42,7 +42,7 @@ class ScheduleViewTest : public ViewsTest {
   protected:
     // Shows `day` in the single view, as a rebuild of the main window does.
     void Show(DayNumber day) {
-        View().DisplayedDay = day;
+        CurrentView().DisplayedDay = day;
         wsys::InvalidateWindow(main, true);
         wsys::ProcessUntilIdle();
     }
@@ -70,17 +70,17 @@ TEST(SideBySideSpans, ThreeSchedulesAcross640Pixels) {
 TEST_F(ScheduleViewTest, MultipleViewPlacesWindowsByTheirSharesBelowTheHeaderCaption) {
     ASSERT_EQ(wsys::GetClientRect(main).Width(), 640);
     Send(ScheduleCountCommand(3));
-    ASSERT_EQ(View().ShownScheduleCount, 3);
+    ASSERT_EQ(CurrentView().ShownScheduleCount, 3);
     const int top = wsys::GetSystemMetric(wsys::Metric::CaptionHeight) - 1;
     const int bottom = wsys::GetClientRect(main).bottom + 1;
     const std::vector<Span> spans = SideBySideSpans(640, 3);
     for (int i = 0; i < 3; ++i) {
         const Span& span = spans[static_cast<std::size_t>(i)];
         EXPECT_EQ(OuterRect(Window(i)), (wsys::Rect{span.x, top, span.x + span.width, bottom}));
-        EXPECT_EQ(View().DaySet.slots[static_cast<std::size_t>(i)].day, kMonday + i);
+        EXPECT_EQ(CurrentView().DaySet.slots[static_cast<std::size_t>(i)].day, kMonday + i);
     }
-    EXPECT_EQ(wsys::GetWindowText(View().HeaderStrip), "Schedules - 12pm Mon 7/20/26");
-    EXPECT_TRUE(wsys::IsWindow(View().HeaderStrip));
+    EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip), "Schedules - 12pm Mon 7/20/26");
+    EXPECT_TRUE(wsys::IsWindow(CurrentView().HeaderStrip));
 }
 
 struct DayCase {
@@ -158,7 +158,7 @@ TEST_F(ScheduleViewTest, NowMarkerFollowsTheClockFromTheEntryToTheFreeTime) {
     EXPECT_EQ(EntryRows(),
               (std::vector<std::string>{" 9:00a  | > | Plan (1:00)[strike][inverted]",
                                         "10:00a | FREE (:30)", "10:30a[underline] | Call (:30)"}));
-    EXPECT_EQ(wsys::GetWindowText(View().HeaderStrip), "Schedules - 9:30a Mon 7/20/26");
+    EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip), "Schedules - 9:30a Mon 7/20/26");
     SetNow(At(10, 10));
     EXPECT_EQ(EntryRows(), (std::vector<std::string>{" 9:00a  | Plan (1:00)[strike][inverted]",
                                                      "10:00a | > | FREE (:30)",
@@ -234,8 +234,8 @@ TEST_F(ScheduleViewTest, DaySteppingKeepsToTheDayLimits) {
         Show(c.from);
         beeps = 0;
         Send(c.command);
-        EXPECT_EQ(View().DisplayedDay, c.to);
-        EXPECT_EQ(View().DaySet.slots[0].day, c.to);
+        EXPECT_EQ(CurrentView().DisplayedDay, c.to);
+        EXPECT_EQ(CurrentView().DaySet.slots[0].day, c.to);
         EXPECT_EQ(beeps, c.beeps);
     }
 }
@@ -243,19 +243,19 @@ TEST_F(ScheduleViewTest, DaySteppingKeepsToTheDayLimits) {
 TEST_F(ScheduleViewTest, NextScheduleMovesAcrossWindowsThenStepsTheDay) {
     Send(ScheduleCountCommand(3));
     Send(Command::NextSchedule);
-    EXPECT_EQ(View().SelectedScheduleIndex, 1);
-    EXPECT_EQ(View().DisplayedDay, kTuesday);
+    EXPECT_EQ(CurrentView().SelectedScheduleIndex, 1);
+    EXPECT_EQ(CurrentView().DisplayedDay, kTuesday);
     Send(Command::NextSchedule);
     Send(Command::NextSchedule);
-    EXPECT_EQ(View().SelectedScheduleIndex, 2);
-    EXPECT_EQ(View().DisplayedDay, kMonday + 3);
-    EXPECT_EQ(View().DaySet.slots[2].day, kMonday + 3);
+    EXPECT_EQ(CurrentView().SelectedScheduleIndex, 2);
+    EXPECT_EQ(CurrentView().DisplayedDay, kMonday + 3);
+    EXPECT_EQ(CurrentView().DaySet.slots[2].day, kMonday + 3);
     // A rebuild keeps the selection on the window of the displayed day.
     wsys::InvalidateWindow(main, true);
     wsys::ProcessUntilIdle();
-    EXPECT_EQ(View().SelectedScheduleIndex, 2);
+    EXPECT_EQ(CurrentView().SelectedScheduleIndex, 2);
     Send(Command::PriorSchedule);
-    EXPECT_EQ(View().DisplayedDay, kTuesday);
+    EXPECT_EQ(CurrentView().DisplayedDay, kTuesday);
 }
 
 TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
@@ -263,7 +263,8 @@ TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
     Add(kMonday, Floating("Done", At(9, 30), 20, Completed), At(9, 30));
     MakeTask(Floating("Weekly", At(8, 0), 15), RuleSpec{1, 0, 1, 0, kMonday, 0});
     Send(Command::ActivitiesList);
-    EXPECT_EQ(wsys::GetWindowText(View().HeaderStrip), "List of 3 activities - 12pm Mon 7/20/26");
+    EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip),
+              "List of 3 activities - 12pm Mon 7/20/26");
     EXPECT_EQ(Texts(Window(0)), (std::vector<std::string>{"Mon  7/20/26  Alpha (:10)",
                                                           "Mon  7/20/26  Done (:20)[strike]",
                                                           "          -r  Weekly (:15)[inverted]"}));
@@ -278,9 +279,10 @@ TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
     Send(Command::PriorEvent);
     EXPECT_EQ(Texts(Window(0))[1], "Mon  7/20/26  Done (:20)[strike][inverted]");
     Send(Command::NextDay);
-    EXPECT_EQ(View().DisplayedDay, kMonday);
+    EXPECT_EQ(CurrentView().DisplayedDay, kMonday);
     SetNow(At(14, 0));
-    EXPECT_EQ(wsys::GetWindowText(View().HeaderStrip), "List of 3 activities - 2pm Mon 7/20/26");
+    EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip),
+              "List of 3 activities - 2pm Mon 7/20/26");
     Send(Command::SingleSchedule);
     for (Command command :
          {Command::MarkEventCompleted, Command::NextDay, Command::MoveEventEarlier})
@@ -292,14 +294,14 @@ TEST_F(ScheduleViewTest, ListScrollsWhenTheSelectionLeavesTheWindow) {
         Add(kMonday, Floating("Item", At(6, 0), 10));
     Show(kMonday);
     Send(Command::ActivitiesList);
-    const int rows = View().ListState.rows;
+    const int rows = CurrentView().ListState.rows;
     ASSERT_LT(rows, 40);
     for (int i = 1; i < rows; ++i)
         Send(Command::NextEvent);
-    EXPECT_EQ(View().ListState.top, 0);
+    EXPECT_EQ(CurrentView().ListState.top, 0);
     Send(Command::NextEvent);
-    EXPECT_EQ(View().ListState.top, 1);
-    EXPECT_EQ(View().ListCursor.lineCount, 40);
+    EXPECT_EQ(CurrentView().ListState.top, 1);
+    EXPECT_EQ(CurrentView().ListCursor.lineCount, 40);
     const std::vector<std::string> texts = Texts(Window(0));
     ASSERT_EQ(static_cast<int>(texts.size()), rows);
     EXPECT_NE(texts.back().find("[inverted]"), std::string::npos);
@@ -319,15 +321,15 @@ TEST_F(ScheduleViewTest, WeekViewShowsTheChosenWeekdaysFromTheDisplayedDay) {
         wsys::ClickDlgItem(dialog, 19);
         wsys::ClickDlgItem(dialog, 1);
     });
-    ASSERT_EQ(View().ShownScheduleCount, 3);
-    EXPECT_EQ(View().WeekSet.slots[0].day, kMonday + 2);
-    EXPECT_EQ(View().WeekSet.slots[1].day, kMonday + 4);
-    EXPECT_EQ(View().WeekSet.slots[2].day, kMonday + 7);
-    EXPECT_EQ(View().DisplayedDay, kMonday + 2);
+    ASSERT_EQ(CurrentView().ShownScheduleCount, 3);
+    EXPECT_EQ(CurrentView().WeekSet.slots[0].day, kMonday + 2);
+    EXPECT_EQ(CurrentView().WeekSet.slots[1].day, kMonday + 4);
+    EXPECT_EQ(CurrentView().WeekSet.slots[2].day, kMonday + 7);
+    EXPECT_EQ(CurrentView().DisplayedDay, kMonday + 2);
     EXPECT_EQ(HeaderLine(Window(2)), "Mon 7/27/26 <+7> 0 events occupying :00 ");
     Send(Command::NextDay);
-    EXPECT_EQ(View().WeekSet.slots[0].day, kMonday + 4);
-    EXPECT_EQ(View().DisplayedDay, kMonday + 4);
+    EXPECT_EQ(CurrentView().WeekSet.slots[0].day, kMonday + 4);
+    EXPECT_EQ(CurrentView().DisplayedDay, kMonday + 4);
 }
 
 TEST_F(ScheduleViewTest, WeekDialogRefusesAWeekWithoutDaysAndCancelKeepsTwoWindows) {
@@ -341,12 +343,12 @@ TEST_F(ScheduleViewTest, WeekDialogRefusesAWeekWithoutDaysAndCancelKeepsTwoWindo
         EXPECT_EQ(wsys::ActiveDialog(), dialog);
         wsys::ClickDlgItem(dialog, 2);
     });
-    EXPECT_EQ(View().WeekSet.count, 0);
-    EXPECT_EQ(View().WeekSet.weekdayMask, 62);
-    EXPECT_EQ(View().ViewMode, ViewKind::Week);
-    ASSERT_EQ(View().ShownScheduleCount, 2);
-    EXPECT_EQ(View().WeekSet.slots[0].day, kMonday);
-    EXPECT_EQ(View().WeekSet.slots[1].day, kTuesday);
+    EXPECT_EQ(CurrentView().WeekSet.count, 0);
+    EXPECT_EQ(CurrentView().WeekSet.weekdayMask, 62);
+    EXPECT_EQ(CurrentView().ViewMode, ViewKind::Week);
+    ASSERT_EQ(CurrentView().ShownScheduleCount, 2);
+    EXPECT_EQ(CurrentView().WeekSet.slots[0].day, kMonday);
+    EXPECT_EQ(CurrentView().WeekSet.slots[1].day, kTuesday);
     Send(Command::NextEvent);
     Send(Command::NextPage);
 }
@@ -384,12 +386,12 @@ TEST_F(ScheduleViewTest, IncrementalPaintsEqualAFullRepaint) {
             SetNow(now);
         }
         std::vector<std::vector<std::string>> incremental;
-        for (int i = 0; i < View().ShownScheduleCount; ++i)
+        for (int i = 0; i < CurrentView().ShownScheduleCount; ++i)
             incremental.push_back(Rows(Window(i)));
-        for (int i = 0; i < View().ShownScheduleCount; ++i)
+        for (int i = 0; i < CurrentView().ShownScheduleCount; ++i)
             wsys::InvalidateWindow(Window(i), true);
         wsys::ProcessUntilIdle();
-        for (int i = 0; i < View().ShownScheduleCount; ++i)
+        for (int i = 0; i < CurrentView().ShownScheduleCount; ++i)
             ASSERT_EQ(incremental[static_cast<std::size_t>(i)], Rows(Window(i)))
                 << "window " << i << " after step " << step << " (pick " << pick << ")";
     }
@@ -422,7 +424,7 @@ TEST_F(ScheduleViewTest, ATallWindowClearsTheRowsTheDayNoLongerFills) {
         Add(kMonday, Fixed(("Fixed " + std::to_string(i)).c_str(),
                            static_cast<MinuteOfDay>(At(8, 0) + 20 * i), 10));
     Show(kMonday);
-    ASSERT_GT(View().CurrentSet().slots[0].rows, 84);
+    ASSERT_GT(CurrentView().CurrentSet().slots[0].rows, 84);
     const std::size_t before = Rows(Window(0)).size();
     SetNow(At(7, 30));  // the free time after the sliding event is gone
     const std::vector<std::string> incremental = Rows(Window(0));
