@@ -1,5 +1,6 @@
 #include "dialogs/wkglance.h"
 
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "wsys/dialog.h"
 #include "wsys/msgbox.h"
@@ -40,7 +41,7 @@ class WeekGlanceDialog {
 
     void Initialise(wsys::WindowHandle dialog) {
         const int count = choice_.count == 0 ? 2 : choice_.count;
-        if (count < 1 || count > 7) InternalError("dlg", 412);
+        if (count < 1 || count > 7) InternalError(modules::kDlg, 412);
         ChooseCount(dialog, kCountButtonBase + count);
         wsys::SetDlgItemFocus(dialog, kCountButtonBase + count);
         if (choice_.weekdayMask == 0) choice_.weekdayMask = kWorkWeekdays;

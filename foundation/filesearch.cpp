@@ -16,7 +16,8 @@ std::string PathInDirectory(const std::string& directory, const std::string& nam
 std::optional<std::string> FindInDirectory(const std::string& directory, const std::string& name) {
     if (name.empty()) return std::nullopt;
     std::error_code error;
-    const fs::path base = fs::absolute(directory.empty() ? fs::path(".") : fs::path(directory), error);
+    const fs::path base =
+        fs::absolute(directory.empty() ? fs::path(".") : fs::path(directory), error);
     if (error) return std::nullopt;
     if (fs::is_regular_file(base / name, error)) return (base / name).lexically_normal().string();
     std::optional<std::string> found;

@@ -3,6 +3,7 @@
 #include "engine/sched.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
@@ -48,7 +49,8 @@ int Beep() {
 }  // namespace
 
 void MoveSelection(Command command) {
-    if (command != Command::PriorEvent && command != Command::NextEvent) InternalError("face", 120);
+    if (command != Command::PriorEvent && command != Command::NextEvent)
+        InternalError(modules::kFace, 120);
     const wsys::WindowHandle window = SelectedScheduleWindow();
     const LocalRef term = window != 0 ? FindTerm(CurrentView().DisplayedDay) : 0;
     if (term == 0 || TermSelectedEntry(term) == 0) return;

@@ -1,5 +1,6 @@
 #include "shell/viewstate.h"
 
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "wsys/window.h"
 
@@ -40,13 +41,13 @@ bool IsShownScheduleWindow(wsys::WindowHandle window) {
 
 ScheduleSlot& SlotOfWindow(wsys::WindowHandle window, int* index) {
     ViewState& view = CurrentView();
-    if (window == 0 || !wsys::IsWindow(window)) InternalError("winds", 310);
+    if (window == 0 || !wsys::IsWindow(window)) InternalError(modules::kWinds, 310);
     for (int i = 0; i < view.ShownScheduleCount; ++i) {
         if (view.ScheduleWindows[static_cast<std::size_t>(i)] != window) continue;
         if (index != nullptr) *index = i;
         return view.CurrentSet().slots[static_cast<std::size_t>(i)];
     }
-    InternalError("winds", 317);
+    InternalError(modules::kWinds, 317);
 }
 
 DayNumber DayOfWindow(wsys::WindowHandle window) {

@@ -5,6 +5,7 @@
 #include "dialogs/wkglance.h"
 #include "engine/nextprio.h"
 #include "foundation/dates.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "shell/actlist.h"
@@ -47,7 +48,7 @@ void RebuildHeaderStrip(wsys::WindowHandle mainWindow, const wsys::Rect& client)
 
 void DestroyScheduleWindows() {
     for (wsys::WindowHandle& window : CurrentView().ScheduleWindows) {
-        if (window != 0 && !wsys::DestroyWindow(window)) InternalError("paint", 160);
+        if (window != 0 && !wsys::DestroyWindow(window)) InternalError(modules::kPaint, 160);
         window = 0;
     }
 }
@@ -152,7 +153,7 @@ DayCommands LayOutView(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
             LayOutWeek(mainWindow, area);
             return DayCommands::Available;
         default:
-            InternalError("paint", 230);
+            InternalError(modules::kPaint, 230);
     }
 }
 

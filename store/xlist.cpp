@@ -2,6 +2,7 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
@@ -10,7 +11,7 @@
 namespace ov {
 namespace {
 
-constexpr const char* kModule = "xlist";
+constexpr std::string_view kModule = modules::kXlist;
 
 // A task's activity record and recurrence record, locked together for one read or change.
 class LockedTask {
