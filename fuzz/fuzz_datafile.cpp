@@ -43,7 +43,7 @@ class FuzzInterface : public ov::UserInterface {
 
 // What the program does with a loaded store before and around its first save.
 void UseTheStore() {
-    ov::ValidateTerminalChain();
+    ov::ValidateTermChainOrder();
     for (ov::LocalRef link = ov::LinkNext(ov::TaskChain); link != 0; link = ov::LinkNext(link)) {
         ov::Handle task = ov::LinkItem(link);
         ov::OccursOn(task, ov::Today);
@@ -51,7 +51,7 @@ void UseTheStore() {
         ov::GlobalUnlock(task);
         ov::LocalRef exceptions = ov::RuleExceptions(ov::GlobalLock(rule));
         ov::GlobalUnlock(rule);
-        if (exceptions != 0) ov::ValidateXlist(exceptions);
+        if (exceptions != 0) ov::ValidateExceptionListOrder(exceptions);
     }
     for (ov::LocalRef link = ov::LinkNext(ov::TermChain); link != 0; link = ov::LinkNext(link))
         ov::RetimeDay(ov::TermEntries(ov::LinkItem(link)));

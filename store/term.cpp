@@ -102,7 +102,7 @@ LocalRef CreateTerm(DayNumber day, Status& status) {
     SetTermEntryCount(term, 0);
     SetLinkItem(link, term);
     InsertLinkAfter(link, place);
-    ValidateTerminalChain();
+    ValidateTermChainOrder();
     if (day >= Today && installedFiller != nullptr && installedFiller(term, status) == 0) {
         DropTerm(link);
         ShowNoMemory("Couldn't add new schedule. (04)");
@@ -133,7 +133,7 @@ unsigned TermCount() {
     return CountLinks(FirstTermLink());
 }
 
-int ValidateTerminalChain() {
+int ValidateTermChainOrder() {
     DayNumber previous = 0;
     for (LocalRef link = FirstTermLink(); link != 0; link = LinkNext(link)) {
         const DayNumber day = TermDay(LinkItem(link));

@@ -77,7 +77,7 @@ int AddException(Handle task, DayNumber day, LocalRef entry, Status& status) {
     SetLinkItem(link, day);
     SetLinkExtra(link, entry);
     InsertLinkAfter(link, PlaceForDay(head, day));
-    ValidateXlist(head);
+    ValidateExceptionListOrder(head);
     SetRuleExceptionCount(locked.rule(),
                           static_cast<std::uint16_t>(RuleExceptionCount(locked.rule()) + 1));
     return 1;
@@ -132,7 +132,7 @@ int PurgeAllPastCancellations(LocalRef taskChainHead) {
     return 1;
 }
 
-int ValidateXlist(LocalRef head) {
+int ValidateExceptionListOrder(LocalRef head) {
     if (head == 0) return 1;
     DayNumber previous = 0;
     for (LocalRef xentry = LinkNext(head); xentry != 0; xentry = LinkNext(xentry)) {

@@ -146,7 +146,7 @@ TEST_F(TermDeathTest, LookupsAndCountsCheckTheirDay) {
     LocalRef early = CreateTerm(100, status);
     CreateTerm(200, status);
     SetTermDay(early, 200);
-    EXPECT_INTERNAL_ERROR(ValidateTerminalChain(), "TERM212");
+    EXPECT_INTERNAL_ERROR(ValidateTermChainOrder(), "TERM212");
     SetTermDay(early, 100);
     const LocalRef chain = TermChain;
     TermChain = 0;
