@@ -17,6 +17,7 @@
 #include "store/state.h"
 #include "store/term.h"
 #include "tests/shell/views_fixture.h"
+#include "tests/support/row_name.h"
 #include "wsys/application.h"
 #include "wsys/dialog.h"
 #include "wsys/menu.h"
@@ -90,45 +91,43 @@ struct DayCase {
     std::vector<std::string> rows;
 };
 
-TEST_F(ScheduleViewTest, DaysShowTheirEntriesFreeTimeAndLoad) {
-    const std::vector<DayCase> cases = {
-        {"free time between two entries",
-         {{Floating("Plan", At(9, 0), 60), 0}, {Floating("Call", At(10, 30), 30), 0}},
-         "Tuesday 7/21/26 <+1> 2 events occupying 1:30 (:30 free) 75% full",
-         {" 9:00a | Plan (1:00)[inverted]", "10:00a | FREE (:30)", "10:30a | Call (:30)"}},
-        {"free time only after everything before has ended",
-         {{Fixed("Long", At(9, 0), 120), 0},
-          {Fixed("Short", At(10, 0), 30), 0},
-          {Fixed("Late", At(12, 0), 60), 0}},
-         "Tuesday 7/21/26 <+1> 2 events occupying 3:00 (1:00 free) 75% full",
-         {" 9:00a[underline] | Long (2:00)[inverted]", "10:00a[underline][grey] | Short (:30)",
-          "11:00a | FREE (1:00)", "12:00p[underline] | Late (1:00)"}},
-        {"times after midnight and noon",
-         {{Fixed("Night", At(0, 15), 15), 0}, {Fixed("Lunch", At(12, 30), 30), 0}},
-         "Tuesday 7/21/26 <+1> 2 events occupying :45 (12:00 free) 05% full",
-         {"12:15a[underline] | Night (:15)[inverted]", "12:30a | FREE (12:00)",
-          "12:30p[underline] | Lunch (:30)"}},
-        {"completed, highlighted and recurring marks",
-         {{Floating("Done", At(9, 0), 30, Completed), At(9, 0)},
-          {Floating("Star", At(10, 0), 30, Highlighted | AlarmOn), 0}},
-         "Tuesday 7/21/26 <+1> 2 events occupying 1:00 (:30 free) 66% full",
-         {" 9:00a  | Done (:30)[strike][inverted]", " 9:30a | FREE (:30)",
-          "10:00a | Star -a (:30)[underline]"}},
-    };
-    DayNumber day = kTuesday;
-    for (const DayCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ResetStore();
-        Status status = 0;
-        ASSERT_EQ(InitialiseStore(status), 1);
-        for (const auto& [spec, begin] : c.entries)
-            Add(day, spec, begin);
-        Show(day);
-        EXPECT_EQ(HeaderLine(Window(0)), c.header);
-        EXPECT_EQ(EntryRows(), c.rows);
-        Show(kMonday);
-    }
+const DayCase kDayCases[] = {
+    {"free time between two entries",
+     {{Floating("Plan", At(9, 0), 60), 0}, {Floating("Call", At(10, 30), 30), 0}},
+     "Tuesday 7/21/26 <+1> 2 events occupying 1:30 (:30 free) 75% full",
+     {" 9:00a | Plan (1:00)[inverted]", "10:00a | FREE (:30)", "10:30a | Call (:30)"}},
+    {"free time only after everything before has ended",
+     {{Fixed("Long", At(9, 0), 120), 0},
+      {Fixed("Short", At(10, 0), 30), 0},
+      {Fixed("Late", At(12, 0), 60), 0}},
+     "Tuesday 7/21/26 <+1> 2 events occupying 3:00 (1:00 free) 75% full",
+     {" 9:00a[underline] | Long (2:00)[inverted]", "10:00a[underline][grey] | Short (:30)",
+      "11:00a | FREE (1:00)", "12:00p[underline] | Late (1:00)"}},
+    {"times after midnight and noon",
+     {{Fixed("Night", At(0, 15), 15), 0}, {Fixed("Lunch", At(12, 30), 30), 0}},
+     "Tuesday 7/21/26 <+1> 2 events occupying :45 (12:00 free) 05% full",
+     {"12:15a[underline] | Night (:15)[inverted]", "12:30a | FREE (12:00)",
+      "12:30p[underline] | Lunch (:30)"}},
+    {"completed, highlighted and recurring marks",
+     {{Floating("Done", At(9, 0), 30, Completed), At(9, 0)},
+      {Floating("Star", At(10, 0), 30, Highlighted | AlarmOn), 0}},
+     "Tuesday 7/21/26 <+1> 2 events occupying 1:00 (:30 free) 66% full",
+     {" 9:00a  | Done (:30)[strike][inverted]", " 9:30a | FREE (:30)",
+      "10:00a | Star -a (:30)[underline]"}},
+};
+
+class DayViewTest : public ScheduleViewTest, public testing::WithParamInterface<DayCase> {};
+
+TEST_P(DayViewTest, ShowsTheEntriesFreeTimeAndLoad) {
+    const DayCase& c = GetParam();
+    for (const auto& [spec, begin] : c.entries)
+        Add(kTuesday, spec, begin);
+    Show(kTuesday);
+    EXPECT_EQ(HeaderLine(Window(0)), c.header);
+    EXPECT_EQ(EntryRows(), c.rows);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DayViewTest, testing::ValuesIn(kDayCases), NamedRow());
 
 TEST_F(ScheduleViewTest, APastDayWithoutPlacedEntriesIsArchived) {
     Show(kMonday - 1);
