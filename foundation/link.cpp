@@ -61,13 +61,15 @@ int SwapWithNextLink(LocalRef first, LocalRef second) {
 
 LocalRef FindChainHead(LocalRef link) {
     if (link == 0) InternalError(modules::kLink, 53);
-    while (LinkPrevious(link) != 0) link = LinkPrevious(link);
+    while (LinkPrevious(link) != 0)
+        link = LinkPrevious(link);
     return link;
 }
 
 unsigned CountLinks(LocalRef link) {
     unsigned count = 0;
-    for (; link != 0; link = LinkNext(link)) ++count;
+    for (; link != 0; link = LinkNext(link))
+        ++count;
     return count;
 }
 
@@ -85,8 +87,10 @@ int FreeChainLinks(LocalRef link) {
 int ValidateChain(LocalRef head) {
     if (head == 0) return 0;
     LocalRef link = head;
-    while (LinkNext(link) != 0) link = LinkNext(link);
-    while (LinkPrevious(link) != 0) link = LinkPrevious(link);
+    while (LinkNext(link) != 0)
+        link = LinkNext(link);
+    while (LinkPrevious(link) != 0)
+        link = LinkPrevious(link);
     return link == head ? 1 : 0;
 }
 

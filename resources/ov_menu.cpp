@@ -57,17 +57,16 @@ void RegisterSchedulerMenu() {
                           Item("Next week\tF8", Command::NextWeek),
                           Item("Specific &Date...\tF9", Command::SpecificDate),
                       }),
-            MenuPopup("&Juggle",
-                      {
-                          Item("Move event earlier in day\tCtrl+Up", Command::MoveEventEarlier),
-                          Item("Move event later in day\tCtrl+Down", Command::MoveEventLater),
-                          Item("Move event prior schedule\tCtrl+Left",
-                               Command::MoveEventPriorSchedule),
-                          Item("Move event next schedule\tCtrl+Right",
-                               Command::MoveEventNextSchedule),
-                          Item("Move event prior week\tCtrl+F7", Command::MoveEventPriorWeek),
-                          Item("Move event next week\tCtrl+F8", Command::MoveEventNextWeek),
-                      }),
+            MenuPopup(
+                "&Juggle",
+                {
+                    Item("Move event earlier in day\tCtrl+Up", Command::MoveEventEarlier),
+                    Item("Move event later in day\tCtrl+Down", Command::MoveEventLater),
+                    Item("Move event prior schedule\tCtrl+Left", Command::MoveEventPriorSchedule),
+                    Item("Move event next schedule\tCtrl+Right", Command::MoveEventNextSchedule),
+                    Item("Move event prior week\tCtrl+F7", Command::MoveEventPriorWeek),
+                    Item("Move event next week\tCtrl+F8", Command::MoveEventNextWeek),
+                }),
             MenuPopup("Sche&dules",
                       {
                           Item("&Single schedule", Command::SingleSchedule),

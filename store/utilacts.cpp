@@ -81,7 +81,6 @@ std::string ActivityName(Handle activity) {
     return ReadName(title);
 }
 
-
 void FreeActivity(Handle activity) {
     std::uint8_t* record = LockRecord(activity);
     if (record == nullptr) InternalError(kModule, 243);

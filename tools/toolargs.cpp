@@ -6,7 +6,8 @@
 
 namespace ov::tools {
 
-std::vector<std::string> ToolArguments(int argc, char** argv, std::size_t count, const char* usage) {
+std::vector<std::string> ToolArguments(int argc, char** argv, std::size_t count,
+                                       const char* usage) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
     bool wrong = arguments.size() != count;
     for (const std::string& argument : arguments) {
