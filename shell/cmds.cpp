@@ -2,6 +2,7 @@
 
 #include "datafile/paksave.h"
 #include "foundation/today.h"
+#include "printing/print.h"
 #include "shell/face.h"
 #include "shell/hooks.h"
 #include "shell/mainwnd.h"
@@ -92,6 +93,12 @@ void CommonTail() {
 // The commands of this dispatcher; false for a number it does not know.
 bool Dispatch(int command, std::intptr_t lParam) {
     switch (command) {
+        case 3:
+            if (DisplayedDay != 0) PrintDay(MainWindow, DisplayedDay);
+            return true;
+        case 4:
+            PrintDay(MainWindow, Today);
+            return true;
         case 5:
             if (!SelectNeighbourWindow(1)) NextDay();
             return true;
