@@ -69,6 +69,7 @@ class RecordingBackEnd final : public PrintBackEnd {
     }
 
     bool Finish() override {
+        if (recorder_.refuseFinish) return false;
         recorder_.jobs.at(job_).state = PrintJob::State::Finished;
         return true;
     }

@@ -132,6 +132,7 @@ class PrintRecorder {
     PageGeometry page{2181, 3207, 300};
     bool refuseStart = false;
     int failingSheet = 0;  // the end of this sheet (1 = the first) fails
+    bool refuseFinish = false;
     std::vector<PrintJob> jobs;
 };
 

@@ -344,6 +344,7 @@ TEST_F(PrintTest, FailuresShowTheirMessagesAndFinishNoJob) {
         const char* device;
         bool refuseStart;
         int failingSheet;
+        bool refuseFinish;
         std::vector<std::string> messages;
         bool asked;
     };
@@ -352,12 +353,13 @@ TEST_F(PrintTest, FailuresShowTheirMessagesAndFinishNoJob) {
     const std::string error = "Printer error occurred. ";
     const std::string sheet = "Printing Error. Check your printer and printer setup";
     const Case cases[] = {
-        {"an entry without a port", "Laser,lp", false, 0, {link}, false},
-        {"a queue the system does not know", "No such queue,cups,", false, 0, {link}, false},
-        {"an unknown driver", "Laser,hppcl,LPT1:", false, 0, {link}, false},
-        {"the document refused", "Test,record,", true, 0, {setup}, false},
-        {"page 1 fails", "Test,record,", false, 1, {sheet, error}, false},
-        {"page 2 fails", "Test,record,", false, 2, {error}, true},
+        {"an entry without a port", "Laser,lp", false, 0, false, {link}, false},
+        {"a queue the system does not know", "No such queue,cups,", false, 0, false, {link}, false},
+        {"an unknown driver", "Laser,hppcl,LPT1:", false, 0, false, {link}, false},
+        {"the document refused", "Test,record,", true, 0, false, {setup}, false},
+        {"page 1 fails", "Test,record,", false, 1, false, {sheet, error}, false},
+        {"page 2 fails", "Test,record,", false, 2, false, {error}, true},
+        {"the document cannot be completed", "Test,record,", false, 0, true, {error}, true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -365,6 +367,7 @@ TEST_F(PrintTest, FailuresShowTheirMessagesAndFinishNoJob) {
         recorder.jobs.clear();
         recorder.refuseStart = k.refuseStart;
         recorder.failingSheet = k.failingSheet;
+        recorder.refuseFinish = k.refuseFinish;
         ui.boxes.clear();
         questions.clear();
 
