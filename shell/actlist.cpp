@@ -1,9 +1,9 @@
 #include "shell/actlist.h"
 
+#include "engine/rowtext.h"
 #include "foundation/link.h"
 #include "foundation/today.h"
 #include "shell/paint.h"
-#include "shell/rowtext.h"
 #include "shell/viewstate.h"
 #include "store/actchain.h"
 #include "store/records.h"

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "engine/betasche.h"
+#include "engine/rowtext.h"
 #include "engine/sched.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"
 #include "foundation/parse.h"
 #include "foundation/today.h"
-#include "shell/rowtext.h"
 #include "store/state.h"
 #include "store/term.h"
 
