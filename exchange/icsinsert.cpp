@@ -39,7 +39,15 @@ Handle NewActivity(const ActivityValues& values, std::uint8_t roleFlags, Status&
     return activity;
 }
 
-// Places a new entry of the activity into the day; a completed activity keeps its begin.
+// Places a new entry into the day as it is scheduled now, as the desktop program places into a
+// day it shows; a completed activity keeps its begin.
+int PlaceNewEntry(LocalRef entry, DayNumber day, Status& status) {
+    LocalRef chain = DayEntryChain(day, status);
+    if (chain == 0) return 0;
+    RetimeDay(chain);
+    return PlaceEntry(entry, day, status);
+}
+
 int PlaceOnDay(Handle activity, DayNumber day, MinuteOfDay begin, Status& status) {
     LocalRef entry = AllocLocal(status, kLongLink);
     if (entry == 0) {
@@ -48,7 +56,7 @@ int PlaceOnDay(Handle activity, DayNumber day, MinuteOfDay begin, Status& status
     }
     SetEntryActivity(entry, activity);
     SetEntryBegin(entry, begin);
-    return PlaceEntry(entry, day, status);
+    return PlaceNewEntry(entry, day, status);
 }
 
 int InsertOneTime(const OneTimeImport& oneTime, Status& status) {
@@ -107,7 +115,7 @@ int InsertException(Handle task, const ChangedOccurrence& changed, Status& statu
     SetEntryBegin(entry, changed.values.begin);
     SetExceptionEntry(task, changed.day, entry);
     return AddToActivityList(exception, changed.day, status) &&
-           PlaceEntry(entry, changed.day, status);
+           PlaceNewEntry(entry, changed.day, status);
 }
 
 int InsertRecurring(const RecurringImport& recurring, Status& status) {
