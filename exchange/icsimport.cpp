@@ -143,8 +143,10 @@ std::optional<LocalMoment> LocalOf(const icaltimetype& time) {
 // Where and how long an event is.
 struct EventTimes {
     bool allDay = false;
-    icaltimetype start{};  // as the file gives it
-    LocalMoment local;     // its local day and minute
+    icaltimetype ruleStart{};  // DTSTART as the file gives it
+    icaltimetype start{};      // where the import begins: DTSTART, or for a recurring event
+                               // begun before 1980 its first occurrence from today on
+    LocalMoment local;         // the local day and minute of `start`
     int minutes = 0;       // timed events
     int days = 1;          // all-day events: the days they cover
 };
@@ -211,6 +213,10 @@ class CalendarReader {
     void ReadEvent(icalcomponent* event, const std::vector<icalcomponent*>& changes);
     std::optional<EventTimes> TimesOf(icalcomponent* event, const std::string& title,
                                       std::string& why);
+    std::optional<icaltimetype> FirstOccurrenceFromToday(icalcomponent* event,
+                                                         const icaltimetype& start,
+                                                         const std::string& title);
+    icaltimetype WindowStartFor(const icaltimetype& like) const;
     ActivityValues ValuesOf(icalcomponent* event, const std::string& title,
                             const EventTimes& times, std::string& note);
     void AddAlarm(icalcomponent* event, const EventTimes& times, ActivityValues& values,
@@ -248,21 +254,48 @@ void CalendarReader::CheckCount() {
                       " activities to import"};
 }
 
+bool Recurs(icalcomponent* event) {
+    return !Properties(event, ICAL_RRULE_PROPERTY).empty() ||
+           !Properties(event, ICAL_RDATE_PROPERTY).empty();
+}
+
+// The first occurrence of a recurring event from today on; nothing when it has none.
+std::optional<icaltimetype> CalendarReader::FirstOccurrenceFromToday(icalcomponent* event,
+                                                                     const icaltimetype& start,
+                                                                     const std::string& title) {
+    std::optional<icaltimetype> first;
+    auto consider = [&](const icaltimetype& time) {
+        std::optional<LocalMoment> local = LocalOf(time);
+        if (!local) return time.year < 1980;  // on over the days before 1980
+        if (local->day < windowFirst_) return true;
+        if (!first || SecondsOf(time) < SecondsOf(*first)) first = time;
+        return false;
+    };
+    for (icalproperty* rule : Properties(event, ICAL_RRULE_PROPERTY))
+        rules_.Follow(icalproperty_get_rrule(rule), start, WindowStartFor(start), consider);
+    for (icalproperty* rdate : Properties(event, ICAL_RDATE_PROPERTY)) {
+        icaltimetype time = TimeOf(rdate, event, title);
+        if (!icaltime_is_null_time(time)) consider(time);
+    }
+    return first;
+}
+
+// A date-time a day before today in the zone of `like`, where following a rule may skip to.
+icaltimetype CalendarReader::WindowStartFor(const icaltimetype& like) const {
+    return icaltime_from_timet_with_zone(MomentOfLocal(windowFirst_, kDayStart) - kSecondsPerDay,
+                                         like.is_date, like.zone);
+}
+
 std::optional<EventTimes> CalendarReader::TimesOf(icalcomponent* event, const std::string& title,
                                                   std::string& why) {
     icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     EventTimes times;
-    times.start = startProperty != nullptr ? TimeOf(startProperty, event, title) : icaltime_null_time();
-    if (icaltime_is_null_time(times.start)) {
+    times.ruleStart = startProperty != nullptr ? TimeOf(startProperty, event, title) : icaltime_null_time();
+    if (icaltime_is_null_time(times.ruleStart)) {
         why = "it has no start";
         return std::nullopt;
     }
-    std::optional<LocalMoment> local = LocalOf(times.start);
-    if (!local) {
-        why = "it lies outside the years 1980 to 2068";
-        return std::nullopt;
-    }
-    times.local = *local;
+    times.start = times.ruleStart;
     times.allDay = times.start.is_date != 0;
 
     long long seconds = 0;
@@ -278,6 +311,23 @@ std::optional<EventTimes> CalendarReader::TimesOf(icalcomponent* event, const st
         why = "it ends before it begins";
         return std::nullopt;
     }
+
+    // A birthday recurs from the year of birth: such an event comes in from today on.
+    if (times.start.year < 1980 && Recurs(event)) {
+        std::optional<icaltimetype> first = FirstOccurrenceFromToday(event, times.start, title);
+        if (!first) {
+            why = "it has no occurrence from today on";
+            return std::nullopt;
+        }
+        times.start = *first;
+    }
+    std::optional<LocalMoment> local = LocalOf(times.start);
+    if (!local) {
+        why = "it lies outside the years 1980 to 2068";
+        return std::nullopt;
+    }
+    times.local = *local;
+
     if (times.allDay) {
         long long days = std::max<long long>(1, (seconds + kSecondsPerDay - 1) / kSecondsPerDay);
         if (days > kExpansionDays) {
@@ -315,7 +365,7 @@ void CalendarReader::AddAlarm(icalcomponent* event, const EventTimes& times,
             read.atEnd = related != nullptr && icalparameter_get_related(related) == ICAL_RELATED_END;
         } else {
             if (!IsValidTime(when.time)) continue;
-            read.minutesBefore = (SecondsOf(times.start) - SecondsOf(when.time)) / 60;
+            read.minutesBefore = (SecondsOf(times.ruleStart) - SecondsOf(when.time)) / 60;
         }
         alarms.push_back(read);
     }
@@ -431,7 +481,7 @@ std::optional<DayNumber> CalendarReader::LastDayOf(const icalrecurrencetype& rul
                                                    const std::string& title) {
     if (rule.count > 0) {
         icaltimetype last = icaltime_null_time();
-        bool ended = rules_.Follow(rule, times.start, icaltime_null_time(), [&](const icaltimetype& t) {
+        bool ended = rules_.Follow(rule, times.ruleStart, icaltime_null_time(), [&](const icaltimetype& t) {
             last = t;
             return true;
         });
@@ -511,11 +561,9 @@ void CalendarReader::AddExpanded(icalcomponent* event, const std::string& title,
             occurrences.emplace(local->day, local->minute);
         return true;
     };
-    icaltimetype from = icaltime_from_timet_with_zone(MomentOfLocal(windowFirst_, kDayStart) - kSecondsPerDay,
-                                                      times.start.is_date, times.start.zone);
     for (icalproperty* rule : Properties(event, ICAL_RRULE_PROPERTY))
-        rules_.Follow(icalproperty_get_rrule(rule), times.start, from, keep);
-    keep(times.start);
+        rules_.Follow(icalproperty_get_rrule(rule), times.ruleStart, WindowStartFor(times.ruleStart), keep);
+    keep(times.ruleStart);
     for (icalproperty* rdate : Properties(event, ICAL_RDATE_PROPERTY)) {
         icaltimetype time = TimeOf(rdate, event, title);
         if (!icaltime_is_null_time(time)) keep(time);
@@ -551,6 +599,16 @@ void CalendarReader::ReadEvent(icalcomponent* event, const std::vector<icalcompo
         Report(title, "it is cancelled", true);
         return;
     }
+    if (!Properties(event, ICAL_EXRULE_PROPERTY).empty()) {
+        Report(title, "it leaves out occurrences by a rule (EXRULE), which an import does not follow", true);
+        return;
+    }
+    for (icalproperty* rule : Properties(event, ICAL_RRULE_PROPERTY)) {
+        if (icalproperty_get_rrule(rule).freq < ICAL_DAILY_RECURRENCE) {
+            Report(title, "it repeats more often than once a day", true);
+            return;
+        }
+    }
     std::string why;
     std::optional<EventTimes> times = TimesOf(event, title, why);
     if (!times) {
@@ -559,20 +617,9 @@ void CalendarReader::ReadEvent(icalcomponent* event, const std::vector<icalcompo
     }
     std::string note;
     ActivityValues values = ValuesOf(event, title, *times, note);
-    std::vector<icalproperty*> rules = Properties(event, ICAL_RRULE_PROPERTY);
-    if (rules.empty() && Properties(event, ICAL_RDATE_PROPERTY).empty()) {
+    if (!Recurs(event)) {
         AddOneTime(title, *times, values, note);
         return;
-    }
-    if (!Properties(event, ICAL_EXRULE_PROPERTY).empty()) {
-        Report(title, "it leaves out occurrences by a rule (EXRULE), which an import does not follow", true);
-        return;
-    }
-    for (icalproperty* rule : rules) {
-        if (icalproperty_get_rrule(rule).freq < ICAL_DAILY_RECURRENCE) {
-            Report(title, "it repeats more often than once a day", true);
-            return;
-        }
     }
     if (times->allDay && times->days > 1) {
         Report(title, "it recurs and lasts several days", true);

@@ -50,6 +50,20 @@ TEST_F(ImportTest, ATitleIsCutToWhatTheDialogHolds) {
     EXPECT_EQ(plan.oneTime[0].values.title, std::string(79, 'x'));
 }
 
+// A birthday recurs from the year of birth, before the scheduler's first day: it comes in from
+// its next occurrence, and a count still counts from the year of birth.
+TEST_F(ImportTest, ARecurringEventBegunBefore1980ComesInFromToday) {
+    ImportPlan plan = Plan(Calendar(Event({"UID:1", "DTSTART;VALUE=DATE:19600122", "RRULE:FREQ=YEARLY;COUNT=100",
+                                           "SUMMARY:Birthday"})));
+    ASSERT_EQ(plan.recurring.size(), 1u);
+    const RecurringImport& birthday = plan.recurring[0];
+    EXPECT_EQ(birthday.rule.kind, Annually);
+    EXPECT_EQ(birthday.rule.firstDay, DateToDayNumber(1, 22, 2027));
+    EXPECT_EQ(birthday.rule.lastDay, DateToDayNumber(1, 22, 2059));
+    EXPECT_EQ(birthday.values.latestEnd, At(23, 59));
+    EXPECT_EQ(plan.outcomes.at(0).text, "recurring from Fri 1/22/27, all day until 1/22/59");
+}
+
 // What the scheduler cannot keep is left out, each with its reason; the rest is imported.
 TEST_F(ImportTest, EventsTheSchedulerCannotKeepAreLeftOutWithTheReason) {
     struct Case {
@@ -64,6 +78,8 @@ TEST_F(ImportTest, EventsTheSchedulerCannotKeepAreLeftOutWithTheReason) {
         {Event({"SUMMARY:x", "DTSTART:20261221T090000", "RRULE:FREQ=HOURLY"}),
          "it repeats more often than once a day"},
         {Event({"SUMMARY:x", "DTSTART:20261221T090000", "STATUS:CANCELLED"}), "it is cancelled"},
+        {Event({"SUMMARY:x", "DTSTART:19701221T090000", "RRULE:FREQ=DAILY;COUNT=3"}),
+         "it has no occurrence from today on"},
         {Event({"SUMMARY:x", "DTSTART:20261221T090000", "RRULE:FREQ=DAILY", "EXRULE:FREQ=WEEKLY"}),
          "it leaves out occurrences by a rule (EXRULE)"},
         {Event({"SUMMARY:x", "DTSTART;VALUE=DATE:20261221", "DTEND;VALUE=DATE:20261224", "RRULE:FREQ=YEARLY"}),
