@@ -234,7 +234,7 @@ TEST_F(CalcurseTest, ImportsWhatCalcurseExports) {
         "12/21/2026 @ 14:00 -> 12/21/2026 @ 14:30 {1W -> 02/01/2027} |Piano lesson\n"
         "12/21/2026 @ 08:00 -> 12/21/2026 @ 08:15 {1D !12/23/2026} |Stretch\n"
         "12/23/2026 @ 17:00 -> 12/23/2026 @ 18:00 {2M} !Book club\n");
-    WriteFile("calcurse.ics", Run("calcurse -D " + data + " -xical"));
+    WriteFile("calcurse.ics", Run("calcurse -C " + data + " -D " + data + " -xical"));
     std::string out, errors;
     ASSERT_EQ(Import(directory + "/calcurse.ics", out, errors), 0) << errors;
     EXPECT_NE(out.find("  \"Piano lesson\": recurring from Mon 12/21/26 at 2pm until 2/1/27\n"), std::string::npos) << out;
@@ -267,9 +267,9 @@ TEST_F(CalcurseTest, CalcurseReadsTheExport) {
     ASSERT_EQ(Export({"tomorrow", "--days", "1"}, exported, errors), 0);
     WriteFile("export.ics", exported);
     std::string data = NewCalcurseDirectory("calcurse", "");
-    EXPECT_EQ(Run("calcurse -D " + data + " -i " + directory + "/export.ics 2>&1"),
+    EXPECT_EQ(Run("calcurse -C " + data + " -D " + data + " -i " + directory + "/export.ics 2>&1"),
               "Import process report: 0041 lines read\n2 apps / 0 events / 0 todos / 0 skipped\n");
-    EXPECT_EQ(Run("calcurse -D " + data + " -Q --from 12/21/2026 --days 1 --format-apt "
+    EXPECT_EQ(Run("calcurse -C " + data + " -D " + data + " -Q --from 12/21/2026 --days 1 --format-apt "
                   "'%(start:%H:%M)-%(end:%H:%M) %m\\n'"),
               "12/21/26:\n09:00-10:00 Dentist\n11:00-11:30 Caf\xC3\xA9 with Sam\n");
 }
