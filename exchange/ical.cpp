@@ -10,6 +10,14 @@ void PrepareIcal() {
     (void)prepared;
 }
 
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = ' ';
+    }
+    return text;
+}
+
 std::string IcalText(icalcomponent* component) {
     char* text = icalcomponent_as_ical_string_r(component);
     std::string copy = text != nullptr ? text : "";

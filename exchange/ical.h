@@ -20,6 +20,9 @@ inline constexpr const char* kCompletedCategory = "COMPLETED";
 // process.
 void PrepareIcal();
 
+// The text with its control characters (line breaks, tabs) as spaces: a title is one line.
+std::string OneLine(std::string text);
+
 // The component and everything in it as iCalendar text.
 std::string IcalText(icalcomponent* component);
 

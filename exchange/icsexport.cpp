@@ -43,16 +43,6 @@ CalendarEvent EventOfEntry(LocalRef entry, DayNumber day) {
     return event;
 }
 
-// A title as iCalendar text: UTF-8 without control characters, which the format does not allow.
-std::string TextOfTitle(const std::string& stored) {
-    std::string text = stored;
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = ' ';
-    }
-    return Windows1252ToUtf8(text);
-}
-
 // A local day and minute as a date-time without a zone.
 icaltimetype WallTime(DayNumber day, MinuteOfDay minute) {
     int zeroBased = minute - 1;
@@ -97,7 +87,8 @@ icalcomponent* AlarmComponent(const CalendarAlarm& alarm, const std::string& des
 
 icalcomponent* EventComponent(const CalendarEvent& event, const std::string& zoneName,
                               icaltimetype stamp) {
-    std::string summary = TextOfTitle(event.title);
+    // iCalendar text holds no control characters.
+    std::string summary = Windows1252ToUtf8(OneLine(event.title));
     icalproperty* start = icalproperty_new_dtstart(WallTime(event.day, event.begin));
     if (!zoneName.empty()) icalproperty_add_parameter(start, icalparameter_new_tzid(zoneName.c_str()));
     icalcomponent* component = icalcomponent_vanew(

@@ -56,6 +56,14 @@ int CountComponents(std::string_view text) {
     return count;
 }
 
+std::vector<icalcomponent*> Children(icalcomponent* parent, icalcomponent_kind kind) {
+    std::vector<icalcomponent*> children;
+    for (icalcomponent* c = icalcomponent_get_first_component(parent, kind); c != nullptr;
+         c = icalcomponent_get_next_component(parent, kind))
+        children.push_back(c);
+    return children;
+}
+
 std::optional<std::string> ParseErrorOf(icalcomponent* component) {
     icalproperty* error = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY);
     return error != nullptr ? std::optional<std::string>(icalproperty_get_xlicerror(error)) : std::nullopt;
@@ -67,19 +75,10 @@ std::optional<std::string> ParseErrorOf(icalcomponent* component) {
 std::optional<std::string> FirstParseError(icalcomponent* component) {
     if (icalcomponent_isa(component) == ICAL_VALARM_COMPONENT) return std::nullopt;
     if (auto error = ParseErrorOf(component)) return error;
-    for (icalcomponent* inner = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
-         inner != nullptr; inner = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+    for (icalcomponent* inner : Children(component, ICAL_ANY_COMPONENT)) {
         if (auto error = FirstParseError(inner)) return error;
     }
     return std::nullopt;
-}
-
-std::vector<icalcomponent*> Children(icalcomponent* parent, icalcomponent_kind kind) {
-    std::vector<icalcomponent*> children;
-    for (icalcomponent* c = icalcomponent_get_first_component(parent, kind); c != nullptr;
-         c = icalcomponent_get_next_component(parent, kind))
-        children.push_back(c);
-    return children;
 }
 
 std::vector<icalproperty*> Properties(icalcomponent* component, icalproperty_kind kind) {
@@ -93,12 +92,7 @@ std::vector<icalproperty*> Properties(icalcomponent* component, icalproperty_kin
 // A title as the data file keeps it: one line in Windows-1252, as long as the definition
 // dialog allows.
 std::string StoredTitle(const char* summary) {
-    std::string text = summary != nullptr ? summary : "";
-    for (char& c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = ' ';
-    }
-    std::string title = Utf8ToWindows1252(text);
+    std::string title = Utf8ToWindows1252(OneLine(summary != nullptr ? summary : ""));
     title.erase(0, title.find_first_not_of(' '));
     title.erase(title.find_last_not_of(' ') + 1);
     if (title.size() > kMaxTitle) title.resize(kMaxTitle);

@@ -12,25 +12,15 @@
 #include "exchange/icsimport.h"
 #include "exchange/icsinsert.h"
 #include "foundation/today.h"
-#include "foundation/ui.h"
 #include "store/state.h"
 #include "store/term.h"
+#include "fuzz/fuzz_ui.h"
 #include "tests/support/store_check.h"
 
 namespace {
 
-struct ProgramEnded {};
-
-class FuzzInterface : public ov::UserInterface {
-  public:
-    ov::BoxAnswer ShowMessageBox(const ov::MessageBoxRequest& box) override {
-        return ov::DefaultAnswer(box);
-    }
-    void Beep() override {}
-    int ShowWaitCursor() override { return 0; }
-    void RestoreCursor(int) override {}
-    void EndProgram(int) override { throw ProgramEnded{}; }
-};
+using ov::fuzz::FuzzInterface;
+using ov::fuzz::ProgramEnded;
 
 void FreshStore() {
     ov::ResetStore();
