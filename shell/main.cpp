@@ -1,6 +1,7 @@
 // `ov`: the terminal agenda runs here without the window system; everything else is the
 // desktop program, `ov-desktop` beside this executable, which takes over the process. Keeping
-// Qt out of this executable lets the agenda start in a few milliseconds.
+// Qt out of this executable lets the agenda, --help and --version answer in a few
+// milliseconds, and without a display.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,10 +9,27 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/cmdline.h"
 #include "shell/agenda.h"
 #include "wsys/filesearch.h"
 
 namespace {
+
+constexpr ov::ProgramOption kOptions[] = {{"--agenda", ov::kRestOfLine}, {"--automate", 1}};
+
+constexpr std::string_view kUsage =
+    "Usage: ov [--agenda [DAY] [--days N]]\n"
+    "The Orvandel day scheduler. Without an option it opens its window on the desktop; it keeps\n"
+    "its data file, TIMEDATA.PAK, in the directory it was started in.\n"
+    "\n"
+    "  --agenda [DAY] [--days N]  print the schedules of N days (1 unless given) from DAY\n"
+    "                             (today unless given; \"tomorrow\", \"12/24\", \"fri\" and the\n"
+    "                             like) and end; needs no display and saves nothing\n"
+    "  --automate SCRIPT          run driven by SCRIPT, without a display (docs/automation.md)\n"
+    "  --help                     show this help and end\n"
+    "  --version                  show the version and end\n";
+
+constexpr ov::CommandLineSyntax kSyntax{"ov", kUsage, kOptions};
 
 std::string DesktopProgram() {
     std::vector<char> path(4096);
@@ -40,6 +58,7 @@ int RunAgendaCommand(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = ov::AnswerCommandLine(kSyntax, argc, argv, stdout, stderr)) return *status;
     if (argc >= 2 && std::string_view(argv[1]) == "--agenda") return RunAgendaCommand(argc, argv);
     std::string desktop = DesktopProgram();
     argv[0] = desktop.data();
