@@ -4,6 +4,8 @@
 
 namespace ov {
 
+// The menu names the days' steps "+" and "-": the main keyboard's keys step as the keypad's
+// do (a laptop has no keypad; "+" is shifted on many layouts).
 void RegisterSchedulerAccelerators() {
     wsys::RegisterAcceleratorTemplate(wsys::AccelTemplate{
         "OVAccelerators",
@@ -15,6 +17,7 @@ void RegisterSchedulerAccelerators() {
             {"Keypad+", 17}, {"F7", 13},        {"F8", 14},        {"F9", 52},
             {"Ctrl+Up", 11}, {"Ctrl+Down", 12}, {"Ctrl+Left", 10}, {"Ctrl+Right", 9},
             {"Ctrl+F7", 15}, {"Ctrl+F8", 16},   {"Esc", 60},       {"End", 40},
+            {"-", 18},       {"+", 17},         {"Shift++", 17},
         },
     });
 }

@@ -63,6 +63,30 @@ TEST(ViewsEndToEnd, SampleWeekThroughTheViews) {
     EXPECT_FALSE(ScheduleDumps(run, "\"text\": \"Thu 12/17/26 <+2> ").empty());
 }
 
+// The menu shows "+" and "-" for the day steps: the main keyboard's keys, shifted or not, step
+// as the keypad's do.
+TEST(ViewsEndToEnd, BothKeyboardsStepTheDays) {
+    SchedulerSandbox sandbox;
+    sandbox.ProvideSample();
+    DriverRun run = sandbox.Run(
+        "clock 2026-12-15 10:40\n"
+        "key +\n"
+        "dump\n"
+        "key Shift++\n"
+        "dump\n"
+        "key -\n"
+        "dump\n"
+        "key Keypad+\n"
+        "dump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> days = ScheduleDumps(run, "\"id\": 0,");
+    ASSERT_EQ(days.size(), 4u);
+    const char* const headers[] = {"Wednesday 12/16/26 <+1>", "Thursday 12/17/26 <+2>",
+                                   "Wednesday 12/16/26 <+1>", "Thursday 12/17/26 <+2>"};
+    for (std::size_t i = 0; i < days.size(); ++i)
+        EXPECT_NE(days[i].find(headers[i]), std::string::npos) << i;
+}
+
 // Six windows from 30 December 2068 reach four days past the last one: they show nothing of
 // their own, and the data file saved at the end is read again.
 TEST(ViewsEndToEnd, WindowsPastTheLastDayLeaveTheDataFileReadable) {
