@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wsys/dialog.h"
 #include "wsys/keys.h"
 #include "wsys/surface.h"
 #include "wsys/textlayer.h"
@@ -65,6 +66,9 @@ void ContentsChanged(WindowData& window);
 bool IsShown(const WindowData& window);  // it and all its ancestors are visible
 // Registers a dialog's window; the dialog module owns the Qt side.
 WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc, QWidget* widget);
+// Makes `widget` the dialog of the template as DialogBox shows it: the dialog font, the
+// template's size, and the controls' widgets (returned in template order) placed in pixels.
+std::vector<QWidget*> LayOutDialog(const DialogTemplate& dialog, QWidget* widget);
 
 QString ToQt(std::string_view text);
 std::string FromQt(const QString& text);
