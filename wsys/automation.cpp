@@ -285,6 +285,7 @@ class Driver {
         if (verb == "focus") return Focus(rest);
         if (verb == "command") return Command(rest);
         if (verb == "minimize") return ToMainWindow(SysCommand::Minimize);
+        if (verb == "maximize") return ToMainWindow(SysCommand::Maximize);
         if (verb == "restore") return ToMainWindow(SysCommand::Restore);
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);

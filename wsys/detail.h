@@ -38,6 +38,7 @@ struct WindowData {
     bool visible = false;
     bool enabled = true;
     bool minimized = false;
+    bool maximized = false;  // top-level: also while minimised, to come back maximised
     bool dialog = false;
     Rect rect;    // outer rectangle in the parent's client area (top-level: on the screen)
     Size client;  // size of the client area and its image
@@ -77,6 +78,10 @@ QFont ToQFont(const Font& font);
 // Menu module: puts the window's menu and system menu into its menu bar.
 void RebuildMenuBar(WindowData& window);
 MenuHandle CreateSystemMenu();
+// Greys what the window's state does not allow: Restore for a normal window, Move and Size
+// unless the window is normal and the desktop moves windows, Minimize for a minimised and
+// Maximize for a maximised window.
+void UpdateSystemMenu(WindowData& window, bool desktopMoves);
 void DestroyMenuTree(MenuHandle menu);
 
 // Queue module.
