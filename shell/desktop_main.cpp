@@ -8,6 +8,7 @@
 #include "wsys/application.h"
 #include "wsys/automation.h"
 #include "wsys/interface.h"
+#include "wsys/timechange.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     wsys::InitializeWindowSystem(
         argc, argv,
         "ov: no display found; `ov --agenda` shows the schedules in a terminal without one");
+    wsys::WatchSystemClock();
     wsys::WindowSystemInterface ui;
     ov::InstallUserInterface(&ui);
     return ov::RunScheduler(argc, argv);
