@@ -52,7 +52,8 @@ TEST(ViewsEndToEnd, SampleWeekThroughTheViews) {
 
     EXPECT_FALSE(run.LinesWith("\"title\": \"Schedules - 10:40a Tue 12/15/26\"").empty());
     EXPECT_FALSE(run.LinesWith("\"title\": \"List of ").empty());
-    EXPECT_NE(days[2].find("          -r  Morning run (:30)"), std::string::npos);
+    EXPECT_NE(days[2].find("\"text\": \"-r\""), std::string::npos);
+    EXPECT_NE(days[2].find("\"text\": \"Morning run (:30)\""), std::string::npos);
     const std::string menu = run.LinesWith("\"menu\"").at(0);
     EXPECT_NE(menu.find("\"command\": 55, \"text\": \"&Mark Event Completed\\tSpaceBar\", "
                         "\"checked\": false, \"grey\": true"),

@@ -18,6 +18,7 @@
 #include "store/state.h"
 #include "store/term.h"
 #include "tests/shell/views_fixture.h"
+#include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
@@ -263,15 +264,24 @@ TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
     MakeTask(Floating("Weekly", At(8, 0), 15), RuleSpec{1, 0, 1, 0, kMonday, 0});
     Command(33);
     EXPECT_EQ(wsys::GetWindowText(HeaderStrip), "List of 3 activities - 12pm Mon 7/20/26");
-    EXPECT_EQ(Texts(Window(0)), (std::vector<std::string>{"Mon  7/20/26  Alpha (:10)",
-                                                          "Mon  7/20/26  Done (:20)[strike]",
-                                                          "          -r  Weekly (:15)[inverted]"}));
+    EXPECT_EQ(Texts(Window(0)), (std::vector<std::string>{
+                                    "Mon | 7/20/26 | Alpha (:10)",
+                                    "Mon[strike] | 7/20/26[strike] | Done (:20)[strike]",
+                                    "-r[inverted] | Weekly (:15)[inverted]",
+                                }));
+    // The columns stand at fixed places whatever the widths of their texts: the dates and
+    // the task's "-r" end in line, the titles begin in line.
+    const wsys::TextRow dated = wsys::detail::Find(Window(0))->text.Rows()[0];
+    const wsys::TextRow task = wsys::detail::Find(Window(0))->text.Rows()[2];
+    EXPECT_EQ(dated.runs[1].x + dated.runs[1].width, task.runs[0].x + task.runs[0].width);
+    EXPECT_EQ(dated.runs[2].x, task.runs[1].x);
     const wsys::MenuHandle menu = wsys::GetMenu(main);
     for (int command : {55, 53, 54, 6, 5, 24, 18, 17, 13, 14, 9, 11})
         EXPECT_TRUE(wsys::IsCommandGreyed(menu, command)) << command;
     EXPECT_FALSE(wsys::IsCommandGreyed(menu, 7));
     Command(7);
-    EXPECT_EQ(Texts(Window(0))[1], "Mon  7/20/26  Done (:20)[strike][inverted]");
+    EXPECT_EQ(Texts(Window(0))[1],
+              "Mon[strike][inverted] | 7/20/26[strike][inverted] | Done (:20)[strike][inverted]");
     Command(17);
     EXPECT_EQ(DisplayedDay, kMonday);
     SetNow(At(14, 0));
