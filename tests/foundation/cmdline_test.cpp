@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/captured.h"
+
 namespace ov {
 namespace {
 
@@ -18,15 +20,6 @@ struct Answer {
     std::string errors;
 };
 
-std::string Contents(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(file);
-    return text;
-}
-
 Answer Ask(std::vector<const char*> arguments, int plainArguments = 0) {
     arguments.insert(arguments.begin(), "ov");
     std::FILE* out = std::tmpfile();
@@ -35,8 +28,8 @@ Answer Ask(std::vector<const char*> arguments, int plainArguments = 0) {
     Answer answer;
     answer.status = AnswerCommandLine(syntax, static_cast<int>(arguments.size()), arguments.data(),
                                       out, errors);
-    answer.out = Contents(out);
-    answer.errors = Contents(errors);
+    answer.out = test::TakeContents(out);
+    answer.errors = test::TakeContents(errors);
     return answer;
 }
 
