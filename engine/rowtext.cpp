@@ -124,12 +124,19 @@ std::string DayHeaderText(DayNumber day, LocalRef term, DateStyle style) {
     return text;
 }
 
-std::string ListRowText(LocalRef link) {
+ListRowColumns ListRowParts(LocalRef link) {
     ActivityFields activity = ReadActivity(LinkItem(link));
     DayNumber day = LinkExtra(link);
-    std::string tail = "  " + activity.name + " (" + FormatDuration(activity.duration) + ")";
-    if (day == kTaskSlot) return "          -r" + tail;
-    return FormatText("%3s %8s", WeekdayAbbrev(day).c_str(), FormatDatePadded(day).c_str()) + tail;
+    std::string rest = activity.name + " (" + FormatDuration(activity.duration) + ")";
+    if (day == kTaskSlot) return ListRowColumns{"", "-r", rest};
+    std::string date = FormatDatePadded(day);
+    date.erase(0, date.find_first_not_of(' '));
+    return ListRowColumns{WeekdayAbbrev(day), date, rest};
+}
+
+std::string ListRowText(LocalRef link) {
+    const ListRowColumns row = ListRowParts(link);
+    return FormatText("%3s %8s  ", row.weekday.c_str(), row.date.c_str()) + row.rest;
 }
 
 std::string ListTitle(DayNumber day, MinuteOfDay minute) {
