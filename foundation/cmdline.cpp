@@ -5,10 +5,20 @@
 namespace ov {
 namespace {
 
-const ProgramOption* FindOption(const CommandLineSyntax& syntax, std::string_view name) {
-    auto found = std::find_if(syntax.options.begin(), syntax.options.end(),
+constexpr ProgramOption kWindowSystemOptions[] = {
+    {"-display", 1}, {"-platform", 1}, {"-session", 1}};
+
+const ProgramOption* FindIn(std::span<const ProgramOption> options, std::string_view name) {
+    auto found = std::find_if(options.begin(), options.end(),
                               [name](const ProgramOption& option) { return option.name == name; });
-    return found != syntax.options.end() ? &*found : nullptr;
+    return found != options.end() ? &*found : nullptr;
+}
+
+const ProgramOption* FindOption(const CommandLineSyntax& syntax, std::string_view name) {
+    if (const ProgramOption* option = FindIn(syntax.options, name)) return option;
+    if (syntax.windowSystem == WindowSystemOptions::PassedOn)
+        return FindIn(kWindowSystemOptions, name);
+    return nullptr;
 }
 
 struct Refusal {

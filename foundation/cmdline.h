@@ -19,11 +19,16 @@ struct ProgramOption {
 };
 inline constexpr int kRestOfLine = -1;
 
+// Whether the program takes the window system's own options (-display, -platform, -session:
+// a session manager restarts a desktop program with -session) and leaves them to it.
+enum class WindowSystemOptions { Refused, PassedOn };
+
 struct CommandLineSyntax {
     std::string_view program;  // the name in messages: "ov"
     std::string_view usage;    // what --help prints
     std::span<const ProgramOption> options;
     int plainArguments = 0;  // how many arguments that are no option the program takes
+    WindowSystemOptions windowSystem = WindowSystemOptions::Refused;
 };
 
 // The suite's version, as --version shows it after the program's name.

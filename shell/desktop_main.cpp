@@ -22,7 +22,8 @@ constexpr std::string_view kUsage =
     "  --help             show this help and end\n"
     "  --version          show the version and end\n";
 
-constexpr ov::CommandLineSyntax kSyntax{"ov-desktop", kUsage, kOptions};
+constexpr ov::CommandLineSyntax kSyntax{"ov-desktop", kUsage, kOptions, 0,
+                                        ov::WindowSystemOptions::PassedOn};
 
 }  // namespace
 

@@ -40,7 +40,8 @@ constexpr std::string_view kUsage =
     "  --help                     show this help and end\n"
     "  --version                  show the version and end\n";
 
-constexpr ov::CommandLineSyntax kSyntax{"ov", kUsage, kOptions};
+constexpr ov::CommandLineSyntax kSyntax{"ov", kUsage, kOptions, 0,
+                                        ov::WindowSystemOptions::PassedOn};
 
 std::string DesktopProgram() {
     std::vector<char> path(4096);

@@ -20,11 +20,12 @@ struct Answer {
     std::string errors;
 };
 
-Answer Ask(std::vector<const char*> arguments, int plainArguments = 0) {
+Answer Ask(std::vector<const char*> arguments, int plainArguments = 0,
+           WindowSystemOptions windowSystem = WindowSystemOptions::Refused) {
     arguments.insert(arguments.begin(), "ov");
     std::FILE* out = std::tmpfile();
     std::FILE* errors = std::tmpfile();
-    const CommandLineSyntax syntax{"ov", kUsage, kOptions, plainArguments};
+    const CommandLineSyntax syntax{"ov", kUsage, kOptions, plainArguments, windowSystem};
     Answer answer;
     answer.status = AnswerCommandLine(syntax, static_cast<int>(arguments.size()), arguments.data(),
                                       out, errors);
@@ -90,6 +91,14 @@ TEST(CommandLine, RefusesWhatTheProgramDoesNotTakeWithStatusTwo) {
         EXPECT_EQ(answer.errors, c.first + "\nTry 'ov --help' for more information.\n");
     }
     EXPECT_EQ(Ask({"ONE", "TWO"}, 1).status, 2);
+}
+
+// A session manager restarts a desktop program with the window system's own options.
+TEST(CommandLine, ADesktopProgramLeavesTheWindowSystemItsOptions) {
+    const std::vector<const char*> restart = {"-session", "10d2e3f4", "-display", ":1"};
+    EXPECT_EQ(Ask(restart, 0, WindowSystemOptions::PassedOn).status, std::nullopt);
+    EXPECT_EQ(Ask(restart).status, 2);
+    EXPECT_EQ(Ask({"-session"}, 0, WindowSystemOptions::PassedOn).status, 2);
 }
 
 }  // namespace
