@@ -18,16 +18,18 @@
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "engine/betasche.h"
+#include "engine/rowtext.h"
 #include "engine/sched.h"
 #include "foundation/clock.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
+#include "fuzz/fuzz_ui.h"
+#include "resources/commands.h"
 #include "resources/ov_resources.h"
 #include "shell/mainwnd.h"
 #include "shell/paint.h"
-#include "shell/rowtext.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/beta.h"
@@ -45,18 +47,8 @@
 
 namespace {
 
-struct ProgramEnded {};
-
-class FuzzInterface : public ov::UserInterface {
-  public:
-    ov::BoxAnswer ShowMessageBox(const ov::MessageBoxRequest& box) override {
-        return ov::DefaultAnswer(box);
-    }
-    void Beep() override {}
-    int ShowWaitCursor() override { return 0; }
-    void RestoreCursor(int) override {}
-    void EndProgram(int) override { throw ProgramEnded{}; }
-};
+using ov::fuzz::FuzzInterface;
+using ov::fuzz::ProgramEnded;
 
 // Counts the repaints that the store asks of the views.
 class CountingViews : public ov::ViewHooks {
@@ -80,7 +72,7 @@ void RetimeTwice(ov::LocalRef entryChain) {
 
 // What the program does with a loaded store before and around its first save.
 void UseTheStore() {
-    ov::ValidateTerminalChain();
+    ov::ValidateTermChainOrder();
     for (ov::LocalRef link = ov::LinkNext(ov::TaskChain); link != 0; link = ov::LinkNext(link)) {
         ov::Handle task = ov::LinkItem(link);
         ov::OccursOn(task, ov::Today);
@@ -88,7 +80,7 @@ void UseTheStore() {
         ov::GlobalUnlock(task);
         ov::LocalRef exceptions = ov::RuleExceptions(ov::GlobalLock(rule));
         ov::GlobalUnlock(rule);
-        if (exceptions != 0) ov::ValidateXlist(exceptions);
+        if (exceptions != 0) ov::ValidateExceptionListOrder(exceptions);
     }
     for (ov::LocalRef link = ov::LinkNext(ov::TermChain); link != 0; link = ov::LinkNext(link))
         RetimeTwice(ov::TermEntries(ov::LinkItem(link)));
@@ -110,13 +102,15 @@ void Settle() {
 
 // The main window lives through the whole run, as in the program; each store loaded is shown
 // in it anew.
+wsys::WindowHandle mainWindow = 0;
+
 void CreateMainWindow() {
     wsys::CreateParams params;
     params.className = ov::kMainClass;
     params.title = ov::kMainTitle;
     params.menu = wsys::LoadMenu("OrvandelMenu");
-    ov::MainWindow = wsys::CreateWindow(params);
-    wsys::ShowWindow(ov::MainWindow, wsys::ShowCommand::Show);
+    mainWindow = wsys::CreateWindow(params);
+    wsys::ShowWindow(mainWindow, wsys::ShowCommand::Show);
 }
 
 void StartViews() {
@@ -124,7 +118,7 @@ void StartViews() {
     static int argc = 1;
     static char name[] = "fuzz_datafile";
     static char* argv[] = {name, nullptr};
-    wsys::InitializeWindowSystem(argc, argv);
+    wsys::InitializeWindowSystem(argc, argv, "fuzz_datafile: no offscreen platform");
     static ov::FixedClock clock(ov::LocalTime{2026, 7, 20, 12, 0});
     ov::InstallClock(&clock);
     wsys::SetTimerMode(wsys::TimerMode::Clock);
@@ -149,7 +143,7 @@ void StartViews() {
 void FormatEveryRow() {
     for (ov::LocalRef link = ov::LinkNext(ov::TermChain); link != 0; link = ov::LinkNext(link)) {
         ov::LocalRef term = ov::LinkItem(link);
-        ov::DayHeaderText(ov::TermDay(term), term, true);
+        ov::DayHeaderText(ov::TermDay(term), term, ov::DateStyle::Short);
         ov::DayRowFormatter formatter;
         for (ov::LocalRef entry = ov::LinkNext(ov::TermEntries(term)); entry != 0;
              entry = ov::LinkNext(entry))
@@ -160,15 +154,16 @@ void FormatEveryRow() {
 }
 
 // The loaded store in the views, from its first day with entries: the single view, two days
-// side by side and then twice the same day, seven days, the list and the week (through its
-// dialog).
+// side by side and then twice the same day (the second window a day back), seven days, the
+// list and the week (through its dialog).
 void ShowEveryView() {
-    ov::DisplayedDay = ov::TermCount() != 0 ? ov::FirstDayWithEntries() : ov::Today;
-    // 31 single, 32 multiple, 5 the next window, 18 its day back, 48 seven days, 33 list,
-    // 35 week.
-    for (int command : {31, 32, 5, 18, 48, 33, 35}) {
+    using ov::Command;
+    ov::CurrentView().DisplayedDay = ov::TermCount() != 0 ? ov::FirstDayWithEntries() : ov::Today;
+    for (Command command : {Command::SingleSchedule, Command::MultipleSchedules,
+                            Command::NextSchedule, Command::PriorDay, Command::SevenSchedules,
+                            Command::ActivitiesList, Command::WeekAtAGlance}) {
         answeredDialog = 0;
-        wsys::SendMessage(ov::MainWindow, wsys::MessageKind::Command, command,
+        wsys::SendMessage(mainWindow, wsys::MessageKind::Command, ov::CommandNumber(command),
                           static_cast<std::intptr_t>(wsys::Notify::Clicked));
         Settle();
     }

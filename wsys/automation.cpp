@@ -24,6 +24,7 @@
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/timechange.h"
 #include "wsys/window.h"
 
 namespace wsys {
@@ -328,7 +329,7 @@ class Driver {
         auto [verb, rest] = SplitCommand(line);
         if (verb == "clock") return SetClock(rest);
         if (verb == "tick") return StartTicks(rest);
-        if (verb == "timechange") return TimeChange();
+        if (verb == "timechange") return BroadcastTimeChange();
         if (verb == "wait") return Wait(rest);
         if (verb == "key") return Key(rest);
         if (verb == "type") return Type(rest);
@@ -336,6 +337,7 @@ class Driver {
         if (verb == "focus") return Focus(rest);
         if (verb == "command") return Command(rest);
         if (verb == "minimize") return ToMainWindow(SysCommand::Minimize);
+        if (verb == "maximize") return ToMainWindow(SysCommand::Maximize);
         if (verb == "restore") return ToMainWindow(SysCommand::Restore);
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);
@@ -387,11 +389,6 @@ class Driver {
         }
         usleep(10000);
         return true;
-    }
-
-    void TimeChange() {
-        for (WindowHandle window : GetTopLevelWindows())
-            PostMessage(window, MessageKind::TimeChange);
     }
 
     QWidget* KeyTarget() {

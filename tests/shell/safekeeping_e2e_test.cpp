@@ -298,7 +298,7 @@ TEST(SafekeepingTest, AutomationRunsNeedTheirScriptAndLeaveNothingBehind) {
         {{"--automate", sandbox.PathOf("missing.txt")},
          "cannot read the script " + sandbox.PathOf("missing.txt") + ": No such file or directory"},
         {{"--automate", sandbox.Directory()}, "it is not a file"},
-        {{"--automate"}, "--automate needs the path of a script"},
+        {{"--automate"}, "a value is missing after '--automate'"},
     };
     for (const auto& c : cases) {
         test::RunOptions options;

@@ -1,20 +1,10 @@
 #include "tests/support/driver.h"
 
-#include <fcntl.h>
-#include <linux/capability.h>
-#include <signal.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <thread>
-
-extern char** environ;
 
 namespace ov::test {
 namespace {
@@ -26,33 +16,26 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The inherited environment with the sandbox's directories and the run's own variables.
 std::vector<std::string> Environment(const std::string& directory, const RunOptions& options) {
-    std::map<std::string, std::string> variables;
-    for (char** e = environ; *e != nullptr; ++e) {
-        std::string entry = *e;
-        std::size_t equals = entry.find('=');
-        if (equals != std::string::npos)
-            variables[entry.substr(0, equals)] = entry.substr(equals + 1);
-    }
-    variables["ORVANDEL_DATA_DIR"] = directory + "/.share";
-    variables["ORVANDEL_RUNTIME_DIR"] = directory + "/.run";
-    variables["ORVANDEL_PROFILE"] = directory + "/.win.ini";
-    variables["XDG_RUNTIME_DIR"] = directory + "/.run";
-    variables["QT_QPA_PLATFORM"] = "offscreen";
+    std::map<std::string, std::string> variables = {
+        {"ORVANDEL_DATA_DIR", directory + "/.share"},
+        {"ORVANDEL_RUNTIME_DIR", directory + "/.run"},
+        {"ORVANDEL_PROFILE", directory + "/.win.ini"},
+        {"XDG_RUNTIME_DIR", directory + "/.run"},
+        {"QT_QPA_PLATFORM", "offscreen"},
+    };
     for (const auto& [name, value] : options.environment)
         variables[name] = value;
     std::vector<std::string> environment;
+    for (std::string& entry : EnvironmentWithout({})) {
+        if (variables.count(entry.substr(0, entry.find('='))) == 0)
+            environment.push_back(std::move(entry));
+    }
     for (const auto& [name, value] : variables) {
         if (!value.empty()) environment.push_back(name + "=" + value);
     }
     return environment;
-}
-
-// Root may read and write any file; without these two powers it meets permissions as any
-// user does. They go from the bounding set, so the program does not get them back.
-bool DropPermissionOverride() {
-    return prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) == 0 &&
-           prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
 }
 
 }  // namespace
@@ -65,59 +48,14 @@ std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
     return found;
 }
 
-StartedRun::StartedRun(StartedRun&& other) noexcept
-    : pid_(other.pid_),
-      out_(std::move(other.out_)),
-      err_(std::move(other.err_)),
-      exitCode_(other.exitCode_) {
-    other.pid_ = -1;
-}
-
-StartedRun::~StartedRun() {
-    if (pid_ > 0 && !exitCode_) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-    }
-}
-
-bool StartedRun::WaitForOutput(const std::string& text, std::chrono::milliseconds limit) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (ReadAll(out_).find(text) != std::string::npos) return true;
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return ReadAll(out_).find(text) != std::string::npos;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
-}
-
-void StartedRun::Signal(int signal) const {
-    kill(pid_, signal);
-}
-
 DriverRun StartedRun::Finish(std::chrono::milliseconds limit) {
+    const ProcessResult result = process_.Finish(limit);
     DriverRun run;
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!exitCode_ && pid_ > 0) {
-        int status = 0;
-        if (waitpid(pid_, &status, WNOHANG) == pid_) {
-            exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        } else if (std::chrono::steady_clock::now() >= deadline) {
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-            exitCode_ = -1;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-    }
-    run.exitCode = exitCode_.value_or(-1);
-    std::istringstream lines(ReadAll(out_));
+    run.exitCode = result.status;
+    std::istringstream lines(result.out);
     for (std::string line; std::getline(lines, line);)
         run.lines.push_back(line);
-    run.errors = ReadAll(err_);
+    run.errors = result.errors;
     return run;
 }
 
@@ -131,7 +69,6 @@ SchedulerSandbox::SchedulerSandbox() {
 
 SchedulerSandbox::~SchedulerSandbox() {
     std::error_code ignored;
-    fs::permissions(directory_, fs::perms::owner_all, ignored);
     fs::remove_all(directory_, ignored);
 }
 
@@ -157,37 +94,15 @@ void SchedulerSandbox::ProvideSample() const {
 }
 
 StartedRun SchedulerSandbox::Start(const std::string& script, const RunOptions& options) const {
-    const std::string run = std::to_string(++runs_);
-    const std::string scriptPath = directory_ + "/.script" + run;
+    const std::string tag = std::to_string(++runs_);
+    const std::string scriptPath = directory_ + "/.script" + tag;
     std::ofstream(scriptPath) << script;
-    const std::string out = directory_ + "/.out" + run, err = directory_ + "/.err" + run;
-
-    std::vector<std::string> environment = Environment(directory_, options);
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string program = OV_DESKTOP_PATH;
-    std::vector<std::string> arguments =
-        options.arguments.value_or(std::vector<std::string>{"--automate", scriptPath});
-    std::vector<char*> argv{program.data()};
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (outFd < 0 || errFd < 0 || dup2(outFd, 1) < 0 || dup2(errFd, 2) < 0 ||
-            chdir(directory_.c_str()) != 0)
-            _exit(127);
-        if (options.withoutPermissionOverride && !DropPermissionOverride())
-            _exit(kCannotDropOverride);
-        execve(program.c_str(), argv.data(), envp.data());
-        _exit(127);
-    }
-    return StartedRun(pid, out, err);
+    std::vector<std::string> arguments{OV_DESKTOP_PATH};
+    for (const std::string& argument :
+         options.arguments.value_or(std::vector<std::string>{"--automate", scriptPath}))
+        arguments.push_back(argument);
+    return StartedRun(StartProcess(arguments, Environment(directory_, options), directory_,
+                                   ProcessOptions{options.withoutPermissionOverride, tag}));
 }
 
 DriverRun SchedulerSandbox::Run(const std::string& script, const RunOptions& options) const {

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/support/process.h"
 
 // Runs the scheduler's desktop program under the automation driver in a directory of its own,
 // the way a user's session would run, and collects what it printed.
@@ -25,39 +25,28 @@ struct DriverRun {
 struct RunOptions {
     // Variables set for the run (an empty value unsets one), after the sandbox's own.
     std::map<std::string, std::string> environment;
-    // The program gets no power to override file permissions (as root has): a file it may not
-    // read is then unreadable to it as to any user. A run that cannot give it up ends with
-    // kCannotDropOverride.
+    // See ProcessOptions: a run that cannot give the override up ends with kCannotDropOverride.
     bool withoutPermissionOverride = false;
     // Arguments instead of "--automate SCRIPT".
     std::optional<std::vector<std::string>> arguments;
 };
 
-inline constexpr int kCannotDropOverride = 97;
-
 // A program started by `SchedulerSandbox::Start`, running until `Finish`.
 class StartedRun {
   public:
-    StartedRun(pid_t pid, std::string out, std::string err)
-        : pid_(pid), out_(std::move(out)), err_(std::move(err)) {}
-    StartedRun(StartedRun&& other) noexcept;
-    StartedRun(const StartedRun&) = delete;
-    ~StartedRun();
+    explicit StartedRun(StartedProcess process) : process_(std::move(process)) {}
 
-    // Waits until the output holds `text`; false when the program ended first or the time ran
-    // out.
     bool WaitForOutput(const std::string& text,
-                       std::chrono::milliseconds limit = std::chrono::seconds(10));
-    void Signal(int signal) const;
-    // Waits for the end and collects the output. A program still running after `limit` is
-    // killed: its exit code is then -1.
+                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return process_.WaitForOutput(text, limit);
+    }
+    void Signal(int signal) const { process_.Signal(signal); }
+    // Waits for the end (killing the program after `limit`: exit code -1) and collects the
+    // output.
     DriverRun Finish(std::chrono::milliseconds limit = std::chrono::seconds(30));
 
   private:
-    pid_t pid_;
-    std::string out_;
-    std::string err_;
-    std::optional<int> exitCode_;
+    StartedProcess process_;
 };
 
 class SchedulerSandbox {
