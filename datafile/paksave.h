@@ -11,6 +11,8 @@ namespace ov {
 
 // Set by every command that changes stored data; cleared only by the save sequence.
 inline std::uint16_t ChangeFlag = 0;
+// Set once the user was told that the data file is read-only; later saves skip it quietly.
+inline bool ReadOnlyReported = false;
 
 // With the change flag set: the archive pass, the write, then the flag cleared whatever the
 // write gave. Returns 1 when there was nothing to save, else the write's result.

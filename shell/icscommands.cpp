@@ -23,13 +23,6 @@
 namespace ov {
 namespace {
 
-// True when no desktop program runs on the directory's data file; the claim then keeps one
-// from starting until this process ends. The desktop program holds one lock for all
-// directories, so any running one refuses the import.
-bool ClaimDataDirectory(const std::string&) {
-    return wsys::ClaimSingleInstance("ov");
-}
-
 // The file's text, or nothing after saying why it cannot be had.
 std::optional<std::string> ReadCalendarFile(const std::string& path, std::FILE* errors) {
     struct stat status {};
@@ -45,12 +38,12 @@ std::optional<std::string> ReadCalendarFile(const std::string& path, std::FILE* 
         std::fprintf(errors, "ov: %s: larger than 8 MiB; nothing was imported\n", path.c_str());
         return std::nullopt;
     }
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, kMaxCalendarBytes);
-    if (!bytes) {
+    WholeFile file = ReadWholeFile(path, kMaxCalendarBytes);
+    if (!file.Read()) {
         std::fprintf(errors, "ov: %s: cannot be read\n", path.c_str());
         return std::nullopt;
     }
-    return std::string(bytes->begin(), bytes->end());
+    return std::string(file.bytes.begin(), file.bytes.end());
 }
 
 // The data file of the directory, loaded; a directory without one gets a new, empty one.
@@ -120,7 +113,8 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
         std::fprintf(errors, "ov: %s: %s; nothing was imported\n", path.c_str(), refusal->c_str());
         return 1;
     }
-    if (!ClaimDataDirectory(directory)) {
+    // Held until this process ends, so that no desktop program starts on the data meanwhile.
+    if (!wsys::ClaimDataDirectory(directory)) {
         std::fprintf(errors,
                      "ov: Orvandel is running; close it first, since it would write over the "
                      "imported events when it saves. Nothing was imported\n");

@@ -99,14 +99,26 @@ void OnPaint(wsys::WindowHandle window) {
     wsys::SetWindowText(window, kMainTitle);
 }
 
+// Every orderly end saves, also when nothing changed.
+void SaveAtTheEnd() {
+    ChangeFlag = 1;
+    SaveSequence();
+}
+
 void OnClose(wsys::WindowHandle window) {
     if (FindWindowByTitlePrefix(window, "Orvandel Notebook")) {
         ShowInformation("Finish Notebook sessions before exiting Orvandel.");
         return;
     }
-    ChangeFlag = 1;
-    SaveSequence();
+    SaveAtTheEnd();
     wsys::DestroyWindow(window);
+}
+
+// The session ends (logout, shutdown, a closed terminal): the program saves as on closing and
+// ends, also from inside a dialog. A notebook cannot hold it up: the session ends it too.
+[[noreturn]] void OnEndSession() {
+    SaveAtTheEnd();
+    EndProgram(0);
 }
 
 void OnTick(wsys::WindowHandle window) {
@@ -197,6 +209,8 @@ std::intptr_t MainWindowProc(const Message& message) {
         case MessageKind::Close:
             OnClose(window);
             return 0;
+        case MessageKind::EndSession:
+            OnEndSession();
         case MessageKind::Destroy:
             wsys::KillTimer(window, kMinuteTimer);
             wsys::PostQuitMessage(0);

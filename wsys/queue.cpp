@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <ctime>
 #include <deque>
+#include <limits>
 #include <memory>
 
 #include "foundation/clock.h"
@@ -150,7 +151,11 @@ std::intptr_t DispatchMessage(const Message& message) {
 }
 
 bool ProcessUntilIdle() {
-    for (;;) {
+    return ProcessUntilIdleWithin(std::numeric_limits<unsigned>::max());
+}
+
+bool ProcessUntilIdleWithin(unsigned limit) {
+    for (unsigned dispatched = 0; dispatched < limit; ++dispatched) {
         ProcessQtEvents();
         Message message;
         if (quitPending && posted.empty()) return false;
@@ -158,6 +163,7 @@ bool ProcessUntilIdle() {
         TranslateMessage(message);
         DispatchMessage(message);
     }
+    return false;
 }
 
 bool RunModalLoop(const std::function<bool()>& finished) {

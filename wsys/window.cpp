@@ -600,6 +600,7 @@ void FlashWindow(WindowHandle window) {
 std::intptr_t DefWindowProc(const Message& message) {
     switch (message.kind) {
         case MessageKind::Close:
+        case MessageKind::EndSession:
             DestroyWindow(message.window);
             return 0;
         case MessageKind::SysCommand:

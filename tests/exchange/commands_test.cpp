@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "datafile/atomicfile.h"
+#include "foundation/atomicfile.h"
 #include "foundation/dates.h"
 #include "store/records.h"
 #include "tests/exchange/exchange_fixture.h"
@@ -203,7 +203,7 @@ TEST_F(CommandsTest, AnImportIsRefusedWhileTheDesktopProgramRuns) {
     ASSERT_EQ(pipe(ready), 0);
     pid_t desktop = fork();
     if (desktop == 0) {
-        bool claimed = wsys::ClaimSingleInstance("ov");
+        bool claimed = wsys::ClaimDataDirectory(directory);
         (void)!write(ready[1], &claimed, 1);
         pause();
         _exit(0);

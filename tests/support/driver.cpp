@@ -1,7 +1,5 @@
 #include "tests/support/driver.h"
 
-#include "tests/support/process.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,28 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The inherited environment with the sandbox's directories and the run's own variables.
+std::vector<std::string> Environment(const std::string& directory, const RunOptions& options) {
+    std::map<std::string, std::string> variables = {
+        {"ORVANDEL_DATA_DIR", directory + "/.share"},
+        {"ORVANDEL_RUNTIME_DIR", directory + "/.run"},
+        {"ORVANDEL_PROFILE", directory + "/.win.ini"},
+        {"XDG_RUNTIME_DIR", directory + "/.run"},
+        {"QT_QPA_PLATFORM", "offscreen"},
+    };
+    for (const auto& [name, value] : options.environment)
+        variables[name] = value;
+    std::vector<std::string> environment;
+    for (std::string& entry : EnvironmentWithout({})) {
+        if (variables.count(entry.substr(0, entry.find('='))) == 0)
+            environment.push_back(std::move(entry));
+    }
+    for (const auto& [name, value] : variables) {
+        if (!value.empty()) environment.push_back(name + "=" + value);
+    }
+    return environment;
+}
+
 }  // namespace
 
 std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
@@ -26,6 +46,17 @@ std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
         if (line.find(text) != std::string::npos) found.push_back(line);
     }
     return found;
+}
+
+DriverRun StartedRun::Finish(std::chrono::milliseconds limit) {
+    const ProcessResult result = process_.Finish(limit);
+    DriverRun run;
+    run.exitCode = result.status;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        run.lines.push_back(line);
+    run.errors = result.errors;
+    return run;
 }
 
 SchedulerSandbox::SchedulerSandbox() {
@@ -54,7 +85,7 @@ std::vector<std::uint8_t> SchedulerSandbox::ReadFile(const std::string& name) co
 }
 
 bool SchedulerSandbox::Exists(const std::string& name) const {
-    return fs::exists(PathOf(name));
+    return fs::exists(fs::symlink_status(PathOf(name)));
 }
 
 void SchedulerSandbox::ProvideSample() const {
@@ -62,24 +93,20 @@ void SchedulerSandbox::ProvideSample() const {
                   fs::copy_options::overwrite_existing);
 }
 
-DriverRun SchedulerSandbox::Run(const std::string& script) const {
-    const std::string scriptPath = directory_ + "/.script";
+StartedRun SchedulerSandbox::Start(const std::string& script, const RunOptions& options) const {
+    const std::string tag = std::to_string(++runs_);
+    const std::string scriptPath = directory_ + "/.script" + tag;
     std::ofstream(scriptPath) << script;
-    std::vector<std::string> environment = EnvironmentWithout({});
-    environment.push_back("ORVANDEL_DATA_DIR=" + directory_ + "/.share");
-    environment.push_back("ORVANDEL_RUNTIME_DIR=" + directory_ + "/.run");
-    environment.push_back("ORVANDEL_PROFILE=" + directory_ + "/.win.ini");
-    environment.push_back("XDG_RUNTIME_DIR=" + directory_ + "/.run");
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
-    const ProcessResult result =
-        RunProcess({OV_DESKTOP_PATH, "--automate", scriptPath}, environment, directory_);
-    DriverRun run;
-    run.exitCode = result.status;
-    std::istringstream lines(result.out);
-    for (std::string line; std::getline(lines, line);)
-        run.lines.push_back(line);
-    run.errors = result.errors;
-    return run;
+    std::vector<std::string> arguments{OV_DESKTOP_PATH};
+    for (const std::string& argument :
+         options.arguments.value_or(std::vector<std::string>{"--automate", scriptPath}))
+        arguments.push_back(argument);
+    return StartedRun(StartProcess(arguments, Environment(directory_, options), directory_,
+                                   ProcessOptions{options.withoutPermissionOverride, tag}));
+}
+
+DriverRun SchedulerSandbox::Run(const std::string& script, const RunOptions& options) const {
+    return Start(script, options).Finish();
 }
 
 std::vector<std::uint8_t> EmptyDataFile(std::uint16_t lastSaveDay, std::int16_t lastSaveMinute,
