@@ -10,7 +10,7 @@
 #include <string>
 
 #include "bench/datafile_generator.h"
-#include "datafile/atomicfile.h"
+#include "foundation/atomicfile.h"
 #include "datafile/filesearch.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"

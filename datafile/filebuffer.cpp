@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "datafile/filedescriptor.h"
+#include "foundation/filedescriptor.h"
 
 namespace ov {
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t limit) {

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "datafile/archive.h"
-#include "datafile/atomicfile.h"
+#include "foundation/atomicfile.h"
 #include "datafile/datanames.h"
 #include "datafile/pakload.h"
 #include "foundation/link.h"
@@ -168,7 +168,7 @@ int WriteDataFile() {
     // After a failed save the previous backup is the one to keep.
     if (LoadedFlag == 1) target.backupPath = BackupFilePath();
     if (auto failure = ReplaceFile(target, image)) {
-        ShowWarning(*failure);
+        ShowWarning(failure->message);
         LoadedFlag = 0;
         return 0;
     }

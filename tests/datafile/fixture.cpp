@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "datafile/atomicfile.h"
+#include "foundation/atomicfile.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "engine/betasche.h"

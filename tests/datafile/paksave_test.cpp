@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "datafile/atomicfile.h"
+#include "foundation/atomicfile.h"
 #include "datafile/pakload.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"

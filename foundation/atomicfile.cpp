@@ -1,4 +1,4 @@
-#include "datafile/atomicfile.h"
+#include "foundation/atomicfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "datafile/filedescriptor.h"
+#include "foundation/filedescriptor.h"
 #include "foundation/util.h"
 
 namespace ov {
@@ -17,6 +17,7 @@ namespace {
 
 constexpr std::size_t kWriteChunk = 64 * 1024;
 constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr const char* kCannotOpen = "Unable to open file to save data.";
 
 std::optional<SaveFault> injected;
 unsigned writeCalls = 0;
@@ -54,40 +55,40 @@ ssize_t WriteOnce(int fd, const std::uint8_t* bytes, std::size_t count) {
     return written;
 }
 
-std::optional<std::string> WriteImage(int fd, std::span<const std::uint8_t> image) {
+std::optional<ReplaceFailure> WriteImage(int fd, std::span<const std::uint8_t> image) {
     for (std::size_t done = 0; done < image.size();) {
         std::size_t count = std::min(kWriteChunk, image.size() - done);
         ssize_t written = WriteOnce(fd, image.data() + done, count);
-        if (written < 0) return WriteErrorMessage(errno);
+        if (written < 0) return ReplaceFailure{SaveStep::Write, WriteErrorMessage(errno)};
         if (static_cast<std::size_t>(written) != count) {
             char text[80];
             std::snprintf(text, sizeof text, "Error Writing data. Disk maybe FULL. ret code = %d",
                           static_cast<int>(written));
-            return std::string(text);
+            return ReplaceFailure{SaveStep::Write, text};
         }
         done += count;
     }
     return std::nullopt;
 }
 
-std::optional<std::string> Flush(int fd) {
+std::optional<ReplaceFailure> Flush(int fd) {
     auto start = std::chrono::steady_clock::now();
     int result = FaultAt(SaveStep::Flush) ? -1 : fsync(fd);
     LastFlushDuration += std::chrono::steady_clock::now() - start;
-    if (result != 0) return WriteErrorMessage(errno);
+    if (result != 0) return ReplaceFailure{SaveStep::Flush, WriteErrorMessage(errno)};
     return std::nullopt;
 }
 
 // Writes the temporary file whole and flushes it; on failure it is removed again.
-std::optional<std::string> WriteTemporary(const std::string& path, const std::string& replaced,
-                                          std::span<const std::uint8_t> image) {
+std::optional<ReplaceFailure> WriteTemporary(const std::string& path, const std::string& replaced,
+                                             std::span<const std::uint8_t> image) {
     FileDescriptor file(OpenForWriting(path, replaced));
-    if (file.get() < 0) return std::string("Unable to open file to save data.");
-    std::optional<std::string> failure = WriteImage(file.get(), image);
+    if (file.get() < 0) return ReplaceFailure{SaveStep::Open, kCannotOpen};
+    std::optional<ReplaceFailure> failure = WriteImage(file.get(), image);
     if (!failure) failure = Flush(file.get());
     bool closeFails = FaultAt(SaveStep::Close);
     if ((file.Close() != 0 || closeFails) && !failure)
-        failure = "Error closing file. Disk could be FULL.";
+        failure = ReplaceFailure{SaveStep::Close, "Error closing file. Disk could be FULL."};
     if (failure) unlink(path.c_str());
     return failure;
 }
@@ -149,8 +150,8 @@ std::string WriteErrorMessage(int error) {
     }
 }
 
-std::optional<std::string> ReplaceFile(const FileReplacement& target,
-                                       std::span<const std::uint8_t> image) {
+std::optional<ReplaceFailure> ReplaceFile(const FileReplacement& target,
+                                          std::span<const std::uint8_t> image) {
     LastFlushDuration = {};
     writeCalls = 0;
     const std::string temporary = target.path + std::string(kTemporarySuffix);
@@ -164,7 +165,7 @@ std::optional<std::string> ReplaceFile(const FileReplacement& target,
     if (FaultAt(SaveStep::Rename) || rename(temporary.c_str(), target.path.c_str()) != 0) {
         unlink(temporary.c_str());
         if (stagedBackup) unlink(stagedBackup->c_str());
-        return std::string("Unable to open file to save data.");
+        return ReplaceFailure{SaveStep::Rename, kCannotOpen};
     }
     if (stagedBackup && rename(stagedBackup->c_str(), target.backupPath->c_str()) != 0)
         unlink(stagedBackup->c_str());

@@ -17,11 +17,19 @@ struct FileReplacement {
     std::optional<std::string> backupPath;
 };
 
-// Writes `image` in place of the file. Nothing on failure, else the message for the user: the
-// file and its backup are then as they were, and the temporary file is gone. A backup that
-// cannot be made does not stop the replacement; the old backup then stays.
-std::optional<std::string> ReplaceFile(const FileReplacement& target,
-                                       std::span<const std::uint8_t> image);
+enum class SaveStep { Open, Write, Flush, Close, Backup, Rename };
+
+// Why a replacement failed: the step, and the message for the user.
+struct ReplaceFailure {
+    SaveStep step = SaveStep::Open;
+    std::string message;
+};
+
+// Writes `image` in place of the file. Nothing on success, else the failure: the file and its
+// backup are then as they were, and the temporary file is gone. A backup that cannot be made
+// does not stop the replacement; the old backup then stays.
+std::optional<ReplaceFailure> ReplaceFile(const FileReplacement& target,
+                                          std::span<const std::uint8_t> image);
 
 // The message for a write or flush that failed with `error` (an errno value).
 std::string WriteErrorMessage(int error);
@@ -30,8 +38,6 @@ std::string WriteErrorMessage(int error);
 inline std::chrono::nanoseconds LastFlushDuration{};
 
 // ---- Test seam: a failure at one step of the next replacements ----
-
-enum class SaveStep { Open, Write, Flush, Close, Backup, Rename };
 
 struct SaveFault {
     SaveStep step = SaveStep::Open;
