@@ -12,12 +12,15 @@
 
 #include "foundation/charset.h"
 #include "foundation/clock.h"
+#include "wsys/application.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/interface.h"
+#include "wsys/listbox.h"
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/scrollbar.h"
 #include "wsys/window.h"
 
 namespace wsys {
@@ -177,6 +180,15 @@ std::pair<std::string, std::string> SplitCommand(const std::string& line) {
     return {verb, rest};
 }
 
+std::optional<ScrollAction> ParseScrollAction(const std::string& name) {
+    if (name == "lineup") return ScrollAction::LineUp;
+    if (name == "linedown") return ScrollAction::LineDown;
+    if (name == "pageup") return ScrollAction::PageUp;
+    if (name == "pagedown") return ScrollAction::PageDown;
+    if (name == "drag") return ScrollAction::Drag;
+    return std::nullopt;
+}
+
 std::optional<int> ParseNumber(const std::string& text) {
     try {
         std::size_t used = 0;
@@ -278,7 +290,12 @@ class Driver {
         auto [verb, rest] = SplitCommand(line);
         if (verb == "clock") return SetClock(rest);
         if (verb == "tick") return StartTicks(rest);
-        if (verb == "timechange") return TimeChange();
+        if (verb == "timechange") return ToTopLevelWindows(MessageKind::TimeChange);
+        if (verb == "wininichange") return ToTopLevelWindows(MessageKind::WinIniChange);
+        if (verb == "endsession") return EndSession();
+        if (verb == "select") return SelectLine(rest, false);
+        if (verb == "doubleclick") return SelectLine(rest, true);
+        if (verb == "hscroll") return Scroll(rest);
         if (verb == "key") return Key(rest);
         if (verb == "type") return Type(rest);
         if (verb == "click") return Click(rest);
@@ -320,9 +337,38 @@ class Driver {
         clock_->Advance(seconds, hundredths);
     }
 
-    void TimeChange() {
+    void ToTopLevelWindows(MessageKind kind) {
         for (WindowHandle window : GetTopLevelWindows())
-            PostMessage(window, MessageKind::TimeChange);
+            PostMessage(window, kind);
+    }
+
+    void EndSession() {
+        out_ << "{\"endsession\": " << Bool(QueryEndSession()) << "}\n" << std::flush;
+    }
+
+    // "ID INDEX": a line of list box ID of the open dialog, else of the main window.
+    void SelectLine(const std::string& text, bool doubleClick) {
+        std::istringstream in(text);
+        int id = 0, index = 0;
+        if (!(in >> id >> index)) return Error("unreadable list box and line");
+        if (WindowHandle dialog = ActiveDialog()) {
+            return ClickListBoxLine(dialog, id, index, doubleClick);
+        }
+        for (WindowHandle child : GetChildWindows(MainWindow())) {
+            if (GetChildId(child) == id && GetClassName(child) == kListBoxClass)
+                return ListClickLine(child, index, doubleClick);
+        }
+        Error("no such list box");
+    }
+
+    // "ACTION [POSITION]" on the main window's scroll bar.
+    void Scroll(const std::string& text) {
+        auto [name, position] = SplitCommand(text);
+        std::optional<ScrollAction> action = ParseScrollAction(name);
+        std::optional<int> to = position.empty() ? std::optional(0) : ParseNumber(position);
+        if (!action || !to) return Error("unreadable scroll action");
+        if (!HasScrollBar(MainWindow())) return Error("the main window has no scroll bar");
+        ScrollLikeTheMouse(MainWindow(), *action, *to);
     }
 
     QWidget* KeyTarget() {
@@ -433,7 +479,13 @@ class Driver {
             out_ << "]}";
             rowSeparator = ", ";
         }
-        out_ << "]}\n";
+        out_ << "], \"focus\": " << Bool(GetFocus() == w.handle);
+        if (HasScrollBar(w.handle)) {
+            ScrollRange range = GetScrollRange(w.handle);
+            out_ << ", \"scroll\": {\"min\": " << range.minimum << ", \"max\": " << range.maximum
+                 << ", \"pos\": " << GetScrollPos(w.handle) << "}";
+        }
+        out_ << "}\n";
     }
 
     void DumpDialog(WindowHandle dialog) {
@@ -450,7 +502,9 @@ class Driver {
         out_ << "]}\n";
     }
 
+    // The menu as it shows when opened: its window sets the states first.
     void DumpMenu() {
+        SendMessage(MainWindow(), MessageKind::InitMenu);
         out_ << "{\"menu\": [";
         const char* separator = "";
         for (const MenuEntryView& entry : ListMenuEntries(MainWindow())) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFrame>
 #include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -79,6 +80,8 @@ std::string TextOf(const ControlData& control) {
             QListWidgetItem* item = static_cast<QListWidget*>(widget)->currentItem();
             return item != nullptr ? detail::FromQt(item->text()) : std::string();
         }
+        case ControlKind::BlackRect:
+            return std::string();
         default:
             return detail::FromQt(static_cast<QAbstractButton*>(widget)->text());
     }
@@ -241,6 +244,12 @@ QWidget* MakeWidget(const ControlTemplate& form, QWidget* parent) {
             return new QGroupBox(text, parent);
         case ControlKind::ListBox:
             return new QListWidget(parent);
+        case ControlKind::BlackRect: {
+            auto* rule = new QFrame(parent);
+            rule->setAutoFillBackground(true);
+            rule->setPalette(QPalette(Qt::black, Qt::black));
+            return rule;
+        }
     }
     return nullptr;
 }
@@ -281,6 +290,7 @@ void ConnectNotifications(DialogData& data, const ControlData& control) {
         case ControlKind::Label:
         case ControlKind::CentredLabel:
         case ControlKind::GroupBox:
+        case ControlKind::BlackRect:
             break;
     }
 }
@@ -429,6 +439,7 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
             static_cast<QGroupBox*>(widget)->setTitle(qtext);
             break;
         case ControlKind::ListBox:
+        case ControlKind::BlackRect:
             break;
         default:
             static_cast<QAbstractButton*>(widget)->setText(qtext);
@@ -464,6 +475,12 @@ void CheckRadioButton(WindowHandle dialog, int first, int last, int id) {
             static_cast<QRadioButton*>(control.widget)->setChecked(control.form.id == id);
         }
     }
+}
+
+void SetDlgItemLimit(WindowHandle dialog, int id, int limit) {
+    ControlData* control = FindControl(dialog, id);
+    if (control != nullptr && control->form.kind == ControlKind::Edit)
+        static_cast<QLineEdit*>(control->widget)->setMaxLength(limit);
 }
 
 void EnableDlgItem(WindowHandle dialog, int id, bool enable) {
@@ -520,6 +537,17 @@ int ListBoxSelection(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
     if (control == nullptr || control->form.kind != ControlKind::ListBox) return -1;
     return static_cast<QListWidget*>(control->widget)->currentRow();
+}
+
+void ClickListBoxLine(WindowHandle dialog, int id, int index, bool doubleClick) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || control->form.kind != ControlKind::ListBox) return;
+    auto* list = static_cast<QListWidget*>(control->widget);
+    QListWidgetItem* item = list->item(index);
+    if (item == nullptr) return;
+    list->setFocus(Qt::MouseFocusReason);
+    list->setCurrentItem(item);  // the user's choice: it notifies
+    if (doubleClick) emit list->itemDoubleClicked(item);
 }
 
 std::string DialogName(WindowHandle dialog) {
@@ -581,6 +609,8 @@ const char* ControlKindName(ControlKind kind) {
             return "group box";
         case ControlKind::ListBox:
             return "list box";
+        case ControlKind::BlackRect:
+            return "black rectangle";
     }
     return "";
 }
