@@ -144,7 +144,9 @@ void OnPaint(WindowHandle list, const ListState& state) {
     const Rect client = GetClientRect(list);
     surface.FillRect(client, GetSysColor(SystemColor::WindowBackground));
     const int height = LineHeight();
-    const int end = std::min(static_cast<int>(state.lines.size()), state.top + VisibleLines(list) + 1);
+    // A last line cut by the bottom edge is drawn as far as it shows.
+    const int shown = (client.Height() + height - 1) / height;
+    const int end = std::min(static_cast<int>(state.lines.size()), state.top + shown);
     for (int i = state.top; i < end; ++i) {
         int y = (i - state.top) * height;
         surface.TextOut(kMarginX, y, state.lines[static_cast<std::size_t>(i)]);

@@ -182,7 +182,7 @@ TEST_F(EditTest, TheMouseTakesTheFocusPlacesTheCaretAndSelects) {
 
 TEST_F(EditTest, AReplacedProcedureSeesTheKeysFirstAndHandsOnTheRest) {
     WindowProc own = SetWindowProc(edit, nullptr);
-    SetWindowProc(edit, [&](const Message& m) -> std::intptr_t {
+    SetWindowProc(edit, [own](const Message& m) -> std::intptr_t {
         if (m.kind == MessageKind::KeyDown && static_cast<Key>(m.wParam) == Key::PageDown) return 0;
         if (m.kind == MessageKind::Char && m.wParam < 32 && m.wParam != '\r') return 0;
         return own(m);

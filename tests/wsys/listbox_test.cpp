@@ -89,6 +89,7 @@ TEST_F(ListBoxTest, LinesGoInAtTheirPlaceAndTheSelectionStaysOnItsLine) {
     ListDeleteString(list, 2);
     EXPECT_EQ(ListGetSelection(list), -1);
     EXPECT_EQ(ListGetCount(list), 5);
+    ProcessUntilIdle();
     ListSetRedraw(list, false);
     ListResetContent(list);
     ListInsertString(list, -1, "Only");
