@@ -296,6 +296,7 @@ class Driver {
         if (verb == "select") return SelectLine(rest, false);
         if (verb == "doubleclick") return SelectLine(rest, true);
         if (verb == "hscroll") return Scroll(rest);
+        if (verb == "resize") return Resize(rest);
         if (verb == "key") return Key(rest);
         if (verb == "type") return Type(rest);
         if (verb == "click") return Click(rest);
@@ -359,6 +360,17 @@ class Driver {
                 return ListClickLine(child, index, doubleClick);
         }
         Error("no such list box");
+    }
+
+    // "WIDTH HEIGHT": the main window's outer size, as dragging its frame would make it.
+    void Resize(const std::string& text) {
+        std::istringstream in(text);
+        int width = 0, height = 0;
+        if (!(in >> width >> height) || width < 0 || height < 0) return Error("unreadable size");
+        detail::WindowData* w = detail::Find(MainWindow());
+        if (w == nullptr) return Error("no main window");
+        MoveWindow(w->handle, Rect{w->rect.left, w->rect.top, w->rect.left + width,
+                                   w->rect.top + height});
     }
 
     // "ACTION [POSITION]" on the main window's scroll bar.
@@ -479,7 +491,8 @@ class Driver {
             out_ << "]}";
             rowSeparator = ", ";
         }
-        out_ << "], \"focus\": " << Bool(GetFocus() == w.handle);
+        out_ << "], \"focus\": " << Bool(GetFocus() == w.handle) << ", \"rect\": [" << w.rect.left
+             << ", " << w.rect.top << ", " << w.rect.right << ", " << w.rect.bottom << "]";
         if (HasScrollBar(w.handle)) {
             ScrollRange range = GetScrollRange(w.handle);
             out_ << ", \"scroll\": {\"min\": " << range.minimum << ", \"max\": " << range.maximum

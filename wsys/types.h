@@ -65,7 +65,7 @@ enum class MessageKind {
     SysCommand,  // wParam: system-menu command (SysCommand or the program's own items)
     KeyDown,     // wParam: Key; lParam: modifiers | character << 8
     SysKeyDown,  // as KeyDown, with Alt held
-    Char,        // wParam: character
+    Char,        // wParam: character; lParam: the modifiers of its key
     SetFocus,
     KillFocus,
     SysColorChange,
