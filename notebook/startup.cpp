@@ -137,7 +137,10 @@ int RunNotebook(const std::string& commandLine) {
     wsys::ShowWindow(MainWindow, wsys::ShowCommand::Show);
     Book().CreateTempFile();
     OpenFirstNotebook();
-    return RunMessageLoop(accelerators);
+    int code = RunMessageLoop(accelerators);
+    // Its blocks go back to the heap while the heap is still there.
+    OpenBook.reset();
+    return code;
 }
 
 }  // namespace ovnb

@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -20,6 +23,7 @@
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/registry.h"
 #include "wsys/scrollbar.h"
 #include "wsys/window.h"
 
@@ -31,6 +35,8 @@ constexpr std::size_t kMaxScriptBytes = 1 << 20;
 constexpr std::size_t kMaxLineBytes = 4096;
 // Idle rounds after the end of the script before the driver gives up on the program's end.
 constexpr int kEndOfScriptRounds = 50;
+// How long `await` waits for another program's window, in real time.
+constexpr auto kAwaitLimit = std::chrono::seconds(30);
 
 // A JSON string of a program text (Windows-1252), written in UTF-8.
 std::string Json(std::string_view text) {
@@ -297,6 +303,7 @@ class Driver {
         if (verb == "doubleclick") return SelectLine(rest, true);
         if (verb == "hscroll") return Scroll(rest);
         if (verb == "resize") return Resize(rest);
+        if (verb == "await") return Await(rest);
         if (verb == "key") return Key(rest);
         if (verb == "type") return Type(rest);
         if (verb == "click") return Click(rest);
@@ -360,6 +367,26 @@ class Driver {
                 return ListClickLine(child, index, doubleClick);
         }
         Error("no such list box");
+    }
+
+    // "window TEXT" or "gone TEXT": waits until a window of another of our programs whose title
+    // begins with TEXT exists, or none does.
+    void Await(const std::string& text) {
+        auto [what, prefix] = SplitCommand(text);
+        if ((what != "window" && what != "gone") || prefix.empty())
+            return Error("unreadable await");
+        auto shown = [&prefix] {
+            for (const RegisteredWindow& window : OtherProgramsWindows()) {
+                if (window.title.starts_with(prefix)) return true;
+            }
+            return false;
+        };
+        const bool wanted = what == "window";
+        const auto limit = std::chrono::steady_clock::now() + kAwaitLimit;
+        while (shown() != wanted) {
+            if (std::chrono::steady_clock::now() > limit) return Error("waited in vain");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
 
     // "WIDTH HEIGHT": the main window's outer size, as dragging its frame would make it.

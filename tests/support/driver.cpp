@@ -12,6 +12,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "foundation/starttoken.h"
+
 extern char** environ;
 
 namespace ov::test {
@@ -69,6 +71,21 @@ void SchedulerSandbox::ProvideSample() const {
 }
 
 DriverRun SchedulerSandbox::Run(const std::string& script) const {
+    return RunProgram(OV_DESKTOP_PATH, {}, script);
+}
+
+DriverRun SchedulerSandbox::RunNotebook(const std::string& script,
+                                        const std::vector<std::string>& arguments) const {
+    return RunProgram(OV_NOTEBOOK_PATH, arguments, script);
+}
+
+std::string SchedulerSandbox::StartToken() {
+    return std::string(kNotebookStartToken);
+}
+
+DriverRun SchedulerSandbox::RunProgram(const std::string& path,
+                                       const std::vector<std::string>& arguments,
+                                       const std::string& script) const {
     const std::string scriptPath = directory_ + "/.script";
     std::ofstream(scriptPath) << script;
     const std::string out = directory_ + "/.out", err = directory_ + "/.err";
@@ -86,9 +103,11 @@ DriverRun SchedulerSandbox::Run(const std::string& script) const {
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::string program = OV_DESKTOP_PATH, option = "--automate";
-    std::vector<char*> argv{program.data(), option.data(), const_cast<char*>(scriptPath.c_str()),
-                            nullptr};
+    std::string program = path, option = "--automate";
+    std::vector<std::string> words = arguments;
+    std::vector<char*> argv{program.data(), option.data(), const_cast<char*>(scriptPath.c_str())};
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

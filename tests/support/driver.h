@@ -4,8 +4,9 @@
 #include <string>
 #include <vector>
 
-// Runs the scheduler's desktop program under the automation driver in a directory of its own,
-// the way a user's session would run, and collects what it printed.
+// Runs the desktop programs, the scheduler and the notebook, under the automation driver in a
+// directory of their own, the way a user's session would run them, and collects what they
+// printed.
 namespace ov::test {
 
 struct DriverRun {
@@ -32,9 +33,17 @@ class SchedulerSandbox {
     // Makes SAMPLE.PAK of the build available in the data directory.
     void ProvideSample() const;
 
+    // The scheduler.
     DriverRun Run(const std::string& script) const;
+    // The notebook with these arguments as its command line (by default the start token).
+    DriverRun RunNotebook(const std::string& script,
+                          const std::vector<std::string>& arguments = {StartToken()}) const;
+    static std::string StartToken();
 
   private:
+    DriverRun RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& script) const;
+
     std::string directory_;
 };
 
