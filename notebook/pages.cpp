@@ -156,6 +156,7 @@ void TitleChosen() {
     CommitPage(book.currentIndex);  // a page that cannot be stored is left: the message said so
     book.currentIndex = static_cast<std::uint16_t>(chosen);
     LoadPage(book.currentIndex);
+    wsys::SetScrollPos(MainWindow, book.currentIndex);
 }
 
 void JumpToLetter(char control) {

@@ -29,8 +29,7 @@ std::optional<std::string> RunTextDialog(const char* templateName, const std::st
             // A title holds 40 characters: the field takes no more.
             if (title) wsys::SetDlgItemLimit(dialog, kTextField, static_cast<int>(kMaxTitle));
             wsys::SetDlgItemText(dialog, kTextField, text);
-            wsys::SetDlgItemFocus(dialog, kTextField);
-            return 0;
+            return 1;  // the field, the first control, gets the focus with its text selected
         }
         if (m.kind != MessageKind::Command) return 0;
         if (m.wParam == 1) {
