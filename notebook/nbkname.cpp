@@ -27,9 +27,9 @@ std::string DefaultExtension() {
     return std::string(NotebookString(kDefaultExtensionText));
 }
 
+// A file name with a base name: "sub/" completed is "sub/.NBK", which names no notebook.
 bool IsValidComponent(std::string_view component) {
-    return !component.empty() && component != "." && component != ".." &&
-           component.size() <= kMaxComponent;
+    return !component.empty() && component.front() != '.' && component.size() <= kMaxComponent;
 }
 
 }  // namespace

@@ -351,7 +351,8 @@ class Driver {
     }
 
     void EndSession() {
-        out_ << "{\"endsession\": " << Bool(QueryEndSession()) << "}\n" << std::flush;
+        const bool allowed = QueryEndSession();  // its boxes print first
+        out_ << "{\"endsession\": " << Bool(allowed) << "}\n" << std::flush;
     }
 
     // "ID INDEX": a line of list box ID of the open dialog, else of the main window.
@@ -536,7 +537,14 @@ class Driver {
                  << ControlKindName(control.kind) << "\", \"text\": " << Json(control.text)
                  << ", \"checked\": " << control.checked
                  << ", \"enabled\": " << Bool(control.enabled)
-                 << ", \"focus\": " << Bool(control.focus) << "}";
+                 << ", \"focus\": " << Bool(control.focus);
+            if (control.kind == ControlKind::ListBox) {
+                out_ << ", \"items\": [";
+                for (std::size_t i = 0; i < control.items.size(); ++i)
+                    out_ << (i > 0 ? ", " : "") << Json(control.items[i]);
+                out_ << "]";
+            }
+            out_ << "}";
             separator = ", ";
         }
         out_ << "]}\n";

@@ -564,7 +564,12 @@ std::vector<ControlView> DialogControls(WindowHandle dialog) {
         views.push_back(ControlView{control.form.id, control.form.kind, TextOf(control),
                                     CheckOf(control), control.widget->isEnabled(),
                                     control.widget->hasFocus(),
-                                    Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1}});
+                                    Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1},
+                                    {}});
+        if (control.form.kind != ControlKind::ListBox) continue;
+        auto* list = static_cast<QListWidget*>(control.widget);
+        for (int i = 0; i < list->count(); ++i)
+            views.back().items.push_back(detail::FromQt(list->item(i)->text()));
     }
     return views;
 }

@@ -94,7 +94,8 @@ struct ControlView {
     int checked = 0;
     bool enabled = true;
     bool focus = false;
-    Rect pixels;  // in the dialog's client area
+    Rect pixels;                     // in the dialog's client area
+    std::vector<std::string> items;  // a list box's lines
 };
 std::string DialogName(WindowHandle dialog);
 std::vector<ControlView> DialogControls(WindowHandle dialog);

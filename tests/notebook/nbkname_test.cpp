@@ -44,7 +44,7 @@ TEST(NotebookNameTest, ValidNamesGetTheirFullPath) {
     EXPECT_EQ(ParseFileName("A.NBK"), std::string(cwd) + "/A.NBK");
     EXPECT_EQ(ParseFileName("/tmp/x/../B.NBK"), "/tmp/B.NBK");
     EXPECT_EQ(ParseFileName("/tmp/caf\xe9.NBK"), "/tmp/caf\xc3\xa9.NBK") << "UTF-8 on disk";
-    for (const char* bad : {"", "dir/", "..", "a\tb.NBK", "/tmp/."})
+    for (const char* bad : {"", "dir/", "..", "a\tb.NBK", "/tmp/.", "sub/.NBK"})
         EXPECT_FALSE(ParseFileName(bad).has_value()) << bad;
     EXPECT_FALSE(ParseFileName(std::string(300, 'n')).has_value());
 }
