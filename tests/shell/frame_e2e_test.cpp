@@ -189,14 +189,16 @@ TEST(FrameTest, CloseWaitsForANotebookButNotForATitleThatMerelyMentionsIt) {
     }
 }
 
-// The notebook's process, once its window is registered and the scheduler's output says `text`.
+// The notebook's process, once it is up (its window registered, FIRST.NBK made) and the
+// scheduler's output says `text`.
 pid_t NotebookAfter(const SchedulerSandbox& sandbox, const std::string& text) {
     namespace fs = std::filesystem;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < limit) {
         std::ifstream out(sandbox.PathOf(".out"));
         bool said = std::string(std::istreambuf_iterator<char>(out), {}).find(text) !=
-                    std::string::npos;
+                        std::string::npos &&
+                    sandbox.Exists("FIRST.NBK");
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(sandbox.PathOf(".run/windows"), error)) {
             std::ifstream title(entry.path());
