@@ -22,7 +22,9 @@ class PageIndex {
     // Gives the block room for `capacity` entries, keeping the entries that fit. False when the
     // index would be too large or the memory cannot be had; the index is then as it was.
     bool Reserve(std::uint32_t capacity);
-    std::uint32_t Capacity() const { return block_.size() / kEntrySize; }
+    std::uint32_t Capacity() const {
+        return static_cast<std::uint32_t>(block_.size() / kEntrySize);
+    }
 
     std::uint16_t Count() const { return count_; }
     PageEntry At(std::uint16_t position) const;
