@@ -295,6 +295,21 @@ void ConnectNotifications(DialogData& data, const ControlData& control) {
     }
 }
 
+// A label's "&" marks the key that, with Alt, moves the focus to the next control that takes
+// it, as on the old system; the label shows the letter underlined.
+void GiveLabelsTheirMnemonics(DialogData& data) {
+    for (std::size_t i = 0; i < data.controls.size(); ++i) {
+        const ControlData& label = data.controls[i];
+        if (label.form.kind != ControlKind::Label || label.form.text.find('&') == std::string::npos)
+            continue;
+        for (std::size_t next = i + 1; next < data.controls.size(); ++next) {
+            if (!TakesFocus(data.controls[next])) continue;
+            static_cast<QLabel*>(label.widget)->setBuddy(data.controls[next].widget);
+            break;
+        }
+    }
+}
+
 void BuildControls(DialogData& data, const DialogTemplate& dialog, const TextMetrics& font) {
     int groupStart = -1;
     for (const ControlTemplate& form : dialog.controls) {
@@ -312,6 +327,7 @@ void BuildControls(DialogData& data, const DialogTemplate& dialog, const TextMet
     }
     for (const ControlData& control : data.controls)
         ConnectNotifications(data, control);
+    GiveLabelsTheirMnemonics(data);
 }
 
 QPoint DialogPosition(WindowHandle owner, const Rect& pixels) {
