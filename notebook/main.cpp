@@ -2,6 +2,7 @@
 // is its arguments, joined by blanks: the scheduler passes the start token as the only one.
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "notebook/startup.h"
 #include "wsys/application.h"
@@ -19,9 +20,20 @@ std::string CommandLine(int argc, char** argv) {
     return line;
 }
 
+constexpr const char* kUsage =
+    "Usage: ovnb --automate SCRIPT [ARGS...]\n"
+    "The notebook of Orvandel. Start it from the scheduler's Notebook menu: started otherwise it\n"
+    "refuses to run. It opens FIRST.NBK of the current directory.\n"
+    "  --automate SCRIPT  runs it under the automation driver, with ARGS as its command line\n"
+    "                     (see docs/automation.md)\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
     if (auto script = wsys::TakeAutomationOption(argc, argv)) {
         std::string line = CommandLine(argc, argv);
         return wsys::RunAutomation(*script, [&] { return ovnb::RunNotebook(line); }, std::cout);

@@ -7,6 +7,10 @@
 # Needs xvfb, openbox, xdotool and imagemagick (installed when missing); the programs must be
 # built.
 set -euo pipefail
+if [[ "${1:-}" == "--help" || "${1:-}" == "-h" ]]; then
+    sed -n '2,/^set/p' "$0" | sed '$d; s/^# \{0,1\}//'
+    exit 0
+fi
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/docs/screenshots}")
 mkdir -p "$out"
