@@ -139,7 +139,8 @@ unsigned TypedCharacter(unsigned char c, const std::optional<KeyStroke>& stroke)
         int key = static_cast<int>(stroke->key);
         return key >= 'A' && key <= 'Z' ? static_cast<unsigned>(key - 'A' + 1) : 0;
     }
-    return c >= 32 || c == '\b' || c == '\t' || c == '\r' || c == 27 ? c : 0;
+    // Delete types no character, though the desktop may report one (127).
+    return (c >= 32 && c != 127) || c == '\b' || c == '\t' || c == '\r' || c == 27 ? c : 0;
 }
 
 // Shows a window's client image, with its border and caption bar for child windows.
@@ -151,6 +152,9 @@ class ClientView : public QWidget {
     }
 
   protected:
+    // Tab is a key like the others: the windows' procedures decide what it does.
+    bool focusNextPrevChild(bool) override { return false; }
+
     void paintEvent(QPaintEvent*) override {
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;

@@ -76,8 +76,10 @@ class EditTest : public test::WindowTest {
 TEST_F(EditTest, TypingEditsTheTextAndTellsTheParentOfEachChange) {
     Type("Dear John\r");
     Type("Thanks!\b?");
-    EXPECT_EQ(EditGetText(edit), "Dear John\r\nThanks?");
-    EXPECT_EQ(Changes(), 19);
+    Press("Tab");
+    EXPECT_EQ(EditGetText(edit), "Dear John\r\nThanks?\t") << "Tab types, it moves no focus";
+    Press("Backspace");
+    EXPECT_EQ(Changes(), 21);
     EXPECT_TRUE(EditGetModify(edit));
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Dear John", "Thanks?"}));
     Press("Left");
