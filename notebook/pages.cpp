@@ -141,14 +141,6 @@ void FillTitleList() {
     SelectTitleLine(0);
 }
 
-void AddTitleLine() {
-    Notebook& book = Book();
-    if (book.currentIndex > 0 && wsys::ListGetCount(TitleList) == 0)
-        wsys::ListInsertString(TitleList, 0, "");
-    wsys::ListInsertString(TitleList, book.currentIndex, TitleOf(book.currentEntry));
-    SelectTitleLine(book.currentIndex);
-}
-
 void TitleChosen() {
     Notebook& book = Book();
     int chosen = wsys::ListGetSelection(TitleList);

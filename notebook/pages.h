@@ -24,8 +24,6 @@ int ScrollPages(wsys::ScrollCode code, int position);
 void StepPage(wsys::ScrollCode code);
 // The title list made again from the index, its first line selected.
 void FillTitleList();
-// Inserts the current entry's title at the current position of the title list.
-void AddTitleLine();
 // The user chose a line of the title list.
 void TitleChosen();
 // Control+A..Z: the next page whose title begins with that letter.
