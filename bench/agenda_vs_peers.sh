@@ -4,6 +4,12 @@
 # exported for them by export_peers. The two calendars are installed for this benchmark only.
 #   bench/agenda_vs_peers.sh [BUILD_DIR]
 set -euo pipefail
+usage="usage: bench/agenda_vs_peers.sh [BUILD_DIR]   (default build)"
+case "${1:-}" in
+    -h | --help) echo "$usage"; exit 0 ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+esac
+[[ $# -le 1 ]] || { echo "$usage" >&2; exit 2; }
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$top/build}")
 missing=()

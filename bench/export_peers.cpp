@@ -18,6 +18,7 @@
 #include "store/records.h"
 #include "store/state.h"
 #include "store/utilacts.h"
+#include "tools/toolargs.h"
 
 namespace {
 
@@ -146,12 +147,14 @@ struct Peers {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: export_peers TIMEDATA.PAK OUTDIR\n");
-        return 2;
-    }
-    std::string file = argv[1];
-    std::filesystem::create_directories(std::string(argv[2]) + "/calcurse");
+    const std::vector<std::string> arguments = ov::tools::ToolArguments(
+        argc, argv, 2,
+        "usage: export_peers DATA_FILE OUTPUT_DIR\n"
+        "Writes the activities of DATA_FILE for two terminal calendars: OUTPUT_DIR/calcurse/apts\n"
+        "and OUTPUT_DIR/reminders.\n");
+    const std::string& file = arguments[0];
+    const std::string& outputDirectory = arguments[1];
+    std::filesystem::create_directories(outputDirectory + "/calcurse");
     Status status = 0;
     ConnectEngine();
     InitialiseStore(status);
@@ -161,8 +164,8 @@ int main(int argc, char** argv) {
                        "."};
     if (LoadDataFile(status, locate) == 0) return 1;
 
-    Peers peers{std::ofstream(std::string(argv[2]) + "/calcurse/apts"),
-                std::ofstream(std::string(argv[2]) + "/reminders")};
+    Peers peers{std::ofstream(outputDirectory + "/calcurse/apts"),
+                std::ofstream(outputDirectory + "/reminders")};
     for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link))
         peers.Task(LinkItem(link));
     for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {

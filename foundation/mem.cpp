@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/modules.h"
 #include "foundation/report.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -195,7 +196,7 @@ LocalRef AllocLocal(Status& status, std::size_t size) {
 
 int FreeLocal(LocalRef block) {
     if (block == 0) return 0;
-    if (!localHeap.Release(block)) InternalError("mem", 116);
+    if (!localHeap.Release(block)) InternalError(modules::kMem, 116);
     return 1;
 }
 
@@ -214,7 +215,7 @@ Handle ReallocGlobal(Status& status, Handle handle, std::uint32_t size, unsigned
 
 int FreeGlobal(Handle handle) {
     if (handle == 0) return 0;
-    if (!globalHeap.Release(handle)) InternalError("mem", 84);
+    if (!globalHeap.Release(handle)) InternalError(modules::kMem, 84);
     return 1;
 }
 

@@ -1,32 +1,33 @@
 #include "foundation/util.h"
 
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 
 namespace ov {
 
 std::uint8_t* LockRecord(Handle record) {
-    if (record == 0) InternalError("util", 116);
-    if (GlobalLockCount(record) != 0) InternalError("util", 125);
+    if (record == 0) InternalError(modules::kUtil, 116);
+    if (GlobalLockCount(record) != 0) InternalError(modules::kUtil, 125);
     return GlobalLock(record);
 }
 
 int UnlockRecord(Handle record) {
-    if (record == 0) InternalError("util", 249);
-    if (GlobalUnlock(record) != 0) InternalError("util", 251);
+    if (record == 0) InternalError(modules::kUtil, 249);
+    if (GlobalUnlock(record) != 0) InternalError(modules::kUtil, 251);
     return 0;
 }
 
 std::uint8_t* LockRule(Handle rule) {
-    if (rule == 0) InternalError("beta", 237);
+    if (rule == 0) InternalError(modules::kBeta, 237);
     std::uint8_t* bytes = GlobalLock(rule);
-    if (bytes == nullptr) InternalError("beta", 241);
+    if (bytes == nullptr) InternalError(modules::kBeta, 241);
     return bytes;
 }
 
 int UnlockRule(Handle rule) {
-    if (rule == 0) InternalError("beta", 267);
-    if (GlobalUnlock(rule) != 0) InternalError("beta", 271);
+    if (rule == 0) InternalError(modules::kBeta, 267);
+    if (GlobalUnlock(rule) != 0) InternalError(modules::kBeta, 271);
     return 0;
 }
 

@@ -87,8 +87,8 @@ int QuerySave() {
         book.picture.image.Release();
         return 1;
     }
-    switch (AskNotebookQuestion(kSaveChangesQuestion, NameInQuestion(),
-                                ov::BoxButtons::YesNoCancel, 1, kQuestionCaption)) {
+    switch (AskNotebookQuestion(kSaveChangesQuestion, NameInQuestion(), ov::BoxButtons::YesNoCancel,
+                                1, kQuestionCaption)) {
         case ov::BoxAnswer::Cancel:
             return 0;
         case ov::BoxAnswer::No:

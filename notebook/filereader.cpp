@@ -20,8 +20,7 @@ std::size_t FileReader::ReadUpTo(void* out, std::size_t count) {
     auto* bytes = static_cast<std::uint8_t*>(out);
     std::size_t done = 0;
     while (done < count) {
-        ssize_t got = pread(fd_, bytes + done, count - done,
-                            static_cast<off_t>(position_ + done));
+        ssize_t got = pread(fd_, bytes + done, count - done, static_cast<off_t>(position_ + done));
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
         done += static_cast<std::size_t>(got);

@@ -10,13 +10,13 @@
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/edit.h"
+#include "wsys/keys.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
 #include "wsys/profile.h"
-#include "wsys/scrollbar.h"
-#include "wsys/keys.h"
 #include "wsys/queue.h"
+#include "wsys/scrollbar.h"
 #include "wsys/window.h"
 
 namespace ovnb {
@@ -156,8 +156,8 @@ void LayoutChildren(int width, int height) {
 
 void UpdateMainTitle() {
     const std::string& name = Book().notebookName;
-    std::string shown = name.empty() ? std::string(NotebookString(kUntitled))
-                                     : ShownName(FileNamePart(name));
+    std::string shown =
+        name.empty() ? std::string(NotebookString(kUntitled)) : ShownName(FileNamePart(name));
     wsys::SetWindowText(MainWindow, std::string(NotebookString(kMainTitle)) + " - " + shown);
 }
 

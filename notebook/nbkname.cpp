@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "foundation/charset.h"
+#include "foundation/filesearch.h"
 #include "notebook/ansi.h"
 #include "resources/nb_strings.h"
-#include "wsys/filesearch.h"
 
 namespace ovnb {
 namespace {
@@ -87,7 +87,7 @@ std::string ShownName(std::string_view path) {
 std::optional<std::string> FindExisting(const std::string& path) {
     const std::size_t start = LastComponentStart(path);
     std::string directory = start == 0 ? "." : path.substr(0, start);
-    return wsys::FindInDirectory(directory, path.substr(start));
+    return ov::FindInDirectory(directory, path.substr(start));
 }
 
 }  // namespace ovnb

@@ -23,8 +23,7 @@ std::unique_ptr<ov::FileDescriptor> OpenExisting(const std::string& path, std::s
     auto file = std::make_unique<ov::FileDescriptor>(
         open(existing->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (file->get() < 0 || fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return nullptr;
+    if (file->get() < 0 || fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
     found = *existing;
     return file;
 }

@@ -92,8 +92,8 @@ int Notebook::SaveNotebook(const std::string& target) {
     }
     notebookName = resolved->name;
     modified = false;
-    auto saved = std::make_unique<ov::FileDescriptor>(
-        open(resolved->written.c_str(), O_RDONLY | O_CLOEXEC));
+    auto saved =
+        std::make_unique<ov::FileDescriptor>(open(resolved->written.c_str(), O_RDONLY | O_CLOEXEC));
     // Should the new file not open again, the pages go on being read from where they were.
     if (saved->get() < 0) return 1;
     for (std::uint16_t i = 0; i < index.Count(); ++i) {

@@ -25,10 +25,10 @@ bool ReadPicture(FileReader& reader, std::uint16_t byteCount, const DisplayMetri
     if (!reader.Read(fields, sizeof fields)) return false;
     picture.width = ov::ReadWord(fields, 0);
     picture.height = ov::ReadWord(fields, 2);
-    picture.left = PixelPosition(static_cast<std::int16_t>(ov::ReadWord(fields, 4)),
-                                 metrics.charWidth);
-    picture.top = PixelPosition(static_cast<std::int16_t>(ov::ReadWord(fields, 6)),
-                                metrics.lineHeight);
+    picture.left =
+        PixelPosition(static_cast<std::int16_t>(ov::ReadWord(fields, 4)), metrics.charWidth);
+    picture.top =
+        PixelPosition(static_cast<std::int16_t>(ov::ReadWord(fields, 6)), metrics.lineHeight);
     picture.byteCount = byteCount;
     const std::uint32_t needed = picture.height * PictureRowBytes(picture.width);
     if (needed == 0) return reader.Skip(byteCount);
@@ -77,8 +77,10 @@ void AppendBody(std::vector<std::uint8_t>& out, const DisplayMetrics& metrics,
         AppendWord(out, picture.byteCount);
         AppendWord(out, picture.width);
         AppendWord(out, picture.height);
-        AppendWord(out, static_cast<std::uint16_t>(StoredPosition(picture.left, metrics.charWidth)));
-        AppendWord(out, static_cast<std::uint16_t>(StoredPosition(picture.top, metrics.lineHeight)));
+        AppendWord(out,
+                   static_cast<std::uint16_t>(StoredPosition(picture.left, metrics.charWidth)));
+        AppendWord(out,
+                   static_cast<std::uint16_t>(StoredPosition(picture.top, metrics.lineHeight)));
         const std::size_t bits = out.size();
         out.resize(bits + picture.byteCount, 0);
         std::memcpy(out.data() + bits, picture.image.data(),

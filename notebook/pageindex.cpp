@@ -44,16 +44,14 @@ void PageIndex::Set(std::uint16_t position, const PageEntry& e) {
 }
 
 void PageIndex::Insert(std::uint16_t position, const PageEntry& e) {
-    std::memmove(EntryBytes(position + 1), EntryBytes(position),
-                 kEntrySize * (count_ - position));
+    std::memmove(EntryBytes(position + 1), EntryBytes(position), kEntrySize * (count_ - position));
     ++count_;
     Set(position, e);
 }
 
 void PageIndex::Remove(std::uint16_t position) {
     --count_;
-    std::memmove(EntryBytes(position), EntryBytes(position + 1),
-                 kEntrySize * (count_ - position));
+    std::memmove(EntryBytes(position), EntryBytes(position + 1), kEntrySize * (count_ - position));
 }
 
 std::uint16_t TitlePosition(const PageIndex& index, std::string_view title) {

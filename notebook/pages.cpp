@@ -60,8 +60,8 @@ void LoadPage(std::uint16_t position) {
     if (!buffer) return ShowNotebookWarning(kNoMemoryToReadPage);
     std::memset(buffer.data(), 0, buffer.size());
     book.currentEntry = book.index.At(position);
-    if (book.ReadPageBody(book.currentEntry, book.picture, std::span(buffer.data(), buffer.size())) ==
-        0) {
+    if (book.ReadPageBody(book.currentEntry, book.picture,
+                          std::span(buffer.data(), buffer.size())) == 0) {
         ShowNotebookWarning(kNoMemoryToReadPicture);
     }
     wsys::EditSetText(PageWindow, TextIn(buffer));

@@ -125,9 +125,8 @@ int RunNotebook(const std::string& commandLine) {
     Metrics = DisplayMetrics{font.averageCharWidth, font.height + font.externalLeading};
     RegisterNotebookResources();
     wsys::AccelHandle accelerators = wsys::LoadAccelerators(kNotebookAccelerators);
-    if (accelerators == 0 ||
-        !wsys::RegisterClass(
-            wsys::WindowClass{kMainClass, MainWindowProc, wsys::SystemColor::AppWorkspace})) {
+    if (accelerators == 0 || !wsys::RegisterClass(wsys::WindowClass{
+                                 kMainClass, MainWindowProc, wsys::SystemColor::AppWorkspace})) {
         return StartFailed();
     }
     if (!HasStartToken(commandLine)) return Refused();

@@ -59,12 +59,13 @@ std::optional<std::uint32_t> TempFile::Append(std::span<const std::uint8_t> byte
     if (fstat(fd_, &info) != 0) return std::nullopt;
     const off_t start = info.st_size;
     // Positions in the index are 32-bit.
-    if (static_cast<std::uint64_t>(start) + bytes.size() > std::numeric_limits<std::uint32_t>::max())
+    if (static_cast<std::uint64_t>(start) + bytes.size() >
+        std::numeric_limits<std::uint32_t>::max())
         return std::nullopt;
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t written = pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                                 start + static_cast<off_t>(done));
+        ssize_t written =
+            pwrite(fd_, bytes.data() + done, bytes.size() - done, start + static_cast<off_t>(done));
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             CutBack(fd_, start);

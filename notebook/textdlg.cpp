@@ -46,8 +46,8 @@ std::optional<std::string> RunTextDialog(const char* templateName, const std::st
 
 void ShowAboutBox() {
     const std::uint16_t count = Book().index.Count();
-    std::string line = std::to_string(count) +
-                       std::string(NotebookString(count == 1 ? kNotePage : kNotePages));
+    std::string line =
+        std::to_string(count) + std::string(NotebookString(count == 1 ? kNotePage : kNotePages));
     wsys::DialogBox(kAboutDialog, MainWindow, [&](const Message& m) -> std::intptr_t {
         if (m.kind == MessageKind::InitDialog) {
             wsys::SetDlgItemText(m.window, kAboutPageCount, line.substr(0, 40));

@@ -14,10 +14,10 @@ wsys::Rect At(int x, int y, int width, int height) {
 }
 
 // The open dialog (Open) and its twin for merging and imports.
-void RegisterFileListDialog(const char* name, const char* caption, wsys::Rect place,
-                            const char* fieldLabel, int filesLabelId, int directoryX,
-                            const char* button, int buttonWidth) {
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
+wsys::DialogTemplate FileListDialog(const char* name, const char* caption, wsys::Rect place,
+                                    const char* fieldLabel, int filesLabelId, int directoryX,
+                                    const char* button, int buttonWidth) {
+    return wsys::DialogTemplate{
         name,
         place,
         caption,
@@ -30,13 +30,13 @@ void RegisterFileListDialog(const char* name, const char* caption, wsys::Rect pl
             Control(ControlKind::DefaultButton, 1, button, 88, 62, buttonWidth, 16),
             Control(ControlKind::Button, 2, "Cancel", 88, 87, buttonWidth, 16),
         },
-    });
+    };
 }
 
 // A label, a one-line field and OK and Cancel.
-void RegisterTextDialog(const char* name, const char* caption, int width, const char* label,
-                        int fieldX, int fieldWidth, int okX, int cancelX) {
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
+wsys::DialogTemplate TextDialog(const char* name, const char* caption, int width, const char* label,
+                                int fieldX, int fieldWidth, int okX, int cancelX) {
+    return wsys::DialogTemplate{
         name,
         At(25, 25, width, 44),
         caption,
@@ -46,44 +46,51 @@ void RegisterTextDialog(const char* name, const char* caption, int width, const 
             Control(ControlKind::DefaultButton, 1, "OK", okX, 24, 40, 14),
             Control(ControlKind::Button, 2, "Cancel", cancelX, 24, 40, 14),
         },
-    });
+    };
 }
 
 }  // namespace
 
+std::vector<wsys::DialogTemplate> NotebookDialogTemplates() {
+    return {
+        FileListDialog(kOpenDialog, "Open", At(10, 10, 148, 116), "Open File &Name:", 6, 44,
+                       "&Open", 40),
+        FileListDialog(kMergeDialog, "Merge", At(12, 11, 148, 116), "File &Name:", -1, 45, "&Merge",
+                       50),
+        wsys::DialogTemplate{
+            kSaveDialog,
+            At(20, 20, 180, 53),
+            "Save As",
+            {
+                Control(ControlKind::Label, -1, "Save File &Name As:", 6, 5, 85, 12),
+                Control(ControlKind::Edit, kFileNameField, "", 6, 19, 104, 12),
+                Control(ControlKind::DefaultButton, 1, "OK", 123, 19, 40, 14),
+                Control(ControlKind::Button, 2, "Cancel", 123, 36, 40, 14),
+                Control(ControlKind::Label, kDirectoryLabel, "", 90, 5, 79, 12),
+            },
+        },
+        TextDialog(kTitleDialog, "Title", 220, "&Current Page Title:", 86, 125, 60, 120),
+        TextDialog(kNewTitleDialog, "Add", 192, "&New Page Title:", 66, 125, 46, 106),
+        TextDialog(kSearchTitlesDialog, "Search Titles", 134, "&Search for:", 60, 68, 22, 72),
+        TextDialog(kSearchNotesDialog, "Search Notes", 134, "&Search for:", 60, 68, 22, 72),
+        wsys::DialogTemplate{
+            kAboutDialog,
+            At(25, 25, 225, 130),
+            "About Notebook",
+            {
+                Control(ControlKind::CentredLabel, -1, "Orvandel Notebook", 0, 12, 225, 8),
+                Control(ControlKind::CentredLabel, -1, "Version 2.0", 0, 26, 225, 8),
+                Control(ControlKind::BlackRect, -1, "", 20, 44, 185, 1),
+                Control(ControlKind::CentredLabel, kAboutPageCount, "", 0, 56, 225, 8),
+                Control(ControlKind::DefaultButton, 1, "OK", 92, 104, 40, 14),
+            },
+        },
+    };
+}
+
 void RegisterNotebookDialogs() {
-    RegisterFileListDialog(kOpenDialog, "Open", At(10, 10, 148, 116), "Open File &Name:", 6, 44,
-                           "&Open", 40);
-    RegisterFileListDialog(kMergeDialog, "Merge", At(12, 11, 148, 116), "File &Name:", -1, 45,
-                           "&Merge", 50);
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
-        kSaveDialog,
-        At(20, 20, 180, 53),
-        "Save As",
-        {
-            Control(ControlKind::Label, -1, "Save File &Name As:", 6, 5, 85, 12),
-            Control(ControlKind::Edit, kFileNameField, "", 6, 19, 104, 12),
-            Control(ControlKind::DefaultButton, 1, "OK", 123, 19, 40, 14),
-            Control(ControlKind::Button, 2, "Cancel", 123, 36, 40, 14),
-            Control(ControlKind::Label, kDirectoryLabel, "", 90, 5, 79, 12),
-        },
-    });
-    RegisterTextDialog(kTitleDialog, "Title", 220, "&Current Page Title:", 86, 125, 60, 120);
-    RegisterTextDialog(kNewTitleDialog, "Add", 192, "&New Page Title:", 66, 125, 46, 106);
-    RegisterTextDialog(kSearchTitlesDialog, "Search Titles", 134, "&Search for:", 60, 68, 22, 72);
-    RegisterTextDialog(kSearchNotesDialog, "Search Notes", 134, "&Search for:", 60, 68, 22, 72);
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
-        kAboutDialog,
-        At(25, 25, 225, 130),
-        "About Notebook",
-        {
-            Control(ControlKind::CentredLabel, -1, "Orvandel Notebook", 0, 12, 225, 8),
-            Control(ControlKind::CentredLabel, -1, "Version 2.0", 0, 26, 225, 8),
-            Control(ControlKind::BlackRect, -1, "", 20, 44, 185, 1),
-            Control(ControlKind::CentredLabel, kAboutPageCount, "", 0, 56, 225, 8),
-            Control(ControlKind::DefaultButton, 1, "OK", 92, 104, 40, 14),
-        },
-    });
+    for (const wsys::DialogTemplate& dialog : NotebookDialogTemplates())
+        wsys::RegisterDialogTemplate(dialog);
 }
 
 }  // namespace ovnb

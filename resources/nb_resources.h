@@ -1,42 +1,13 @@
 #pragma once
 
+#include <vector>
+
+#include "resources/nb_commands.h"
+#include "wsys/dialog.h"
+
 // The notebook's resources as data: its menu, accelerator table and dialog templates,
-// registered with the window system at start-up, and the numbers of its commands.
+// registered with the window system at start-up.
 namespace ovnb {
-
-enum class Command : int {
-    ImportBinary = 99,
-    About = 100,
-    New = 101,
-    Open = 102,
-    Save = 103,
-    SaveAs = 104,
-    PrintOne = 105,
-    PrintAll = 106,
-    Merge = 107,  // also "Import Cardfile": the same operation
-    Exit = 108,
-    ImportText = 109,
-    ImportDatabase = 110,
-    Title = 111,
-    Cut = 113,
-    Copy = 114,
-    Paste = 115,
-    TextMode = 116,
-    PictureMode = 117,
-    Undo = 118,
-    Add = 121,
-    DeletePage = 122,
-    AutoDial = 124,
-    SearchTitles = 131,
-    SearchNotes = 132,
-    SearchAgain = 133,
-    PriorPage = 134,
-    NextPage = 135,
-};
-
-constexpr int Id(Command command) {
-    return static_cast<int>(command);
-}
 
 inline constexpr const char* kNotebookMenu = "NotebookMenu";
 inline constexpr const char* kNotebookAccelerators = "NotebookAccelerators";
@@ -61,6 +32,8 @@ inline constexpr int kAboutPageCount = 4;
 void RegisterNotebookMenu();
 void RegisterNotebookAccelerators();
 void RegisterNotebookDialogs();
+// Every dialog template of the notebook.
+std::vector<wsys::DialogTemplate> NotebookDialogTemplates();
 
 inline void RegisterNotebookResources() {
     RegisterNotebookMenu();

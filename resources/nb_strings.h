@@ -6,7 +6,7 @@
 namespace ovnb {
 
 enum Text : int {
-    kDeletePageQuestion = 0,   // "Delete "%%"?"
+    kDeletePageQuestion = 0,  // "Delete "%%"?"
     kOkToCreate = 1,
     kSaveChangesQuestion = 2,  // "Save current changes: %%"
     kAboutText = 3,

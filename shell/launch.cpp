@@ -35,8 +35,9 @@ std::string OwnDirectory() {
 std::uint64_t FreeMemory() {
     long pages = sysconf(_SC_AVPHYS_PAGES);
     long size = sysconf(_SC_PAGESIZE);
-    return pages > 0 && size > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size)
-                                 : kNotebookMemory;
+    return pages > 0 && size > 0
+               ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(size)
+               : kNotebookMemory;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/ui.h"
 #include "foundation/util.h"
@@ -27,7 +28,7 @@ LockChecks ChecksOf(std::string_view module) {
     return {88, 106};
 }
 
-Handle TitleOf(Handle activity, const char* module, int noAddressCheck) {
+Handle TitleOf(Handle activity, std::string_view module, int noAddressCheck) {
     const std::uint8_t* record = LockRecord(activity);
     if (record == nullptr) InternalError(module, noAddressCheck);
     Handle title = NameHandle(record);
@@ -37,7 +38,7 @@ Handle TitleOf(Handle activity, const char* module, int noAddressCheck) {
 
 }  // namespace
 
-void InsertByTitle(LocalRef head, LocalRef link, const char* module) {
+void InsertByTitle(LocalRef head, LocalRef link, std::string_view module) {
     const LockChecks checks = ChecksOf(module);
     const std::string title = ReadName(TitleOf(LinkItem(link), module, checks.newRecord));
     LocalRef listed = LinkNext(head);
@@ -46,7 +47,7 @@ void InsertByTitle(LocalRef head, LocalRef link, const char* module) {
         return;
     }
     for (;;) {
-        if (LocalBytes(listed) == nullptr) InternalError("actchain", 125);
+        if (LocalBytes(listed) == nullptr) InternalError(modules::kActchain, 125);
         Handle listedTitle = TitleOf(LinkItem(listed), module, checks.listedRecord);
         if (CompareNameWith(listedTitle, title) > 0) {
             InsertLinkAfter(link, LinkPrevious(listed));
@@ -68,7 +69,7 @@ int AddToActivityList(Handle activity, DayNumber daySlot, Status& status) {
     }
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
-    InsertByTitle(ActivityList, link, "actchain");
+    InsertByTitle(ActivityList, link, modules::kActchain);
     ++ActivityCount;
     return 1;
 }
@@ -85,7 +86,7 @@ void ResortActivity(Handle activity, DayNumber daySlot) {
     LocalRef link = FindInActivityList(activity);
     UnlinkLink(link);
     SetLinkExtra(link, daySlot);
-    InsertByTitle(ActivityList, link, "actchain");
+    InsertByTitle(ActivityList, link, modules::kActchain);
 }
 
 int RemoveFromActivityList(Handle activity) {

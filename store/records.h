@@ -26,6 +26,8 @@ enum ActivityFlag : std::uint8_t {
     AlarmAtEnd = 0x80,
 };
 
+// The accessors are kept one to a line, so that the byte offsets read as a table.
+// clang-format off
 inline Handle NameHandle(const std::uint8_t* a) { return ReadWord(a, 0); }
 inline MinuteOfDay PreferredBegin(const std::uint8_t* a) { return static_cast<MinuteOfDay>(ReadWord(a, 2)); }
 inline std::int16_t Duration(const std::uint8_t* a) { return static_cast<std::int16_t>(ReadWord(a, 4)); }
@@ -74,6 +76,7 @@ inline void SetRuleFirstDay(std::uint8_t* r, DayNumber v) { WriteWord(r, 10, v);
 inline void SetRuleLastDay(std::uint8_t* r, DayNumber v) { WriteWord(r, 12, v); }
 inline void SetRuleExceptionCount(std::uint8_t* r, std::uint16_t v) { WriteWord(r, 14, v); }
 inline void SetRuleExceptions(std::uint8_t* r, LocalRef v) { WriteWord(r, 16, v); }
+// clang-format on
 
 // ---- Term record: 28 bytes, a local block ----
 inline constexpr std::size_t kTermSize = 28;
@@ -98,9 +101,15 @@ void SetTermChangeCount(LocalRef term, std::uint16_t v);
 
 // ---- Term entries: 8-byte links of a term's entry chain ----
 // item: the activity handle; extra: the begin, a signed minute of day (negative: does not fit).
-inline Handle EntryActivity(LocalRef entry) { return LinkItem(entry); }
-inline MinuteOfDay EntryBegin(LocalRef entry) { return static_cast<MinuteOfDay>(LinkExtra(entry)); }
-inline void SetEntryActivity(LocalRef entry, Handle activity) { SetLinkItem(entry, activity); }
+inline Handle EntryActivity(LocalRef entry) {
+    return LinkItem(entry);
+}
+inline MinuteOfDay EntryBegin(LocalRef entry) {
+    return static_cast<MinuteOfDay>(LinkExtra(entry));
+}
+inline void SetEntryActivity(LocalRef entry, Handle activity) {
+    SetLinkItem(entry, activity);
+}
 inline void SetEntryBegin(LocalRef entry, MinuteOfDay begin) {
     SetLinkExtra(entry, static_cast<std::uint16_t>(begin));
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
@@ -12,7 +13,7 @@
 namespace ov {
 namespace {
 
-constexpr const char* kModule = "term";
+constexpr std::string_view kModule = modules::kTerm;
 
 DayFiller installedFiller = nullptr;
 
@@ -101,7 +102,7 @@ LocalRef CreateTerm(DayNumber day, Status& status) {
     SetTermEntryCount(term, 0);
     SetLinkItem(link, term);
     InsertLinkAfter(link, place);
-    ValidateTerminalChain();
+    ValidateTermChainOrder();
     if (day >= Today && installedFiller != nullptr && installedFiller(term, status) == 0) {
         DropTerm(link);
         ShowNoMemory("Couldn't add new schedule. (04)");
@@ -132,7 +133,7 @@ unsigned TermCount() {
     return CountLinks(FirstTermLink());
 }
 
-int ValidateTerminalChain() {
+int ValidateTermChainOrder() {
     DayNumber previous = 0;
     for (LocalRef link = FirstTermLink(); link != 0; link = LinkNext(link)) {
         const DayNumber day = TermDay(LinkItem(link));
@@ -153,7 +154,7 @@ DayNumber FirstDayWithEntries() {
 
 int AdjustOccurrenceCount(DayNumber day, int change) {
     const LocalRef term = FindTerm(day);
-    if (term == 0) InternalError("beta", 252);
+    if (term == 0) InternalError(modules::kBeta, 252);
     const auto count = static_cast<std::uint16_t>(TermOccurrenceCount(term) + change);
     SetTermOccurrenceCount(term, count);
     return count;

@@ -1,22 +1,26 @@
 #!/usr/bin/env bash
-# Starts the scheduler under Xvfb on the xcb platform, as on a desktop, and saves a PNG
-# screenshot of its main window and of the notebook it starts from its menu, with a few pages
-# typed in; then saves the clock that its minimised window draws (the window's icon on today's
-# desktops) through the automation driver's snapshot:
+# Takes the README's and docs' screenshots of the scheduler as a desktop shows it: under Xvfb
+# with the openbox window manager, on the xcb platform, each window with its frame; the views
+# of the sample week, a maximised window, the dialogs; then the clock that the minimised window
+# draws (the window's icon on today's desktops), through the automation driver's snapshot, and
+# the two pages that F12 prints, rendered from the PDF they were printed to. The notebook, started
+# from the scheduler's menu, gets a few pages typed in and its screenshot too.
 #   tools/screenshots.sh [OUTPUT_DIR]
-# Needs xvfb, openbox, xdotool and imagemagick (installed when missing); the programs must be
-# built.
+# Needs xvfb, openbox, xdotool, imagemagick and poppler-utils (installed when missing); the
+# program must be built in build/.
 set -euo pipefail
-if [[ "${1:-}" == "--help" || "${1:-}" == "-h" ]]; then
-    sed -n '2,/^set/p' "$0" | sed '$d; s/^# \{0,1\}//'
-    exit 0
-fi
 top=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: tools/screenshots.sh [OUTPUT_DIR]   (default docs/screenshots)"
+case "${1:-}" in
+    -h | --help) echo "$usage"; exit 0 ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+esac
+[[ $# -le 1 ]] || { echo "$usage" >&2; exit 2; }
 out=$(realpath -m "${1:-$top/docs/screenshots}")
 mkdir -p "$out"
 
 need=()
-for tool in xvfb-run:xvfb openbox:openbox xdotool:xdotool import:imagemagick; do
+for tool in xvfb-run:xvfb openbox:openbox xdotool:xdotool import:imagemagick pdftoppm:poppler-utils; do
     command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
 done
 if [[ ${#need[@]} -gt 0 ]]; then
@@ -27,40 +31,65 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
 cat >"$work/session.sh" <<SESSION
 #!/usr/bin/env bash
+set -u
 cd "$work"
-export ORVANDEL_RUNTIME_DIR="$work/run" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb
+export ORVANDEL_RUNTIME_DIR="$work/run" XDG_RUNTIME_DIR="$work/run" HOME="$work" QT_QPA_PLATFORM=xcb
 mkdir -m 700 -p "\$ORVANDEL_RUNTIME_DIR"
-openbox >/dev/null 2>&1 &   # a window manager, for the focus to follow the dialogs
-sleep 0.5
+openbox >/dev/null 2>&1 &
+sleep 1
 "$top/build/shell/ov-desktop" &
 program=\$!
 sleep 2
-xdotool key Return          # the welcome message of a first run
-sleep 1
-window=\$(xdotool search --name '^Orvandel\$' | head -n 1)
-import -window "\$window" "$out/main-window.png"
-xdotool key alt+n           # the Notebook command
-sleep 2
-notebook=\$(xdotool search --name '^Orvandel Notebook' | head -n 1)
+keys() { xdotool key --delay 100 "\$@"; sleep 1; }
+# The focused window with its frame: the main window, or the dialog in front of it.
+shot() { import -frame -window "\$(xdotool getactivewindow)" "$out/\$1.png"; }
+keys Return                       # the welcome message of a first run
+shot main-window
+keys alt+d m alt+d 3              # Schedules, Multiple schedules, three of them
+shot multiple-schedules
+keys alt+d a                      # Schedules, Activities list
+shot activities-list
+keys alt+d w                      # Schedules, Week at a Glance...
+shot week-dialog
+keys Return
+shot week-at-a-glance
+keys alt+d s                      # Schedules, Single schedule
+shot single-schedule
+keys alt+f b                      # File, About Orvandel...
+shot about-box
+keys Return
+keys alt+n                        # Notebook
 # Pages as a person makes them: Title (F6) names the first, Add (F7) asks for each new one's.
-page() { xdotool key --delay 100 "\$1"; sleep 0.5; xdotool type --delay 20 "\$2"; xdotool key Return; sleep 0.5; }
+page() { keys "\$1"; xdotool type --delay 20 "\$2"; keys Return; }
 lines() { for line in "\$@"; do xdotool type --delay 20 "\$line"; xdotool key Return; done; }
-page F6 Birthdays;    lines "Anna - 3 March" "Ben - 17 June"
+page F6 Birthdays; lines "Anna - 3 March" "Ben - 17 June"
 page F7 "Car service"; lines "Garage Lindqvist" "Oil change every 15000 km." "Next: before the trip in May."
-page F7 Dentist;      lines "Dr. Moreau, 555-0142"
+page F7 Dentist; lines "Dr. Moreau, 555-0142"
 page F7 Groceries
 page F7 "Reading list"
-xdotool key ctrl+c          # to the page whose title begins with C
+keys ctrl+c                       # to the page whose title begins with C
+shot notebook
+kill \$(xdotool getwindowpid "\$(xdotool getactivewindow)")
 sleep 1
-import -window "\$notebook" "$out/notebook.png"
-kill \$(xdotool getwindowpid "\$notebook") \$program
+xdotool mousemove 11 32 click 1   # the system menu at the menu bar's left corner
+sleep 1
+keys x                            # Maximize
+import -window root "$out/maximised-window.png"
+kill \$program
 SESSION
 chmod +x "$work/session.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh"
+xvfb-run -a -s "-screen 0 800x600x24" "$work/session.sh"
 
 printf 'answer ok\nkey Esc\nsnapshot %s\n' "$out/minimised-clock.png" >"$work/clock.script"
 (cd "$work" && ORVANDEL_RUNTIME_DIR="$work/run" "$top/build/shell/ov-desktop" --automate clock.script >/dev/null)
+
+printf '[windows]\ndevice=PDF,pdf,%s\n' "$work/printed.pdf" >"$work/win.ini"
+printf 'key F12\n' >"$work/print.script"
+(cd "$work" && ORVANDEL_PROFILE="$work/win.ini" ORVANDEL_RUNTIME_DIR="$work/run" \
+    "$top/build/shell/ov-desktop" --automate print.script >/dev/null)
+pdftoppm -r 90 -png "$work/printed.pdf" "$work/printed"
+cp "$work/printed-1.png" "$out/printed-page-1.png"
+cp "$work/printed-2.png" "$out/printed-page-2.png"
 echo "Screenshots in $out"

@@ -25,6 +25,7 @@
 #include "wsys/queue.h"
 #include "wsys/registry.h"
 #include "wsys/scrollbar.h"
+#include "wsys/timechange.h"
 #include "wsys/window.h"
 
 namespace wsys {
@@ -296,7 +297,7 @@ class Driver {
         auto [verb, rest] = SplitCommand(line);
         if (verb == "clock") return SetClock(rest);
         if (verb == "tick") return StartTicks(rest);
-        if (verb == "timechange") return ToTopLevelWindows(MessageKind::TimeChange);
+        if (verb == "timechange") return BroadcastTimeChange();
         if (verb == "wininichange") return ToTopLevelWindows(MessageKind::WinIniChange);
         if (verb == "endsession") return EndSession();
         if (verb == "select") return SelectLine(rest, false);
@@ -310,6 +311,7 @@ class Driver {
         if (verb == "focus") return Focus(rest);
         if (verb == "command") return Command(rest);
         if (verb == "minimize") return ToMainWindow(SysCommand::Minimize);
+        if (verb == "maximize") return ToMainWindow(SysCommand::Maximize);
         if (verb == "restore") return ToMainWindow(SysCommand::Restore);
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);
@@ -397,8 +399,8 @@ class Driver {
         if (!(in >> width >> height) || width < 0 || height < 0) return Error("unreadable size");
         detail::WindowData* w = detail::Find(MainWindow());
         if (w == nullptr) return Error("no main window");
-        MoveWindow(w->handle, Rect{w->rect.left, w->rect.top, w->rect.left + width,
-                                   w->rect.top + height});
+        MoveWindow(w->handle,
+                   Rect{w->rect.left, w->rect.top, w->rect.left + width, w->rect.top + height});
     }
 
     // "ACTION [POSITION]" on the main window's scroll bar.

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
-#include <QFrame>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 
+#include "wsys/application.h"
 #include "wsys/detail.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
@@ -198,7 +199,10 @@ class ThreeStateBox : public QCheckBox {
 // EndDialog.
 class DialogWidget : public QDialog {
   public:
-    DialogWidget(WindowHandle* handle, QWidget* parent) : QDialog(parent), handle_(handle) {}
+    DialogWidget(WindowHandle* handle, QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+          handle_(handle) {}
     void reject() override {
         SendMessage(*handle_, MessageKind::Command, 2,
                     static_cast<std::intptr_t>(wsys::Notify::Clicked));
@@ -209,7 +213,105 @@ class DialogWidget : public QDialog {
     WindowHandle* handle_;
 };
 
-QWidget* MakeWidget(const ControlTemplate& form, QWidget* parent) {
+void ConnectNotifications(DialogData& data, const ControlData& control) {
+    WindowHandle dialog = data.handle;
+    int id = control.form.id;
+    QWidget* widget = control.widget;
+    widget->installEventFilter(new FocusWatcher(dialog, id, control.form.kind, widget));
+    switch (control.form.kind) {
+        case ControlKind::Edit:
+            QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited,
+                             [dialog, id] { Notify(dialog, id, wsys::Notify::Change); });
+            break;
+        case ControlKind::Radio:
+            QObject::connect(static_cast<QRadioButton*>(widget), &QRadioButton::clicked,
+                             [dialog, id] { RadioClicked(dialog, id); });
+            break;
+        case ControlKind::Button:
+        case ControlKind::DefaultButton:
+        case ControlKind::CheckBox:
+        case ControlKind::ThreeState:
+            QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked,
+                             [dialog, id] { Notify(dialog, id, wsys::Notify::Clicked); });
+            break;
+        case ControlKind::ListBox: {
+            auto* list = static_cast<QListWidget*>(widget);
+            QObject::connect(list, &QListWidget::currentRowChanged, [dialog, id](int) {
+                DialogData* owner = FindDialog(dialog);
+                if (owner != nullptr && owner->programmaticChange == 0) {
+                    Notify(dialog, id, wsys::Notify::SelChange);
+                }
+            });
+            QObject::connect(list, &QListWidget::itemDoubleClicked,
+                             [dialog, id] { Notify(dialog, id, wsys::Notify::DoubleClick); });
+            break;
+        }
+        case ControlKind::Label:
+        case ControlKind::CentredLabel:
+        case ControlKind::GroupBox:
+        case ControlKind::BlackRect:
+            break;
+    }
+}
+
+void BuildControls(DialogData& data, const DialogTemplate& dialog) {
+    const std::vector<QWidget*> widgets = detail::LayOutDialog(dialog, data.widget);
+    int groupStart = -1;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& form = dialog.controls[i];
+        const int index = static_cast<int>(i);
+        const bool radio = form.kind == ControlKind::Radio;
+        // A group runs over consecutive radio buttons; a control marked as group starts a new one.
+        if (!radio) groupStart = -1;
+        if (radio && (groupStart < 0 || form.group)) groupStart = index;
+        data.controls.push_back(ControlData{form, widgets[i], groupStart});
+    }
+    for (const ControlData& control : data.controls)
+        ConnectNotifications(data, control);
+}
+
+bool IsLabel(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::CentredLabel;
+}
+
+// A label's mnemonic moves the focus to the next control that takes it, as on the old system.
+void ConnectMnemonics(const DialogTemplate& dialog, const std::vector<QWidget*>& widgets) {
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& form = dialog.controls[i];
+        if (!IsLabel(form.kind) || form.text.find('&') == std::string::npos) continue;
+        for (std::size_t next = i + 1; next < widgets.size(); ++next) {
+            const ControlKind kind = dialog.controls[next].kind;
+            if (IsButtonKind(kind) || kind == ControlKind::Edit || kind == ControlKind::ListBox) {
+                static_cast<QLabel*>(widgets[i])->setBuddy(widgets[next]);
+                break;
+            }
+        }
+    }
+}
+
+QPoint DialogPosition(WindowHandle owner, const Rect& pixels) {
+    detail::WindowData* w = detail::Find(owner);
+    if (w == nullptr || w->view == nullptr) return QPoint(pixels.left, pixels.top);
+    return w->view->mapToGlobal(QPoint(pixels.left, pixels.top));
+}
+
+void FocusFirstControl(DialogData& data) {
+    for (ControlData& control : data.controls) {
+        if (TakesFocus(control)) {
+            control.widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+int FirstFocusableId(const DialogData& data) {
+    for (const ControlData& control : data.controls) {
+        if (TakesFocus(control)) return control.form.id;
+    }
+    return 0;
+}
+
+QWidget* MakeControlWidget(const ControlTemplate& form, QWidget* parent) {
     QString text = detail::ToQt(form.text);
     switch (form.kind) {
         case ControlKind::Edit:
@@ -254,105 +356,29 @@ QWidget* MakeWidget(const ControlTemplate& form, QWidget* parent) {
     return nullptr;
 }
 
-void ConnectNotifications(DialogData& data, const ControlData& control) {
-    WindowHandle dialog = data.handle;
-    int id = control.form.id;
-    QWidget* widget = control.widget;
-    widget->installEventFilter(new FocusWatcher(dialog, id, control.form.kind, widget));
-    switch (control.form.kind) {
-        case ControlKind::Edit:
-            QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited,
-                             [dialog, id] { Notify(dialog, id, wsys::Notify::Change); });
-            break;
-        case ControlKind::Radio:
-            QObject::connect(static_cast<QRadioButton*>(widget), &QRadioButton::clicked,
-                             [dialog, id] { RadioClicked(dialog, id); });
-            break;
-        case ControlKind::Button:
-        case ControlKind::DefaultButton:
-        case ControlKind::CheckBox:
-        case ControlKind::ThreeState:
-            QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked,
-                             [dialog, id] { Notify(dialog, id, wsys::Notify::Clicked); });
-            break;
-        case ControlKind::ListBox: {
-            auto* list = static_cast<QListWidget*>(widget);
-            QObject::connect(list, &QListWidget::currentRowChanged, [dialog, id](int) {
-                DialogData* owner = FindDialog(dialog);
-                if (owner != nullptr && owner->programmaticChange == 0) {
-                    Notify(dialog, id, wsys::Notify::SelChange);
-                }
-            });
-            QObject::connect(list, &QListWidget::itemDoubleClicked,
-                             [dialog, id] { Notify(dialog, id, wsys::Notify::DoubleClick); });
-            break;
-        }
-        case ControlKind::Label:
-        case ControlKind::CentredLabel:
-        case ControlKind::GroupBox:
-        case ControlKind::BlackRect:
-            break;
-    }
-}
-
-// A label's "&" marks the key that, with Alt, moves the focus to the next control that takes
-// it, as on the old system; the label shows the letter underlined.
-void GiveLabelsTheirMnemonics(DialogData& data) {
-    for (std::size_t i = 0; i < data.controls.size(); ++i) {
-        const ControlData& label = data.controls[i];
-        if (label.form.kind != ControlKind::Label || label.form.text.find('&') == std::string::npos)
-            continue;
-        for (std::size_t next = i + 1; next < data.controls.size(); ++next) {
-            if (!TakesFocus(data.controls[next])) continue;
-            static_cast<QLabel*>(label.widget)->setBuddy(data.controls[next].widget);
-            break;
-        }
-    }
-}
-
-void BuildControls(DialogData& data, const DialogTemplate& dialog, const TextMetrics& font) {
-    int groupStart = -1;
-    for (const ControlTemplate& form : dialog.controls) {
-        int index = static_cast<int>(data.controls.size());
-        bool radio = form.kind == ControlKind::Radio;
-        // A group runs over consecutive radio buttons; a control marked as group starts a new one.
-        if (!radio) groupStart = -1;
-        if (radio && (groupStart < 0 || form.group)) groupStart = index;
-        QWidget* widget = MakeWidget(form, data.widget);
-        Rect pixels = DialogUnitsToPixels(form.units, font);
-        widget->setGeometry(pixels.left, pixels.top, pixels.Width(), pixels.Height());
-        widget->setEnabled(!form.disabled);
-        if (form.kind == ControlKind::GroupBox) widget->lower();
-        data.controls.push_back(ControlData{form, widget, groupStart});
-    }
-    for (const ControlData& control : data.controls)
-        ConnectNotifications(data, control);
-    GiveLabelsTheirMnemonics(data);
-}
-
-QPoint DialogPosition(WindowHandle owner, const Rect& pixels) {
-    detail::WindowData* w = detail::Find(owner);
-    if (w == nullptr || w->view == nullptr) return QPoint(pixels.left, pixels.top);
-    return w->view->mapToGlobal(QPoint(pixels.left, pixels.top));
-}
-
-void FocusFirstControl(DialogData& data) {
-    for (ControlData& control : data.controls) {
-        if (TakesFocus(control)) {
-            control.widget->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
-
-int FirstFocusableId(const DialogData& data) {
-    for (const ControlData& control : data.controls) {
-        if (TakesFocus(control)) return control.form.id;
-    }
-    return 0;
-}
-
 }  // namespace
+
+namespace detail {
+
+std::vector<QWidget*> LayOutDialog(const DialogTemplate& dialog, QWidget* widget) {
+    const TextMetrics units = DialogUnitMetrics();
+    const Rect size = DialogUnitsToPixels(dialog.units, units);
+    widget->setFont(ToQFont(DialogFont()));
+    widget->setFixedSize(size.Width(), size.Height());
+    std::vector<QWidget*> widgets;
+    for (const ControlTemplate& form : dialog.controls) {
+        QWidget* control = MakeControlWidget(form, widget);
+        const Rect pixels = DialogUnitsToPixels(form.units, units);
+        control->setGeometry(pixels.left, pixels.top, pixels.Width(), pixels.Height());
+        control->setEnabled(!form.disabled);
+        if (form.kind == ControlKind::GroupBox) control->lower();
+        widgets.push_back(control);
+    }
+    ConnectMnemonics(dialog, widgets);
+    return widgets;
+}
+
+}  // namespace detail
 
 ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y, int w, int h,
                         bool group) {
@@ -374,6 +400,15 @@ Font DialogFont() {
     return Font{};
 }
 
+TextMetrics DialogUnitMetrics() {
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    TextMetrics metrics = MeasureFont(DialogFont());
+    const int letters = static_cast<int>(kLetters.size());
+    metrics.averageCharWidth = (MeasureText(DialogFont(), kLetters).width + letters / 2) / letters;
+    return metrics;
+}
+
 int DialogBox(const std::string& templateName, WindowHandle owner, const DialogProc& proc) {
     auto found = Templates().find(templateName);
     if (found == Templates().end()) return -1;
@@ -390,14 +425,11 @@ int DialogBox(const std::string& templateName, WindowHandle owner, const DialogP
     }
     openDialogs.push_back(std::move(owned));
 
-    TextMetrics font = MeasureFont(DialogFont());
-    Rect pixels = DialogUnitsToPixels(dialog.units, font);
-    data.widget->setFont(detail::ToQFont(DialogFont()));
     data.widget->setWindowTitle(
-        detail::ToQt(dialog.caption.empty() ? dialog.name : dialog.caption));
-    data.widget->setFixedSize(pixels.Width(), pixels.Height());
-    data.widget->move(DialogPosition(owner, pixels));
-    BuildControls(data, dialog, font);
+        detail::ToQt(dialog.caption.empty() ? ProgramTitle() : dialog.caption));
+    data.widget->move(
+        DialogPosition(owner, DialogUnitsToPixels(dialog.units, DialogUnitMetrics())));
+    BuildControls(data, dialog);
     data.widget->setWindowModality(Qt::ApplicationModal);
     // No control has the focus before initialisation gives it to one.
     data.widget->setFocus(Qt::OtherFocusReason);
@@ -577,8 +609,11 @@ std::vector<ControlView> DialogControls(WindowHandle dialog) {
     if (data == nullptr) return views;
     for (const ControlData& control : data->controls) {
         QRect g = control.widget->geometry();
-        views.push_back(ControlView{control.form.id, control.form.kind, TextOf(control),
-                                    CheckOf(control), control.widget->isEnabled(),
+        views.push_back(ControlView{control.form.id,
+                                    control.form.kind,
+                                    TextOf(control),
+                                    CheckOf(control),
+                                    control.widget->isEnabled(),
                                     control.widget->hasFocus(),
                                     Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1},
                                     {}});

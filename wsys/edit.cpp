@@ -107,9 +107,8 @@ class Layout {
   private:
     int Advance(int from, int to) const {
         if (to <= from) return 0;
-        return metrics_.horizontalAdvance(
-            detail::ToQt(std::string_view(text_).substr(static_cast<std::size_t>(from),
-                                                        static_cast<std::size_t>(to - from))));
+        return metrics_.horizontalAdvance(detail::ToQt(std::string_view(text_).substr(
+            static_cast<std::size_t>(from), static_cast<std::size_t>(to - from))));
     }
 
     // Lines of one paragraph: as many characters as fit, broken after the last blank that
@@ -193,11 +192,11 @@ void MoveCaret(WindowHandle edit, EditState& state, int position, bool extend) {
 
 // Replaces the selection by `inserted`, as the user's change; false (after a beep) when the
 // text would grow beyond its limit.
-bool ReplaceSelection(WindowHandle edit, EditState& state, std::string_view inserted,
-                      bool typed) {
+bool ReplaceSelection(WindowHandle edit, EditState& state, std::string_view inserted, bool typed) {
     int from = std::min(state.anchor, state.caret);
     int to = std::max(state.anchor, state.caret);
-    int grown = static_cast<int>(state.text.size()) - (to - from) + static_cast<int>(inserted.size());
+    int grown =
+        static_cast<int>(state.text.size()) - (to - from) + static_cast<int>(inserted.size());
     if (grown > state.limit && !inserted.empty()) {
         MessageBeep();
         return false;
@@ -222,7 +221,8 @@ bool ReplaceSelection(WindowHandle edit, EditState& state, std::string_view inse
 // The position one character before or after, a line break counting as one.
 int Step(const std::string& text, int position, int direction) {
     if (direction < 0) {
-        if (position >= 2 && text.compare(static_cast<std::size_t>(position - 2), 2, kLineBreak) == 0)
+        if (position >= 2 &&
+            text.compare(static_cast<std::size_t>(position - 2), 2, kLineBreak) == 0)
             return position - 2;
         return std::max(0, position - 1);
     }
@@ -239,12 +239,16 @@ int WordStep(const std::string& text, int position, int direction) {
     const int size = static_cast<int>(text.size());
     auto at = [&](int i) { return text[static_cast<std::size_t>(i)]; };
     if (direction < 0) {
-        while (position > 0 && !IsWordCharacter(at(position - 1))) --position;
-        while (position > 0 && IsWordCharacter(at(position - 1))) --position;
+        while (position > 0 && !IsWordCharacter(at(position - 1)))
+            --position;
+        while (position > 0 && IsWordCharacter(at(position - 1)))
+            --position;
         return position;
     }
-    while (position < size && IsWordCharacter(at(position))) ++position;
-    while (position < size && !IsWordCharacter(at(position))) ++position;
+    while (position < size && IsWordCharacter(at(position)))
+        ++position;
+    while (position < size && !IsWordCharacter(at(position)))
+        ++position;
     return position;
 }
 
@@ -333,8 +337,10 @@ int PositionAtPoint(WindowHandle edit, const EditState& state, Point point) {
 void SelectWordAt(WindowHandle edit, EditState& state, int position) {
     const int size = static_cast<int>(state.text.size());
     int start = position, end = position;
-    while (start > 0 && IsWordCharacter(state.text[static_cast<std::size_t>(start - 1)])) --start;
-    while (end < size && IsWordCharacter(state.text[static_cast<std::size_t>(end)])) ++end;
+    while (start > 0 && IsWordCharacter(state.text[static_cast<std::size_t>(start - 1)]))
+        --start;
+    while (end < size && IsWordCharacter(state.text[static_cast<std::size_t>(end)]))
+        ++end;
     state.anchor = start;
     MoveCaret(edit, state, end, true);
 }
@@ -389,9 +395,10 @@ void PaintLine(Surface& surface, const EditState& state, const Layout& layout, c
         int start = cuts[i], end = cuts[i + 1];
         if (start >= end || state.text[static_cast<std::size_t>(start)] == '\t') continue;
         int x = origin.x + layout.XOf(line, start);
-        surface.TextOut(x, origin.y,
-                        std::string_view(state.text).substr(static_cast<std::size_t>(start),
-                                                            static_cast<std::size_t>(end - start)));
+        surface.TextOut(
+            x, origin.y,
+            std::string_view(state.text)
+                .substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)));
         if (start >= from && end <= to && from < to) {
             surface.InvertRect(Rect{x, origin.y, origin.x + layout.XOf(line, end),
                                     origin.y + layout.LineHeight()});

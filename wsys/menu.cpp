@@ -93,7 +93,8 @@ void ShowItemStates(QWidget* container, MenuHandle menu) {
     MenuData* data = FindMenu(menu);
     if (container == nullptr || data == nullptr) return;
     QList<QAction*> actions = container->actions();
-    for (qsizetype i = 0; i < actions.size() && static_cast<std::size_t>(i) < data->items.size(); ++i)
+    for (qsizetype i = 0; i < actions.size() && static_cast<std::size_t>(i) < data->items.size();
+         ++i)
         ShowItemState(actions[i], data->items[static_cast<std::size_t>(i)]);
 }
 
@@ -205,6 +206,36 @@ MenuHandle CreateSystemMenu() {
         MenuSeparator(),
         MenuItem("&Close\tAlt+F4", static_cast<int>(SysCommand::Close)),
     });
+}
+
+void UpdateSystemMenu(WindowData& window, bool desktopMoves) {
+    MenuData* data = FindMenu(window.systemMenu);
+    if (data == nullptr) return;
+    const bool normal = !window.minimized && !window.maximized;
+    bool changed = false;
+    for (Item& item : data->items) {
+        bool offered = true;
+        switch (static_cast<SysCommand>(item.command)) {
+            case SysCommand::Restore:
+                offered = !normal;
+                break;
+            case SysCommand::Move:
+            case SysCommand::Size:
+                offered = normal && desktopMoves;
+                break;
+            case SysCommand::Minimize:
+                offered = !window.minimized;
+                break;
+            case SysCommand::Maximize:
+                offered = window.minimized || !window.maximized;
+                break;
+            default:
+                continue;  // Close, and the program's own items
+        }
+        changed = changed || item.grey == offered;
+        item.grey = !offered;
+    }
+    if (changed) RebuildMenuBar(window);
 }
 
 void DestroyMenuTree(MenuHandle menu) {

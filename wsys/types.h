@@ -70,10 +70,10 @@ enum class MessageKind {
     KillFocus,
     SysColorChange,
     TimeChange,
-    VScroll,     // wParam: ScrollCode; lParam: position
-    HScroll,     // wParam: ScrollCode; lParam: position
-    Activate,    // wParam: 1 when the top-level window became the active one, 0 when it stopped
-    InitMenu,    // a menu of the window is about to show, or one of its accelerators was pressed
+    VScroll,   // wParam: ScrollCode; lParam: position
+    HScroll,   // wParam: ScrollCode; lParam: position
+    Activate,  // wParam: 1 when the top-level window became the active one, 0 when it stopped
+    InitMenu,  // a menu of the window is about to show, or one of its accelerators was pressed
     QueryEndSession,  // the desktop session wants to end: answer 0 to refuse
     WinIniChange,     // the profile changed
     LButtonDown,      // wParam: MouseKeys; lParam: PackPoint of the client point

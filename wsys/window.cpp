@@ -10,7 +10,9 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <map>
+#include <optional>
 
 #include "wsys/detail.h"
 #include "wsys/edit.h"
@@ -61,6 +63,29 @@ WindowHandle TopLevelOf(WindowHandle window) {
     while (data != nullptr && data->parent != 0)
         data = detail::Find(data->parent);
     return data != nullptr ? data->handle : 0;
+}
+
+// Whether the desktop moves and sizes windows when asked: a windowing platform whose window
+// manager has not refused it.
+bool desktopRefusedMoves = false;
+bool DesktopMovesWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return !desktopRefusedMoves && (platform == "xcb" || platform.startsWith("wayland"));
+}
+
+// The desktop moves or sizes the window with the pointer, as its own title bar and borders
+// do; where it refuses, the system menu stops offering it.
+void StartSystemMoveOrSize(WindowHandle window, SysCommand command) {
+    WindowData* w = detail::Find(window);
+    if (w == nullptr || w->parent != 0 || w->host == nullptr || !DesktopMovesWindows()) return;
+    QWindow* platformWindow = w->host->windowHandle();
+    const bool started = platformWindow != nullptr &&
+                         (command == SysCommand::Move
+                              ? platformWindow->startSystemMove()
+                              : platformWindow->startSystemResize(Qt::BottomEdge | Qt::RightEdge));
+    if (started) return;
+    desktopRefusedMoves = true;
+    detail::UpdateSystemMenu(*w, false);
 }
 
 int CaptionHeight(const WindowData& w) {
@@ -239,6 +264,17 @@ class HostWidget : public QWidget {
   public:
     explicit HostWidget(WindowHandle handle) : handle_(handle) {}
 
+    // A top-level window's rectangle is its frame's: the desktop's title bar and borders lie
+    // inside it, so a window at y = 0 has its title bar at the top of the screen. Until the
+    // desktop has framed the window its frame is not known: the size is fitted again then.
+    void PlaceFrame(const Rect& rect) {
+        const QMargins frame = FrameMargins();
+        resize(std::max(rect.Width() - frame.left() - frame.right(), 0),
+               std::max(rect.Height() - frame.top() - frame.bottom(), 0));
+        move(rect.left, rect.top);
+        unframed_ = frame.isNull() ? std::optional(rect) : std::nullopt;
+    }
+
   protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
@@ -246,7 +282,12 @@ class HostWidget : public QWidget {
                     static_cast<std::intptr_t>(SysCommand::Close));
     }
 
-    void resizeEvent(QResizeEvent*) override { LayOut(); }
+    void resizeEvent(QResizeEvent*) override {
+        LayOut();
+        FitToFrame();
+    }
+
+    void moveEvent(QMoveEvent*) override { FitToFrame(); }
 
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
@@ -254,11 +295,13 @@ class HostWidget : public QWidget {
         if (w == nullptr) return;
         if (event->type() == QEvent::ActivationChange) return SetActive(*w, isActiveWindow());
         if (event->type() != QEvent::WindowStateChange) return;
-        bool minimized = (windowState() & Qt::WindowMinimized) != 0;
-        // The desktop minimised or restored the window: follow it.
+        // The desktop minimised, maximised or restored the window: follow it.
+        w->maximized = windowState().testFlag(Qt::WindowMaximized);
+        const bool minimized = windowState().testFlag(Qt::WindowMinimized);
         if (minimized != w->minimized) {
             ShowWindow(handle_, minimized ? ShowCommand::Minimize : ShowCommand::Restore);
         }
+        detail::UpdateSystemMenu(*w, DesktopMovesWindows());
     }
 
   public:
@@ -272,14 +315,31 @@ class HostWidget : public QWidget {
         }
         QRect client(0, menuHeight, width(), std::max(height() - menuHeight, 0));
         int bar = detail::ScrollBarThickness(*w);
-        if (w->scrollBars == ScrollBars::Horizontal) client.setHeight(std::max(client.height() - bar, 0));
-        if (w->scrollBars == ScrollBars::Vertical) client.setWidth(std::max(client.width() - bar, 0));
+        if (w->scrollBars == ScrollBars::Horizontal)
+            client.setHeight(std::max(client.height() - bar, 0));
+        if (w->scrollBars == ScrollBars::Vertical)
+            client.setWidth(std::max(client.width() - bar, 0));
         w->view->setGeometry(client);
         PlaceScrollBar(*w, client);
     }
 
   private:
+    // The offscreen platform draws no frame; the margins it reports stand for none.
+    QMargins FrameMargins() const {
+        if (QGuiApplication::platformName() == "offscreen") return QMargins();
+        const QRect outer = frameGeometry(), inner = geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+
+    void FitToFrame() {
+        if (!unframed_ || FrameMargins().isNull() || isMaximized()) return;
+        const Rect rect = *unframed_;
+        PlaceFrame(rect);
+    }
+
     WindowHandle handle_;
+    std::optional<Rect> unframed_;  // the frame's rectangle, asked for before it was known
 };
 
 Rect DefaultTopLevelRect(Rect rect) {
@@ -299,8 +359,9 @@ void CreateTopLevelWidgets(WindowData& w) {
     w.view = new ClientView(w.handle, host);
     w.scrollBar = detail::CreateScrollBar(w, host);
     w.systemMenu = detail::CreateSystemMenu();
+    detail::UpdateSystemMenu(w, DesktopMovesWindows());
     detail::RebuildMenuBar(w);
-    host->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
+    host->PlaceFrame(w.rect);
     host->LayOut();
     w.client = Size{w.view->width(), w.view->height()};
 }
@@ -318,8 +379,10 @@ void CreateChildWidget(WindowData& w, WindowData& parent) {
 void ApplyVisibility(WindowData& w) {
     if (w.host == nullptr) return;
     if (!w.visible) return w.host->hide();
-    if (w.parent == 0 && w.minimized) return w.host->showMinimized();
-    w.host->show();
+    if (w.parent != 0) return w.host->show();
+    if (w.minimized) return w.host->showMinimized();
+    if (w.maximized) return w.host->showMaximized();
+    w.host->showNormal();
 }
 
 }  // namespace
@@ -458,51 +521,61 @@ WindowProc SetWindowProc(WindowHandle window, WindowProc proc) {
     return w != nullptr ? std::exchange(w->proc, std::move(proc)) : WindowProc();
 }
 
+namespace {
+
+// A minimised window keeps its normal contents aside and paints its icon.
+void Iconise(WindowData& w) {
+    if (w.parent != 0 || w.minimized) return;
+    w.minimized = true;
+    w.savedImage = w.image;
+    w.savedText = w.text;
+    w.text.Clear();
+    w.image.reset();
+    ResizeImage(w, Size{GetSystemMetric(Metric::IconWidth), GetSystemMetric(Metric::IconHeight)});
+    InvalidateWindow(w.handle, true);
+}
+
+void Deiconise(WindowData& w) {
+    if (!w.minimized) return;
+    w.minimized = false;
+    w.image = w.savedImage;
+    w.text = w.savedText;
+    w.client = Size{w.image ? w.image->width() : 0, w.image ? w.image->height() : 0};
+    w.savedImage.reset();
+    w.savedText.Clear();
+    InvalidateWindow(w.handle, true);
+}
+
+}  // namespace
+
 void ShowWindow(WindowHandle window, ShowCommand command) {
     WindowData* w = detail::Find(window);
     if (w == nullptr || w->dialog) return;
+    // A top-level window that comes to be shown becomes the active one.
+    const bool shownNow = w->parent == 0 && !w->visible && command != ShowCommand::Hide;
+    w->visible = command != ShowCommand::Hide;
     switch (command) {
         case ShowCommand::Hide:
-            w->visible = false;
-            break;
         case ShowCommand::Show:
-            // A top-level window shown for the first time becomes the active one.
-            if (w->parent == 0 && !w->visible) {
-                w->visible = true;
-                ApplyVisibility(*w);
-                SetActive(*w, true);
-                return;
-            }
-            w->visible = true;
             break;
         case ShowCommand::Minimize:
-            w->visible = true;
-            if (w->parent == 0 && !w->minimized) {
-                w->minimized = true;
-                w->savedImage = w->image;
-                w->savedText = w->text;
-                w->text.Clear();
-                w->image.reset();
-                ResizeImage(*w, Size{GetSystemMetric(Metric::IconWidth),
-                                     GetSystemMetric(Metric::IconHeight)});
-                InvalidateWindow(window, true);
-            }
+            Iconise(*w);
+            break;
+        case ShowCommand::Maximize:
+            Deiconise(*w);
+            w->maximized = w->parent == 0;
             break;
         case ShowCommand::Restore:
-            w->visible = true;
-            if (w->minimized) {
-                w->minimized = false;
-                w->image = w->savedImage;
-                w->text = w->savedText;
-                w->client =
-                    Size{w->image ? w->image->width() : 0, w->image ? w->image->height() : 0};
-                w->savedImage.reset();
-                w->savedText.Clear();
-                InvalidateWindow(window, true);
-            }
+            // A minimised window comes back as it was before; a maximised one to its normal size.
+            if (w->minimized)
+                Deiconise(*w);
+            else
+                w->maximized = false;
             break;
     }
     ApplyVisibility(*w);
+    if (w->parent == 0) detail::UpdateSystemMenu(*w, DesktopMovesWindows());
+    if (shownNow) SetActive(*w, true);
 }
 
 bool IsWindowVisible(WindowHandle window) {
@@ -513,6 +586,11 @@ bool IsWindowVisible(WindowHandle window) {
 bool IsIconic(WindowHandle window) {
     WindowData* w = detail::Find(window);
     return w != nullptr && w->minimized;
+}
+
+bool IsZoomed(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr && w->maximized && !w->minimized;
 }
 
 void EnableWindow(WindowHandle window, bool enable) {
@@ -577,7 +655,7 @@ void MoveWindow(WindowHandle window, const Rect& rect) {
     if (w == nullptr || w->dialog) return;
     w->rect = rect;
     if (w->parent == 0) {
-        w->host->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+        static_cast<HostWidget*>(w->host)->PlaceFrame(rect);
         static_cast<HostWidget*>(w->host)->LayOut();
         if (!w->minimized) ClientResized(window, Size{w->view->width(), w->view->height()});
         return;
@@ -635,7 +713,12 @@ std::intptr_t DefWindowProc(const Message& message) {
                 case SysCommand::Restore:
                     ShowWindow(message.window, ShowCommand::Restore);
                     break;
-                default:
+                case SysCommand::Maximize:
+                    ShowWindow(message.window, ShowCommand::Maximize);
+                    break;
+                case SysCommand::Move:
+                case SysCommand::Size:
+                    StartSystemMoveOrSize(message.window, static_cast<SysCommand>(message.wParam));
                     break;
             }
             return 0;

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "foundation/atomicfile.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "engine/betasche.h"
+#include "foundation/atomicfile.h"
 #include "foundation/mem.h"
 #include "foundation/today.h"
 #include "store/state.h"

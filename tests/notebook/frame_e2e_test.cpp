@@ -33,9 +33,10 @@ TEST(NotebookFrameTest, OnlyTheStartTokenStartsTheNotebook) {
         DriverRun run = sandbox.RunNotebook("dump\n", c.arguments);
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(Has(run, "\"title\": \"Orvandel Notebook - (untitled)\""), c.starts);
-        EXPECT_EQ(Has(run, "{\"box\": {\"caption\": \"Orvandel Notebook 2.0\", \"text\": "
-                           "\"Start Notebook while running Orvandel 2.0\", \"buttons\": \"ok\", "
-                           "\"icon\": \"stop\", \"systemModal\": false"),
+        EXPECT_EQ(Has(run,
+                      "{\"box\": {\"caption\": \"Orvandel Notebook 2.0\", \"text\": "
+                      "\"Start Notebook while running Orvandel 2.0\", \"buttons\": \"ok\", "
+                      "\"icon\": \"stop\", \"systemModal\": false"),
                   !c.starts);
         // The notebook opened is FIRST.NBK whatever follows the token; started without one
         // there, it makes it as a notebook of one empty page.
@@ -56,8 +57,7 @@ TEST(NotebookFrameTest, StartsWithFirstNbkShowingItsTitlesAndFirstPage) {
     std::string main = LastWindow(run, kMain);
     EXPECT_TRUE(Has(run, "\"title\": \"Orvandel Notebook - first.nbk\"")) << main;
     EXPECT_NE(main.find("\"scroll\": {\"min\": 0, \"max\": 2, \"pos\": 0}"), std::string::npos);
-    EXPECT_EQ(Rows(LastWindow(run, "ListBox")),
-              (std::vector<std::string>{"[Ant]", "Bee", "Cat"}));
+    EXPECT_EQ(Rows(LastWindow(run, "ListBox")), (std::vector<std::string>{"[Ant]", "Bee", "Cat"}));
     EXPECT_NE(LastWindow(run, "ListBox").find("\"title\": \"Notebook Page Titles\""),
               std::string::npos);
     std::string page = LastWindow(run, "Edit");
@@ -81,7 +81,8 @@ TEST(NotebookFrameTest, TheTitleListTakesItsWidthFromTheWindowWithinTwentyAndThi
     const int charWidth = (RectOf(mains[0])[2] - 3) / 28;
     const int bar = 16;
     auto width = [](const std::string& line) { return RectOf(line)[2] - RectOf(line)[0]; };
-    EXPECT_EQ(width(lists[0]), RectOf(mains[0])[2] - 16) << "between the bounds: the client less 16";
+    EXPECT_EQ(width(lists[0]), RectOf(mains[0])[2] - 16)
+        << "between the bounds: the client less 16";
     EXPECT_EQ(width(lists[1]), 20 * charWidth + bar + 2) << "narrow: twenty characters";
     EXPECT_EQ(width(lists[2]), 30 * charWidth + bar + 2) << "wide: thirty characters";
     EXPECT_EQ(RectOf(lists[2])[0], 8);
@@ -100,7 +101,8 @@ TEST(NotebookFrameTest, TheMenuAndItsKeys) {
         "\"&File\", \"command\": 103, \"text\": \"&Save\"",
         "\"&File\", \"command\": 104, \"text\": \"Save &As...\"",
         "\"&File\", \"command\": 105, \"text\": \"&Print One\", \"checked\": false, \"grey\": true",
-        "\"&File\", \"command\": 106, \"text\": \"Print A&ll \", \"checked\": false, \"grey\": true",
+        "\"&File\", \"command\": 106, \"text\": \"Print A&ll \", \"checked\": false, \"grey\": "
+        "true",
         "\"&File\", \"command\": 107, \"text\": \"&Merge\"",
         "\"&File\", \"command\": 107, \"text\": \"Import &Cardfile\"",
         "\"&File\", \"command\": 110, \"text\": \"Import ASCII &Database\"",
@@ -115,10 +117,13 @@ TEST(NotebookFrameTest, TheMenuAndItsKeys) {
         "\"&Edit\", \"command\": 135, \"text\": \"&Next Page\\tPgDn\"",
         "\"&Edit\", \"command\": 122, \"text\": \"&Delete Page\"",
         "\"&Edit\", \"command\": 0, \"text\": \"\"",
-        "\"&Edit\", \"command\": 113, \"text\": \"Cut\\tShift+Del\", \"checked\": false, \"grey\": true",
-        "\"&Edit\", \"command\": 114, \"text\": \"&Copy\\tCtrl+Ins\", \"checked\": false, \"grey\": true",
+        "\"&Edit\", \"command\": 113, \"text\": \"Cut\\tShift+Del\", \"checked\": false, \"grey\": "
+        "true",
+        "\"&Edit\", \"command\": 114, \"text\": \"&Copy\\tCtrl+Ins\", \"checked\": false, "
+        "\"grey\": true",
         "\"&Edit\", \"command\": 115, \"text\": \"&Paste\\tShift+Ins\"",
-        "\"&Edit\", \"command\": 118, \"text\": \"&Undo\\tAlt+BkSp\", \"checked\": false, \"grey\": true",
+        "\"&Edit\", \"command\": 118, \"text\": \"&Undo\\tAlt+BkSp\", \"checked\": false, "
+        "\"grey\": true",
         "\"&Edit\", \"command\": 0, \"text\": \"\"",
         "\"&Edit\", \"command\": 116, \"text\": \"Te&xt\", \"checked\": true",
         "\"&Edit\", \"command\": 117, \"text\": \"Pictur&e\", \"checked\": false",
@@ -141,8 +146,9 @@ TEST(NotebookFrameTest, TheMenuAndItsKeys) {
     // With a printer named in the profile the printing commands are there; typing in the page
     // offers Undo, and Alt+Backspace undoes.
     std::ofstream(sandbox.PathOf(".win.ini")) << "[windows]\ndevice=PDF,pdf,FILE:\n";
-    run = sandbox.RunNotebook("type abc\nkey Shift+Left\ndump menu\nkey Alt+Backspace\ndump\n"
-                              "key F6\ndump\nclick 2\nanswer no\n");
+    run = sandbox.RunNotebook(
+        "type abc\nkey Shift+Left\ndump menu\nkey Alt+Backspace\ndump\n"
+        "key F6\ndump\nclick 2\nanswer no\n");
     menu = run.LinesWith("\"menu\"").at(0);
     EXPECT_NE(menu.find("\"&Print One\", \"checked\": false, \"grey\": false"), std::string::npos);
     EXPECT_NE(menu.find("\"Print A&ll \", \"checked\": false, \"grey\": false"), std::string::npos);
@@ -157,11 +163,13 @@ TEST(NotebookFrameTest, TheMenuAndItsKeys) {
 
 TEST(NotebookFrameTest, AnIndexTooLargeForMemoryIsReportedAndTheFileKept) {
     SchedulerSandbox sandbox;
-    std::vector<std::uint8_t> huge = NotebookImage(std::vector<ImagePage>(1261, ImagePage{.title = "P"}));
+    std::vector<std::uint8_t> huge =
+        NotebookImage(std::vector<ImagePage>(1261, ImagePage{.title = "P"}));
     sandbox.WriteFile("FIRST.NBK", huge);
     DriverRun run = sandbox.RunNotebook("dump\n");
-    EXPECT_TRUE(Has(run, "{\"box\": {\"caption\": \"Orvandel Notebook\", \"text\": \"Not enough "
-                         "memory.\", \"buttons\": \"ok\", \"icon\": \"stop\", \"systemModal\": true"));
+    EXPECT_TRUE(Has(run,
+                    "{\"box\": {\"caption\": \"Orvandel Notebook\", \"text\": \"Not enough "
+                    "memory.\", \"buttons\": \"ok\", \"icon\": \"stop\", \"systemModal\": true"));
     EXPECT_TRUE(Has(run, "\"title\": \"Orvandel Notebook - (untitled)\""));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(sandbox.ReadFile("FIRST.NBK"), huge);

@@ -15,7 +15,8 @@ std::string LastWindow(const DriverRun& run, const std::string& className) {
 
 std::vector<std::string> Rows(const std::string& windowLine) {
     std::vector<std::string> rows;
-    const std::string rowMark = "{\"y\": ", textMark = "\"text\": \"", invertedMark = "\"inverted\": ";
+    const std::string rowMark = "{\"y\": ", textMark = "\"text\": \"",
+                      invertedMark = "\"inverted\": ";
     std::size_t end = windowLine.find("], \"focus\"");
     for (std::size_t row = windowLine.find(rowMark); row < end;) {
         std::size_t next = std::min(windowLine.find(rowMark, row + 1), end);
@@ -24,8 +25,9 @@ std::vector<std::string> Rows(const std::string& windowLine) {
              text = windowLine.find(textMark, text + 1)) {
             std::size_t from = text + textMark.size();
             std::string run = windowLine.substr(from, windowLine.find('"', from) - from);
-            bool inverted = windowLine.compare(windowLine.find(invertedMark, from) + invertedMark.size(),
-                                               4, "true") == 0;
+            bool inverted =
+                windowLine.compare(windowLine.find(invertedMark, from) + invertedMark.size(), 4,
+                                   "true") == 0;
             shown += inverted ? "[" + run + "]" : run;
         }
         rows.push_back(shown);

@@ -17,7 +17,8 @@ TEST(NotebookNameTest, TheDefaultExtensionGoesOnANameWithoutOne) {
         {"my.dir/notes", "my.dir/NOTES.NBK"},
         {"Dir/sub/caf\xe9", "Dir/sub/CAF\xC9.NBK"},
     };
-    for (const Case& c : cases) EXPECT_EQ(CompleteNotebookName(c.typed), c.completed) << c.typed;
+    for (const Case& c : cases)
+        EXPECT_EQ(CompleteNotebookName(c.typed), c.completed) << c.typed;
 }
 
 TEST(NotebookNameTest, TheOpenDialogCompletesSpecsAndNames) {
@@ -35,7 +36,8 @@ TEST(NotebookNameTest, TheOpenDialogCompletesSpecsAndNames) {
         {"notes.txt", SpecMode::Plain, "notes.txt"},
         {"my.dir/notes", SpecMode::Plain, "my.dir/notes.NBK"},
     };
-    for (const Case& c : cases) EXPECT_EQ(AddDefaultSpec(c.typed, c.mode), c.completed) << c.typed;
+    for (const Case& c : cases)
+        EXPECT_EQ(AddDefaultSpec(c.typed, c.mode), c.completed) << c.typed;
 }
 
 TEST(NotebookNameTest, ValidNamesGetTheirFullPath) {

@@ -41,7 +41,8 @@ TEST_F(OpenTest, AFileThatIsNoNotebookLeavesTheOpenNotebookAsItWas) {
         {"another signature", {'M', 'G', 'X', 1, 0}},
         {"no page count", {'M', 'G', 'C'}},
         {"empty", {}},
-        {"index cut short", [] {
+        {"index cut short",
+         [] {
              auto f = NotebookImage({{.title = "A"}, {.title = "B"}});
              f.resize(EntryAt(1) + 20);
              return f;
@@ -111,11 +112,13 @@ TEST_F(OpenTest, TitlesAreCutAtTheirZeroAndNeverRunPastTheirField) {
 }
 
 TEST_F(OpenTest, BodiesThatDoNotFitTheirFileReadAsFarAsTheFileGoes) {
-    ImagePage pictured{.title = "P", .text = "after the picture",
+    ImagePage pictured{.title = "P",
+                       .text = "after the picture",
                        .picture = ImagePicture{.width = 17, .height = 2, .bits = {0xAA, 0xBB}}};
-    auto file = NotebookImage(
-        {{.title = "long", .text = std::string(2100, 'x')}, {.title = "past the end"}, pictured,
-         {.title = "cut text", .text = "0123456789"}});
+    auto file = NotebookImage({{.title = "long", .text = std::string(2100, 'x')},
+                               {.title = "past the end"},
+                               pictured,
+                               {.title = "cut text", .text = "0123456789"}});
     PutLong(file, EntryAt(1) + 6, 0x7FFFFFF0);
     file.resize(file.size() - 6);  // the last text ends after four of its ten characters
     WriteFile("odd.nbk", file);
@@ -134,7 +137,10 @@ TEST_F(OpenTest, BodiesThatDoNotFitTheirFileReadAsFarAsTheFileGoes) {
 }
 
 TEST_F(OpenTest, APictureIsMadeFromItsFirstRowsAndItsPositionConvertedToPixels) {
-    ImagePicture bits{.width = 17, .height = 2, .storedLeft = -13, .storedTop = 9,
+    ImagePicture bits{.width = 17,
+                      .height = 2,
+                      .storedLeft = -13,
+                      .storedTop = 9,
                       .bits = {0xFF, 0x7F, 0x80, 0x00, 0x01, 0x02, 0x03, 0x04, 0, 0}};
     WriteFile("pic.nbk", NotebookImage({{.title = "P", .text = "t", .picture = bits}}));
     auto book = NewBook();
@@ -158,12 +164,13 @@ TEST_F(OpenTest, PositionsConvertTowardZeroAndStayInSixteenBits) {
 }
 
 TEST_F(OpenTest, MergingAddsEveryPageInTitleOrderThroughTheTempFile) {
-    WriteFile("a.nbk", NotebookImage({{.title = "bee", .text = "b"}, {.title = "Ant", .text = "a"}}));
+    WriteFile("a.nbk",
+              NotebookImage({{.title = "bee", .text = "b"}, {.title = "Ant", .text = "a"}}));
     auto book = NewBook();
     ASSERT_EQ(book->OpenNotebook(PathOf("a.nbk")), 1);
     std::vector<std::uint16_t> positions;
-    ASSERT_EQ(book->MergeNotebook(PathOf("a.nbk"), [&] { positions.push_back(book->currentIndex); }),
-              1)
+    ASSERT_EQ(
+        book->MergeNotebook(PathOf("a.nbk"), [&] { positions.push_back(book->currentIndex); }), 1)
         << "a notebook merged into itself";
     EXPECT_EQ(positions, (std::vector<std::uint16_t>{0, 0}))
         << "each copy goes in front of the page of its title";

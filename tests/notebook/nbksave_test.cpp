@@ -14,12 +14,18 @@ namespace fs = std::filesystem;
 
 using SaveTest = NotebookFileTest;
 
-const ImagePicture kPicture{.width = 16, .height = 2, .storedLeft = -13, .storedTop = 4,
+const ImagePicture kPicture{.width = 16,
+                            .height = 2,
+                            .storedLeft = -13,
+                            .storedTop = 4,
                             .bits = {0x0F, 0xF0, 0xAA, 0x55, 0, 0}};
 
 TEST_F(SaveTest, WritesTheFileByteForByteAndReadsItsEntriesBack) {
     std::vector<ImagePage> original{
-        {.title = "Ant", .serial = 3, .text = "kept as it was", .picture = kPicture,
+        {.title = "Ant",
+         .serial = 3,
+         .text = "kept as it was",
+         .picture = kPicture,
          .reserved = {1, 2, 3, 4}},
         {.title = "Bee", .serial = 9, .text = "old text"},
     };
@@ -162,13 +168,15 @@ TEST_F(SaveTest, WithoutATempFileOrOverAReadOnlyFileNothingIsWritten) {
     WriteFile("ro.nbk", NotebookImage({{.title = "keep"}}));
     chmod(PathOf("ro.nbk").c_str(), 0444);
     EXPECT_EQ(book->SaveNotebook(PathOf("ro.nbk")), 0);
-    EXPECT_EQ(reports, (decltype(reports){{kNoDiskSpaceToSave, ""}, {kCannotCreate, PathOf("ro.nbk")}}));
+    EXPECT_EQ(reports,
+              (decltype(reports){{kNoDiskSpaceToSave, ""}, {kCannotCreate, PathOf("ro.nbk")}}));
     EXPECT_EQ(Files(), (std::vector<std::string>{"ro.nbk"}));
     EXPECT_EQ(ReadFile("ro.nbk"), NotebookImage({{.title = "keep"}}));
 }
 
 TEST_F(SaveTest, ANotebookKeepsItsPagesWhenAnotherOneReplacesItsFile) {
-    WriteFile("shared.nbk", NotebookImage({{.title = "A", .text = "first"}, {.title = "B", .text = "second"}}));
+    WriteFile("shared.nbk",
+              NotebookImage({{.title = "A", .text = "first"}, {.title = "B", .text = "second"}}));
     auto mine = NewBook();
     auto other = NewBook();
     ASSERT_EQ(mine->OpenNotebook(PathOf("shared.nbk")), 1);
@@ -182,7 +190,8 @@ TEST_F(SaveTest, ANotebookKeepsItsPagesWhenAnotherOneReplacesItsFile) {
 }
 
 TEST_F(SaveTest, ALongTextOfAnotherProgramIsCopiedWhole) {
-    std::vector<std::uint8_t> file = NotebookImage({{.title = "L", .text = std::string(3000, 'y')}});
+    std::vector<std::uint8_t> file =
+        NotebookImage({{.title = "L", .text = std::string(3000, 'y')}});
     WriteFile("l.nbk", file);
     auto book = NewBook();
     ASSERT_EQ(book->OpenNotebook(PathOf("l.nbk")), 1);

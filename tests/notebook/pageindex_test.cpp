@@ -36,8 +36,10 @@ TEST(PageIndexTest, ANewTitleGoesInFrontOfTheFirstOneItDoesNotFollow) {
         {"a longer title after its prefix", {"Ant"}, "Antelope", 1},
         {"a character above 127 before the end of a title", {"Ant", "B"}, "A\xE9", 0},
         {"accents upper-cased: equal", {"\xC9t\xE9"}, "\xE9T\xC9", 0},
-        {"in file order the scan stops at the first that does not precede", {"Zoo", "Apple"},
-         "Mango", 0},
+        {"in file order the scan stops at the first that does not precede",
+         {"Zoo", "Apple"},
+         "Mango",
+         0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TitlePosition(IndexOf(c.titles), c.added), c.position) << c.name;
@@ -73,7 +75,8 @@ TEST(PageIndexTest, TitlesAreCutToFortyCharactersWithTheirZeroInByte51) {
 }
 
 TEST(AnsiTest, UpperCasesTheLettersOfWindows1252) {
-    EXPECT_EQ(AnsiUpper("abz\xE0\xFE\xF7\xFF\x9A\x9C\x9E\xB5!"), "ABZ\xC0\xDE\xF7\x9F\x8A\x8C\x8E\xB5!");
+    EXPECT_EQ(AnsiUpper("abz\xE0\xFE\xF7\xFF\x9A\x9C\x9E\xB5!"),
+              "ABZ\xC0\xDE\xF7\x9F\x8A\x8C\x8E\xB5!");
 }
 
 }  // namespace

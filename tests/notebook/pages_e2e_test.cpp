@@ -21,7 +21,8 @@ std::vector<Shown> Dumps(const DriverRun& run) {
         if (line.find("\"class\": \"Orvandel Notebook 2.0\"") != std::string::npos)
             dumps.push_back(Shown{{}, {}, NumberAfter(line, "pos")});
         if (dumps.empty()) continue;
-        if (line.find("\"class\": \"ListBox\"") != std::string::npos) dumps.back().titles = Rows(line);
+        if (line.find("\"class\": \"ListBox\"") != std::string::npos)
+            dumps.back().titles = Rows(line);
         if (line.find("\"class\": \"Edit\"") != std::string::npos) dumps.back().page = Rows(line);
     }
     return dumps;
@@ -33,7 +34,7 @@ TEST(NotebookPagesTest, AddTitleMoveJumpDeleteAndSave) {
         // Add on the untitled first page asks for its title first.
         "key F7\ntype Ant\nclick 1\ntype Cat\nclick 1\ntype cat text\n"
         "key F7\ntype Bee\nclick 1\ntype bee text\ndump\n"
-        "key PageUp\nkey PageUp\ndump\n"        // to Ant, then nothing before the first
+        "key PageUp\nkey PageUp\ndump\n"                    // to Ant, then nothing before the first
         "key PageDown\nkey PageDown\nkey PageDown\ndump\n"  // to Cat, nothing after the last
         "select 300 0\ncommand 111\ntype Zebra\nclick 1\ndump\n"  // Ant retitled moves
         "select 300 0\ndump\n"
@@ -59,15 +60,16 @@ TEST(NotebookPagesTest, AddTitleMoveJumpDeleteAndSave) {
     EXPECT_EQ(dumps[6].page, (Lines{"cat text"})) << "no page begins with X; nothing typed";
     EXPECT_EQ(dumps[7].titles, (Lines{"[Bee]", "Cat", "Zebra"}));
     EXPECT_EQ(dumps[7].position, 0);
-    EXPECT_TRUE(Has(run, "\"text\": \"Delete \\\"Zebra\\\"?\", \"buttons\": \"okcancel\", "
-                         "\"icon\": \"question\", \"systemModal\": false, \"answer\": \"ok\""));
+    EXPECT_TRUE(Has(run,
+                    "\"text\": \"Delete \\\"Zebra\\\"?\", \"buttons\": \"okcancel\", "
+                    "\"icon\": \"question\", \"systemModal\": false, \"answer\": \"ok\""));
     EXPECT_EQ(dumps[8].titles, (Lines{"[Bee]", "Cat"})) << "after the last page: the first";
     EXPECT_EQ(dumps[8].page, (Lines{"bee text"}));
 
     // Saved byte for byte: the first page's serial went to Ant, then Cat and Bee.
-    std::vector<std::uint8_t> expected = NotebookImage(
-        {{.title = "Bee", .serial = 3, .text = "bee text"},
-         {.title = "Cat", .serial = 2, .text = "cat text"}});
+    std::vector<std::uint8_t> expected =
+        NotebookImage({{.title = "Bee", .serial = 3, .text = "bee text"},
+                       {.title = "Cat", .serial = 2, .text = "cat text"}});
     EXPECT_EQ(sandbox.ReadFile("FIRST.NBK"), expected);
 
     // The next start shows them again.

@@ -196,9 +196,9 @@ pid_t NotebookAfter(const SchedulerSandbox& sandbox, const std::string& text) {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < limit) {
         std::ifstream out(sandbox.PathOf(".out"));
-        bool said = std::string(std::istreambuf_iterator<char>(out), {}).find(text) !=
-                        std::string::npos &&
-                    sandbox.Exists("FIRST.NBK");
+        bool said =
+            std::string(std::istreambuf_iterator<char>(out), {}).find(text) != std::string::npos &&
+            sandbox.Exists("FIRST.NBK");
         std::error_code error;
         for (const auto& entry : fs::directory_iterator(sandbox.PathOf(".run/windows"), error)) {
             std::ifstream title(entry.path());

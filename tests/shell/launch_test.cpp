@@ -61,10 +61,10 @@ TEST_F(LaunchTest, EachFailureHasItsMessageAndTheNotebookGetsTheToken) {
                           }));
 
     const std::string told = Dir("told");
-    const std::string program =
-        Make("bin/ovnb", "#!/bin/sh\nprintf '%s|' \"$@\" > " + told + ".new && mv " + told +
-                             ".new " + told + "\n",
-             true);
+    const std::string program = Make(
+        "bin/ovnb",
+        "#!/bin/sh\nprintf '%s|' \"$@\" > " + told + ".new && mv " + told + ".new " + told + "\n",
+        true);
     EXPECT_EQ(LaunchNotebook(program, 0x20000), 1);
     for (int wait = 0; wait < 500 && !fs::exists(told); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

@@ -93,7 +93,8 @@ void OpenStoreSave(const std::string& input, const std::string& directory) {
         return;
     }
     std::vector<Page> pages;
-    for (std::uint16_t i = 0; i < book.index.Count(); ++i) pages.push_back(ReadPage(book, i));
+    for (std::uint16_t i = 0; i < book.index.Count(); ++i)
+        pages.push_back(ReadPage(book, i));
     const std::string copied = directory + "/COPIED.NBK";
     Require(book.SaveNotebook(copied) == 1);
     RequireWellFormed(ReadAll(copied));
@@ -129,7 +130,8 @@ void Merge(const std::string& input) {
         return;
     }
     Require(book.index.Count() == 1 + added);
-    for (std::uint16_t i = 0; i < book.index.Count(); ++i) ReadPage(book, i);
+    for (std::uint16_t i = 0; i < book.index.Count(); ++i)
+        ReadPage(book, i);
 }
 
 }  // namespace

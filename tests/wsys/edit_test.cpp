@@ -108,7 +108,8 @@ TEST_F(EditTest, LongLinesWrapAtABlankAndLongWordsWhereTheyMust) {
     EXPECT_EQ(rows[0].substr(0, 8), "one two ");
     EXPECT_EQ(rows[0].back(), ' ') << "a line breaks after a blank";
     std::string joined;
-    for (const std::string& row : rows) joined += row;
+    for (const std::string& row : rows)
+        joined += row;
     EXPECT_EQ(joined, words + std::string(60, 'w')) << "nothing lost or doubled at the breaks";
     for (const TextRun& run : detail::Find(edit)->text.Runs())
         EXPECT_LE(run.x + run.width, GetClientRect(edit).right) << run.text;

@@ -124,11 +124,15 @@ TEST_F(ListBoxTest, TheScrollBarReportsAndOnlyTheProgramMovesIt) {
     ProcessUntilIdle();
     std::vector<std::pair<ScrollCode, std::intptr_t>> reports;
     for (const Message& m : received) {
-        if (m.kind == MessageKind::HScroll) reports.emplace_back(static_cast<ScrollCode>(m.wParam), m.lParam);
+        if (m.kind == MessageKind::HScroll)
+            reports.emplace_back(static_cast<ScrollCode>(m.wParam), m.lParam);
     }
     using C = ScrollCode;
-    EXPECT_EQ(reports, (decltype(reports){{C::LineDown, 0}, {C::EndScroll, 0}, {C::ThumbTrack, 3},
-                                          {C::ThumbPosition, 3}, {C::EndScroll, 0}}));
+    EXPECT_EQ(reports, (decltype(reports){{C::LineDown, 0},
+                                          {C::EndScroll, 0},
+                                          {C::ThumbTrack, 3},
+                                          {C::ThumbPosition, 3},
+                                          {C::EndScroll, 0}}));
     EXPECT_EQ(GetScrollPos(pages), 3) << "a dropped thumb stays where it was dropped";
     SetScrollRange(pages, 0, 0);
     received.clear();
