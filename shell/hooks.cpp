@@ -14,6 +14,4 @@ void UpdateCalendar(DayNumber) {}
 
 void OpenDefaultsDialog(wsys::WindowHandle) {}
 
-void StartNotebook(wsys::WindowHandle) {}
-
 }  // namespace ov

@@ -4,7 +4,7 @@
 #include "wsys/types.h"
 
 // Entry points of the scheduler's parts that are still to be built: the alarm scan, the
-// calendar window, the defaults dialog and the notebook launch. Each
+// calendar window and the defaults dialog. Each
 // does nothing yet; the part that comes replaces its definition in hooks.cpp.
 namespace ov {
 
@@ -18,6 +18,5 @@ void OpenCalendar(wsys::WindowHandle owner, const wsys::Rect& rect);
 // Makes the open calendar window show the month of `day`.
 void UpdateCalendar(DayNumber day);
 void OpenDefaultsDialog(wsys::WindowHandle owner);
-void StartNotebook(wsys::WindowHandle owner);
 
 }  // namespace ov

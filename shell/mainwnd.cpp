@@ -15,6 +15,7 @@
 #include "shell/clockwork.h"
 #include "shell/cmds.h"
 #include "shell/hooks.h"
+#include "shell/launch.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
@@ -184,7 +185,7 @@ std::intptr_t OnCommand(const Message& message) {
             OpenDefaultsDialog(window);
             return 0;
         case Command::Notebook:
-            StartNotebook(window);
+            StartNotebook();
             return 0;
         case Command::MinimizeAndSave:
             wsys::ShowWindow(window, wsys::ShowCommand::Minimize);

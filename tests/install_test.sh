@@ -16,6 +16,7 @@ expected=(
     usr/bin/orvandel-start
     usr/bin/ov
     usr/bin/ov-desktop
+    usr/bin/ovnb
     usr/share/applications/orvandel.desktop
     usr/share/icons/hicolor/scalable/apps/orvandel.svg
     usr/share/man/man1/orvandel-start.1
@@ -33,6 +34,7 @@ if [[ "$installed" != "$wanted" ]]; then
 fi
 
 [[ $("$prefix/usr/bin/ov" --version) == "ov (Orvandel) 2.0" ]]
+[[ $("$prefix/usr/bin/ovnb" --version) == "ovnb (Orvandel) 2.0" ]]
 mkdir "$prefix/home"
 agenda=$(cd "$prefix/home" && ORVANDEL_RUNTIME_DIR="$prefix/home" "$prefix/usr/bin/ov" --agenda 2>/dev/null)
 grep -q "events occupying" <<<"$agenda" || { echo "the installed agenda found no sample"; exit 1; }

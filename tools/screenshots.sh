@@ -3,7 +3,8 @@
 # with the openbox window manager, on the xcb platform, each window with its frame; the views
 # of the sample week, a maximised window, the dialogs; then the clock that the minimised window
 # draws (the window's icon on today's desktops), through the automation driver's snapshot, and
-# the two pages that F12 prints, rendered from the PDF they were printed to.
+# the two pages that F12 prints, rendered from the PDF they were printed to. The notebook, started
+# from the scheduler's menu, gets a few pages typed in and its screenshot too.
 #   tools/screenshots.sh [OUTPUT_DIR]
 # Needs xvfb, openbox, xdotool, imagemagick and poppler-utils (installed when missing); the
 # program must be built in build/.
@@ -59,6 +60,19 @@ shot single-schedule
 keys alt+f b                      # File, About Orvandel...
 shot about-box
 keys Return
+keys alt+n                        # Notebook
+# Pages as a person makes them: Title (F6) names the first, Add (F7) asks for each new one's.
+page() { keys "\$1"; xdotool type --delay 20 "\$2"; keys Return; }
+lines() { for line in "\$@"; do xdotool type --delay 20 "\$line"; xdotool key Return; done; }
+page F6 Birthdays; lines "Anna - 3 March" "Ben - 17 June"
+page F7 "Car service"; lines "Garage Lindqvist" "Oil change every 15000 km." "Next: before the trip in May."
+page F7 Dentist; lines "Dr. Moreau, 555-0142"
+page F7 Groceries
+page F7 "Reading list"
+keys ctrl+c                       # to the page whose title begins with C
+shot notebook
+kill \$(xdotool getwindowpid "\$(xdotool getactivewindow)")
+sleep 1
 xdotool mousemove 11 32 click 1   # the system menu at the menu bar's left corner
 sleep 1
 keys x                            # Maximize

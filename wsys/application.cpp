@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QSessionManager>
 #include <cstdio>
 #include <vector>
+
+#include "wsys/queue.h"
+#include "wsys/window.h"
 
 namespace wsys {
 namespace {
@@ -57,9 +61,27 @@ void InitializeWindowSystem(int& argc, char** argv, std::string_view noDisplay) 
     if (QApplication::instance() != nullptr) return;
     noDisplayLine = noDisplay;
     QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
-    new QApplication(argc, argv);
+    auto* application = new QApplication(argc, argv);
     qInstallMessageHandler(previous);
     ReleaseHeldMessages();
+#ifndef QT_NO_SESSIONMANAGER
+    QObject::connect(application, &QGuiApplication::commitDataRequest,
+                     [](QSessionManager& manager) {
+                         if (!manager.allowsInteraction()) return;
+                         bool allowed = QueryEndSession();
+                         manager.release();
+                         if (!allowed) manager.cancel();
+                     });
+#else
+    (void)application;
+#endif
+}
+
+bool QueryEndSession() {
+    for (WindowHandle window : GetTopLevelWindows()) {
+        if (SendMessage(window, MessageKind::QueryEndSession) == 0) return false;
+    }
+    return true;
 }
 
 }  // namespace wsys

@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
@@ -18,12 +21,16 @@
 
 #include "foundation/charset.h"
 #include "foundation/clock.h"
+#include "wsys/application.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/interface.h"
+#include "wsys/listbox.h"
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/registry.h"
+#include "wsys/scrollbar.h"
 #include "wsys/timechange.h"
 #include "wsys/window.h"
 
@@ -35,6 +42,8 @@ constexpr std::size_t kMaxScriptBytes = 1 << 20;
 constexpr std::size_t kMaxLineBytes = 4096;
 // Idle rounds after the end of the script before the driver gives up on the program's end.
 constexpr int kEndOfScriptRounds = 50;
+// How long `await` waits for another program's window, in real time.
+constexpr auto kAwaitLimit = std::chrono::seconds(30);
 
 // A JSON string of a program text (Windows-1252), written in UTF-8.
 std::string Json(std::string_view text) {
@@ -195,6 +204,15 @@ std::pair<std::string, std::string> SplitCommand(const std::string& line) {
     return {verb, rest};
 }
 
+std::optional<ScrollAction> ParseScrollAction(const std::string& name) {
+    if (name == "lineup") return ScrollAction::LineUp;
+    if (name == "linedown") return ScrollAction::LineDown;
+    if (name == "pageup") return ScrollAction::PageUp;
+    if (name == "pagedown") return ScrollAction::PageDown;
+    if (name == "drag") return ScrollAction::Drag;
+    return std::nullopt;
+}
+
 std::optional<int> ParseNumber(const std::string& text) {
     try {
         std::size_t used = 0;
@@ -331,6 +349,13 @@ class Driver {
         if (verb == "tick") return StartTicks(rest);
         if (verb == "timechange") return BroadcastTimeChange();
         if (verb == "wait") return Wait(rest);
+        if (verb == "wininichange") return ToTopLevelWindows(MessageKind::WinIniChange);
+        if (verb == "endsession") return EndSession();
+        if (verb == "select") return SelectLine(rest, false);
+        if (verb == "doubleclick") return SelectLine(rest, true);
+        if (verb == "hscroll") return Scroll(rest);
+        if (verb == "resize") return Resize(rest);
+        if (verb == "await") return Await(rest);
         if (verb == "key") return Key(rest);
         if (verb == "type") return Type(rest);
         if (verb == "click") return Click(rest);
@@ -389,6 +414,72 @@ class Driver {
         }
         usleep(10000);
         return true;
+    }
+
+    void ToTopLevelWindows(MessageKind kind) {
+        for (WindowHandle window : GetTopLevelWindows())
+            PostMessage(window, kind);
+    }
+
+    void EndSession() {
+        const bool allowed = QueryEndSession();  // its boxes print first
+        out_ << "{\"endsession\": " << Bool(allowed) << "}\n" << std::flush;
+    }
+
+    // "ID INDEX": a line of list box ID of the open dialog, else of the main window.
+    void SelectLine(const std::string& text, bool doubleClick) {
+        std::istringstream in(text);
+        int id = 0, index = 0;
+        if (!(in >> id >> index)) return Error("unreadable list box and line");
+        if (WindowHandle dialog = ActiveDialog()) {
+            return ClickListBoxLine(dialog, id, index, doubleClick);
+        }
+        for (WindowHandle child : GetChildWindows(MainWindow())) {
+            if (GetChildId(child) == id && GetClassName(child) == kListBoxClass)
+                return ListClickLine(child, index, doubleClick);
+        }
+        Error("no such list box");
+    }
+
+    // "window TEXT" or "gone TEXT": waits until a window of another of our programs whose title
+    // begins with TEXT exists, or none does.
+    void Await(const std::string& text) {
+        auto [what, prefix] = SplitCommand(text);
+        if ((what != "window" && what != "gone") || prefix.empty())
+            return Error("unreadable await");
+        auto shown = [&prefix] {
+            for (const RegisteredWindow& window : OtherProgramsWindows()) {
+                if (window.title.starts_with(prefix)) return true;
+            }
+            return false;
+        };
+        const bool wanted = what == "window";
+        const auto limit = std::chrono::steady_clock::now() + kAwaitLimit;
+        while (shown() != wanted) {
+            if (std::chrono::steady_clock::now() > limit) return Error("waited in vain");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // "WIDTH HEIGHT": the main window's outer size, as dragging its frame would make it.
+    void Resize(const std::string& text) {
+        std::istringstream in(text);
+        int width = 0, height = 0;
+        if (!(in >> width >> height) || width < 0 || height < 0) return Error("unreadable size");
+        detail::WindowData* w = detail::Find(MainWindow());
+        if (w == nullptr) return Error("no main window");
+        MoveWindow(w->handle,
+                   Rect{w->rect.left, w->rect.top, w->rect.left + width, w->rect.top + height});
+    }
+
+    // "ACTION [POSITION]" on the main window's scroll bar.
+    void Scroll(const std::string& text) {
+        auto [name, position] = SplitCommand(text);
+        std::optional<ScrollAction> action = ParseScrollAction(name);
+        std::optional<int> to = position.empty() ? std::optional(0) : ParseNumber(position);
+        if (!action || !to) return Error("unreadable scroll action");
+        if (!HasScrollBar(MainWindow())) return Error("the main window has no scroll bar");
+        ScrollLikeTheMouse(MainWindow(), *action, *to);
     }
 
     QWidget* KeyTarget() {
@@ -499,7 +590,14 @@ class Driver {
             out_ << "]}";
             rowSeparator = ", ";
         }
-        out_ << "]}\n";
+        out_ << "], \"focus\": " << Bool(GetFocus() == w.handle) << ", \"rect\": [" << w.rect.left
+             << ", " << w.rect.top << ", " << w.rect.right << ", " << w.rect.bottom << "]";
+        if (HasScrollBar(w.handle)) {
+            ScrollRange range = GetScrollRange(w.handle);
+            out_ << ", \"scroll\": {\"min\": " << range.minimum << ", \"max\": " << range.maximum
+                 << ", \"pos\": " << GetScrollPos(w.handle) << "}";
+        }
+        out_ << "}\n";
     }
 
     void DumpDialog(WindowHandle dialog) {
@@ -510,13 +608,22 @@ class Driver {
                  << ControlKindName(control.kind) << "\", \"text\": " << Json(control.text)
                  << ", \"checked\": " << control.checked
                  << ", \"enabled\": " << Bool(control.enabled)
-                 << ", \"focus\": " << Bool(control.focus) << "}";
+                 << ", \"focus\": " << Bool(control.focus);
+            if (control.kind == ControlKind::ListBox) {
+                out_ << ", \"items\": [";
+                for (std::size_t i = 0; i < control.items.size(); ++i)
+                    out_ << (i > 0 ? ", " : "") << Json(control.items[i]);
+                out_ << "]";
+            }
+            out_ << "}";
             separator = ", ";
         }
         out_ << "]}\n";
     }
 
+    // The menu as it shows when opened: its window sets the states first.
     void DumpMenu() {
+        SendMessage(MainWindow(), MessageKind::InitMenu);
         out_ << "{\"menu\": [";
         const char* separator = "";
         for (const MenuEntryView& entry : ListMenuEntries(MainWindow())) {

@@ -19,6 +19,7 @@ class QFont;
 class QImage;
 class QMenuBar;
 class QRegion;
+class QScrollBar;
 class QString;
 class QWidget;
 
@@ -35,10 +36,12 @@ struct WindowData {
     int childId = 0;
     bool caption = false;
     Border border = Border::None;
+    ScrollBars scrollBars = ScrollBars::None;
     bool visible = false;
     bool enabled = true;
     bool minimized = false;
     bool maximized = false;  // top-level: also while minimised, to come back maximised
+    bool active = false;     // top-level: the desktop's active window
     bool dialog = false;
     Rect rect;    // outer rectangle in the parent's client area (top-level: on the screen)
     Size client;  // size of the client area and its image
@@ -55,6 +58,7 @@ struct WindowData {
     QWidget* host = nullptr;  // top-level: the window widget; child: its view
     QWidget* view = nullptr;  // the widget that shows the client image
     QMenuBar* menuBar = nullptr;
+    QScrollBar* scrollBar = nullptr;  // its horizontal or vertical scroll bar, if any
     MenuHandle menu = 0;
     MenuHandle systemMenu = 0;
 };
@@ -83,6 +87,14 @@ MenuHandle CreateSystemMenu();
 // Maximize for a maximised window.
 void UpdateSystemMenu(WindowData& window, bool desktopMoves);
 void DestroyMenuTree(MenuHandle menu);
+
+// Scroll bar module: the bar of a window, on the parent widget given.
+QScrollBar* CreateScrollBar(WindowData& window, QWidget* parent);
+int ScrollBarThickness(const WindowData& window);
+
+// The procedures of the layer's own window classes.
+std::intptr_t EditProc(const Message& message);
+std::intptr_t ListBoxProc(const Message& message);
 
 // Queue module.
 void ForgetWindowTimers(WindowHandle window);

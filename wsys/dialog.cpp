@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,6 +81,8 @@ std::string TextOf(const ControlData& control) {
             QListWidgetItem* item = static_cast<QListWidget*>(widget)->currentItem();
             return item != nullptr ? detail::FromQt(item->text()) : std::string();
         }
+        case ControlKind::BlackRect:
+            return std::string();
         default:
             return detail::FromQt(static_cast<QAbstractButton*>(widget)->text());
     }
@@ -246,6 +249,7 @@ void ConnectNotifications(DialogData& data, const ControlData& control) {
         case ControlKind::Label:
         case ControlKind::CentredLabel:
         case ControlKind::GroupBox:
+        case ControlKind::BlackRect:
             break;
     }
 }
@@ -342,6 +346,12 @@ QWidget* MakeControlWidget(const ControlTemplate& form, QWidget* parent) {
             return new QGroupBox(text, parent);
         case ControlKind::ListBox:
             return new QListWidget(parent);
+        case ControlKind::BlackRect: {
+            auto* rule = new QFrame(parent);
+            rule->setAutoFillBackground(true);
+            rule->setPalette(QPalette(Qt::black, Qt::black));
+            return rule;
+        }
     }
     return nullptr;
 }
@@ -477,6 +487,7 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
             static_cast<QGroupBox*>(widget)->setTitle(qtext);
             break;
         case ControlKind::ListBox:
+        case ControlKind::BlackRect:
             break;
         default:
             static_cast<QAbstractButton*>(widget)->setText(qtext);
@@ -512,6 +523,12 @@ void CheckRadioButton(WindowHandle dialog, int first, int last, int id) {
             static_cast<QRadioButton*>(control.widget)->setChecked(control.form.id == id);
         }
     }
+}
+
+void SetDlgItemLimit(WindowHandle dialog, int id, int limit) {
+    ControlData* control = FindControl(dialog, id);
+    if (control != nullptr && control->form.kind == ControlKind::Edit)
+        static_cast<QLineEdit*>(control->widget)->setMaxLength(limit);
 }
 
 void EnableDlgItem(WindowHandle dialog, int id, bool enable) {
@@ -570,6 +587,17 @@ int ListBoxSelection(WindowHandle dialog, int id) {
     return static_cast<QListWidget*>(control->widget)->currentRow();
 }
 
+void ClickListBoxLine(WindowHandle dialog, int id, int index, bool doubleClick) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || control->form.kind != ControlKind::ListBox) return;
+    auto* list = static_cast<QListWidget*>(control->widget);
+    QListWidgetItem* item = list->item(index);
+    if (item == nullptr) return;
+    list->setFocus(Qt::MouseFocusReason);
+    list->setCurrentItem(item);  // the user's choice: it notifies
+    if (doubleClick) emit list->itemDoubleClicked(item);
+}
+
 std::string DialogName(WindowHandle dialog) {
     DialogData* data = FindDialog(dialog);
     return data != nullptr ? data->name : std::string();
@@ -581,10 +609,18 @@ std::vector<ControlView> DialogControls(WindowHandle dialog) {
     if (data == nullptr) return views;
     for (const ControlData& control : data->controls) {
         QRect g = control.widget->geometry();
-        views.push_back(ControlView{control.form.id, control.form.kind, TextOf(control),
-                                    CheckOf(control), control.widget->isEnabled(),
+        views.push_back(ControlView{control.form.id,
+                                    control.form.kind,
+                                    TextOf(control),
+                                    CheckOf(control),
+                                    control.widget->isEnabled(),
                                     control.widget->hasFocus(),
-                                    Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1}});
+                                    Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1},
+                                    {}});
+        if (control.form.kind != ControlKind::ListBox) continue;
+        auto* list = static_cast<QListWidget*>(control.widget);
+        for (int i = 0; i < list->count(); ++i)
+            views.back().items.push_back(detail::FromQt(list->item(i)->text()));
     }
     return views;
 }
@@ -629,6 +665,8 @@ const char* ControlKindName(ControlKind kind) {
             return "group box";
         case ControlKind::ListBox:
             return "list box";
+        case ControlKind::BlackRect:
+            return "black rectangle";
     }
     return "";
 }

@@ -23,6 +23,7 @@ enum class ControlKind {
     CentredLabel,
     GroupBox,
     ListBox,
+    BlackRect,  // a filled black rectangle: a rule
 };
 
 struct ControlTemplate {
@@ -76,6 +77,8 @@ int IsDlgButtonChecked(WindowHandle dialog, int id);
 void CheckDlgButton(WindowHandle dialog, int id, int state);
 // Checks `id` and unchecks the other radio buttons with ids from first to last.
 void CheckRadioButton(WindowHandle dialog, int first, int last, int id);
+// An edit field takes at most `limit` characters.
+void SetDlgItemLimit(WindowHandle dialog, int id, int limit);
 void EnableDlgItem(WindowHandle dialog, int id, bool enable);
 bool IsDlgItemEnabled(WindowHandle dialog, int id);
 // Moves the focus to the control. Asked for while the focus is changing (a lost-focus
@@ -87,6 +90,8 @@ int ListBoxAddString(WindowHandle dialog, int id, const std::string& text);  // 
 void ListBoxReset(WindowHandle dialog, int id);
 void ListBoxSetSelection(WindowHandle dialog, int id, int index);  // -1: none
 int ListBoxSelection(WindowHandle dialog, int id);
+// Clicks (or double-clicks) the line of a list box as the mouse would, for the driver.
+void ClickListBoxLine(WindowHandle dialog, int id, int index, bool doubleClick);
 
 // For tests and the automation driver.
 struct ControlView {
@@ -96,7 +101,8 @@ struct ControlView {
     int checked = 0;
     bool enabled = true;
     bool focus = false;
-    Rect pixels;  // in the dialog's client area
+    Rect pixels;                     // in the dialog's client area
+    std::vector<std::string> items;  // a list box's lines
 };
 std::string DialogName(WindowHandle dialog);
 std::vector<ControlView> DialogControls(WindowHandle dialog);

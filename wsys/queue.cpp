@@ -143,7 +143,8 @@ bool GetMessage(Message& message) {
 void TranslateMessage(const Message& message) {
     if (message.kind != MessageKind::KeyDown) return;
     std::intptr_t character = (message.lParam >> 8) & 0xFF;
-    if (character != 0) PostMessage(message.window, MessageKind::Char, character);
+    if (character != 0)
+        PostMessage(message.window, MessageKind::Char, character, message.lParam & 0xFF);
 }
 
 std::intptr_t DispatchMessage(const Message& message) {

@@ -7,12 +7,16 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QRegion>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 #include <map>
 #include <optional>
 
 #include "wsys/detail.h"
+#include "wsys/edit.h"
+#include "wsys/listbox.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
 #include "wsys/queue.h"
@@ -23,8 +27,12 @@ namespace {
 
 using detail::WindowData;
 
+// The layer's own classes are there from the start.
 std::map<std::string, WindowClass>& Classes() {
-    static std::map<std::string, WindowClass> classes;
+    static std::map<std::string, WindowClass> classes{
+        {kEditClass, WindowClass{kEditClass, detail::EditProc}},
+        {kListBoxClass, WindowClass{kListBoxClass, detail::ListBoxProc}},
+    };
     return classes;
 }
 
@@ -90,6 +98,43 @@ QPoint ClientOrigin(const WindowData& w) {
     return QPoint(BorderWidth(w), BorderWidth(w) + CaptionHeight(w));
 }
 
+// A child window's client area in its outer rectangle: inside the border, below the caption
+// bar, beside or above its scroll bar.
+QRect ChildClientArea(const WindowData& w, const Rect& outer) {
+    QPoint origin = ClientOrigin(w);
+    int width = outer.Width() - 2 * BorderWidth(w);
+    int height = outer.Height() - 2 * BorderWidth(w) - CaptionHeight(w);
+    if (w.scrollBars == ScrollBars::Vertical) width -= detail::ScrollBarThickness(w);
+    if (w.scrollBars == ScrollBars::Horizontal) height -= detail::ScrollBarThickness(w);
+    return QRect(origin.x(), origin.y(), std::max(width, 0), std::max(height, 0));
+}
+
+// Puts the scroll bar of a window beside (vertical) or below (horizontal) its client area.
+void PlaceScrollBar(const WindowData& w, const QRect& client) {
+    if (w.scrollBar == nullptr) return;
+    int thickness = detail::ScrollBarThickness(w);
+    if (w.scrollBars == ScrollBars::Vertical) {
+        w.scrollBar->setGeometry(client.right() + 1, client.top(), thickness, client.height());
+    } else {
+        w.scrollBar->setGeometry(client.left(), client.bottom() + 1, client.width(), thickness);
+    }
+}
+
+std::intptr_t MouseKeysOf(const QMouseEvent& event) {
+    std::intptr_t keys = 0;
+    if ((event.modifiers() & Qt::ShiftModifier) != 0) keys |= kMouseShift;
+    if ((event.modifiers() & Qt::ControlModifier) != 0) keys |= kMouseCtrl;
+    if ((event.buttons() & Qt::LeftButton) != 0) keys |= kMouseLeft;
+    return keys;
+}
+
+// Sends the activation message when the window's state changes.
+void SetActive(WindowData& w, bool active) {
+    if (w.active == active) return;
+    w.active = active;
+    SendMessage(w.handle, MessageKind::Activate, active ? 1 : 0);
+}
+
 // Keeps what fits of the old contents at the top left, as the old system did on a resize.
 void ResizeImage(WindowData& w, Size size) {
     auto image = std::make_shared<QImage>(std::max(size.width, 0), std::max(size.height, 0),
@@ -112,9 +157,15 @@ void ClientResized(WindowHandle handle, Size size) {
     InvalidateWindow(handle, true);
 }
 
-// The characters a key types: printable ones, and backspace, tab, enter and escape.
-unsigned TypedCharacter(unsigned char c) {
-    return c >= 32 || c == '\b' || c == '\t' || c == '\r' || c == 27 ? c : 0;
+// The characters a key types: printable ones, and backspace, tab, enter and escape; a letter
+// with Control held types its control character (Control+A is 1).
+unsigned TypedCharacter(unsigned char c, const std::optional<KeyStroke>& stroke) {
+    if (stroke && (stroke->modifiers & (kCtrl | kAlt)) == kCtrl) {
+        int key = static_cast<int>(stroke->key);
+        return key >= 'A' && key <= 'Z' ? static_cast<unsigned>(key - 'A' + 1) : 0;
+    }
+    // Delete types no character, though the desktop may report one (127).
+    return (c >= 32 && c != 127) || c == '\b' || c == '\t' || c == '\r' || c == 27 ? c : 0;
 }
 
 // Shows a window's client image, with its border and caption bar for child windows.
@@ -126,6 +177,9 @@ class ClientView : public QWidget {
     }
 
   protected:
+    // Tab is a key like the others: the windows' procedures decide what it does.
+    bool focusNextPrevChild(bool) override { return false; }
+
     void paintEvent(QPaintEvent*) override {
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;
@@ -147,7 +201,7 @@ class ClientView : public QWidget {
         std::optional<KeyStroke> stroke = detail::KeyFromQt(event->key(), event->modifiers());
         QByteArray text = event->text().toLatin1();
         unsigned character =
-            text.size() == 1 ? TypedCharacter(static_cast<unsigned char>(text[0])) : 0;
+            TypedCharacter(text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0, stroke);
         WindowHandle target =
             TopLevelOf(focusWindow) == TopLevelOf(handle_) ? focusWindow : handle_;
         if (!stroke) {
@@ -167,7 +221,33 @@ class ClientView : public QWidget {
         ClientResized(handle_, Size{width(), height()});
     }
 
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) Mouse(MessageKind::LButtonDown, *event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) Mouse(MessageKind::LButtonDoubleClick, *event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) Mouse(MessageKind::LButtonUp, *event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { Mouse(MessageKind::MouseMove, *event); }
+
+    void wheelEvent(QWheelEvent* event) override {
+        WindowData* w = detail::Find(handle_);
+        int steps = event->angleDelta().y() / 120;
+        if (w == nullptr || steps == 0) return;
+        QPoint at = event->position().toPoint() - ClientOrigin(*w);
+        PostMessage(handle_, MessageKind::MouseWheel, steps, PackPoint(Point{at.x(), at.y()}));
+    }
+
   private:
+    void Mouse(MessageKind kind, const QMouseEvent& event) {
+        WindowData* w = detail::Find(handle_);
+        if (w == nullptr) return;
+        QPoint at = event.position().toPoint() - ClientOrigin(*w);
+        PostMessage(handle_, kind, MouseKeysOf(event), PackPoint(Point{at.x(), at.y()}));
+    }
+
     void PaintCaption(QPainter& painter, const WindowData& w) {
         QRect bar(BorderWidth(w), BorderWidth(w), width() - 2 * BorderWidth(w), CaptionHeight(w));
         painter.fillRect(bar, ToQColor(GetSysColor(SystemColor::CaptionBackground)));
@@ -211,9 +291,10 @@ class HostWidget : public QWidget {
 
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
-        if (event->type() != QEvent::WindowStateChange) return;
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;
+        if (event->type() == QEvent::ActivationChange) return SetActive(*w, isActiveWindow());
+        if (event->type() != QEvent::WindowStateChange) return;
         // The desktop minimised, maximised or restored the window: follow it.
         w->maximized = windowState().testFlag(Qt::WindowMaximized);
         const bool minimized = windowState().testFlag(Qt::WindowMinimized);
@@ -232,7 +313,14 @@ class HostWidget : public QWidget {
             menuHeight = w->menuBar->sizeHint().height();
             w->menuBar->setGeometry(0, 0, width(), menuHeight);
         }
-        w->view->setGeometry(0, menuHeight, width(), std::max(height() - menuHeight, 0));
+        QRect client(0, menuHeight, width(), std::max(height() - menuHeight, 0));
+        int bar = detail::ScrollBarThickness(*w);
+        if (w->scrollBars == ScrollBars::Horizontal)
+            client.setHeight(std::max(client.height() - bar, 0));
+        if (w->scrollBars == ScrollBars::Vertical)
+            client.setWidth(std::max(client.width() - bar, 0));
+        w->view->setGeometry(client);
+        PlaceScrollBar(*w, client);
     }
 
   private:
@@ -269,6 +357,7 @@ void CreateTopLevelWidgets(WindowData& w) {
     w.host = host;
     w.menuBar = new QMenuBar(host);
     w.view = new ClientView(w.handle, host);
+    w.scrollBar = detail::CreateScrollBar(w, host);
     w.systemMenu = detail::CreateSystemMenu();
     detail::UpdateSystemMenu(w, DesktopMovesWindows());
     detail::RebuildMenuBar(w);
@@ -280,9 +369,11 @@ void CreateTopLevelWidgets(WindowData& w) {
 void CreateChildWidget(WindowData& w, WindowData& parent) {
     w.view = new ClientView(w.handle, parent.view);
     w.host = w.view;
+    w.scrollBar = detail::CreateScrollBar(w, w.view);
     w.view->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
-    w.client = Size{std::max(w.rect.Width() - 2 * BorderWidth(w), 0),
-                    std::max(w.rect.Height() - 2 * BorderWidth(w) - CaptionHeight(w), 0)};
+    QRect client = ChildClientArea(w, w.rect);
+    PlaceScrollBar(w, client);
+    w.client = Size{client.width(), client.height()};
 }
 
 void ApplyVisibility(WindowData& w) {
@@ -381,6 +472,7 @@ WindowHandle CreateWindow(const CreateParams& params) {
     w.childId = params.childId;
     w.caption = parent != nullptr && params.caption;
     w.border = params.border;
+    w.scrollBars = params.scrollBars;
     w.menu = parent == nullptr ? params.menu : 0;
     w.updateRegion = std::make_shared<QRegion>();
     Windows()[handle] = std::move(owned);
@@ -424,6 +516,11 @@ bool IsWindow(WindowHandle window) {
     return detail::Find(window) != nullptr;
 }
 
+WindowProc SetWindowProc(WindowHandle window, WindowProc proc) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr ? std::exchange(w->proc, std::move(proc)) : WindowProc();
+}
+
 namespace {
 
 // A minimised window keeps its normal contents aside and paints its icon.
@@ -454,6 +551,8 @@ void Deiconise(WindowData& w) {
 void ShowWindow(WindowHandle window, ShowCommand command) {
     WindowData* w = detail::Find(window);
     if (w == nullptr || w->dialog) return;
+    // A top-level window that comes to be shown becomes the active one.
+    const bool shownNow = w->parent == 0 && !w->visible && command != ShowCommand::Hide;
     w->visible = command != ShowCommand::Hide;
     switch (command) {
         case ShowCommand::Hide:
@@ -476,6 +575,7 @@ void ShowWindow(WindowHandle window, ShowCommand command) {
     }
     ApplyVisibility(*w);
     if (w->parent == 0) detail::UpdateSystemMenu(*w, DesktopMovesWindows());
+    if (shownNow) SetActive(*w, true);
 }
 
 bool IsWindowVisible(WindowHandle window) {
@@ -628,6 +728,8 @@ std::intptr_t DefWindowProc(const Message& message) {
             EndPaint(surface);
             return 0;
         }
+        case MessageKind::QueryEndSession:
+            return 1;
         default:
             return 0;
     }

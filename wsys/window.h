@@ -19,6 +19,7 @@ struct WindowClass {
 bool RegisterClass(const WindowClass& windowClass);
 
 enum class Border { None, Thin };
+enum class ScrollBars { None, Horizontal, Vertical };
 
 // Stands for the default position or size of a top-level window.
 inline constexpr int kUseDefault = -32768;
@@ -33,7 +34,8 @@ struct CreateParams {
     bool visible = false;
     bool caption = false;  // child windows only: a caption bar showing the title
     Border border = Border::None;
-    MenuHandle menu = 0;  // top-level windows only
+    ScrollBars scrollBars = ScrollBars::None;  // see scrollbar.h
+    MenuHandle menu = 0;                       // top-level windows only
 };
 
 // Sends the create message before returning; 0 when the class is unknown or the window
@@ -43,6 +45,9 @@ WindowHandle CreateWindow(const CreateParams& params);
 // is not a window.
 bool DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
+// Gives the window another procedure and returns the one it had, for the new one to hand on
+// what it does not handle itself.
+WindowProc SetWindowProc(WindowHandle window, WindowProc proc);
 
 // Restore brings a minimised window back as it was before (maximised or not), and a maximised
 // one to its normal size.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/nb_resources.h"
 #include "resources/ov_resources.h"
 #include "tests/support/dialog_layout.h"
 
@@ -21,6 +22,7 @@ struct ProgramTemplates {
 // Each program's resources join this list.
 const ProgramTemplates kPrograms[] = {
     {"ov", SchedulerDialogTemplates},
+    {"ovnb", ovnb::NotebookDialogTemplates},
 };
 
 struct TemplateRow {

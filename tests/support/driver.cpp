@@ -1,5 +1,7 @@
 #include "tests/support/driver.h"
 
+#include "foundation/starttoken.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,20 +95,36 @@ void SchedulerSandbox::ProvideSample() const {
                   fs::copy_options::overwrite_existing);
 }
 
-StartedRun SchedulerSandbox::Start(const std::string& script, const RunOptions& options) const {
+StartedRun SchedulerSandbox::StartProgram(const std::string& path, const std::string& script,
+                                          const RunOptions& options,
+                                          const std::vector<std::string>& extraArguments) const {
     const std::string tag = std::to_string(++runs_);
     const std::string scriptPath = directory_ + "/.script" + tag;
     std::ofstream(scriptPath) << script;
-    std::vector<std::string> arguments{OV_DESKTOP_PATH};
+    std::vector<std::string> arguments{path};
     for (const std::string& argument :
          options.arguments.value_or(std::vector<std::string>{"--automate", scriptPath}))
         arguments.push_back(argument);
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     return StartedRun(StartProcess(arguments, Environment(directory_, options), directory_,
                                    ProcessOptions{options.withoutPermissionOverride, tag}));
 }
 
+StartedRun SchedulerSandbox::Start(const std::string& script, const RunOptions& options) const {
+    return StartProgram(OV_DESKTOP_PATH, script, options, {});
+}
+
 DriverRun SchedulerSandbox::Run(const std::string& script, const RunOptions& options) const {
     return Start(script, options).Finish();
+}
+
+DriverRun SchedulerSandbox::RunNotebook(const std::string& script,
+                                        const std::vector<std::string>& arguments) const {
+    return StartProgram(OV_NOTEBOOK_PATH, script, {}, arguments).Finish();
+}
+
+std::string SchedulerSandbox::StartToken() {
+    return std::string(kNotebookStartToken);
 }
 
 std::vector<std::uint8_t> EmptyDataFile(std::uint16_t lastSaveDay, std::int16_t lastSaveMinute,

@@ -9,8 +9,9 @@
 
 #include "tests/support/process.h"
 
-// Runs the scheduler's desktop program under the automation driver in a directory of its own,
-// the way a user's session would run, and collects what it printed.
+// Runs the desktop programs, the scheduler and the notebook, under the automation driver in a
+// directory of their own, the way a user's session would run them, and collects what they
+// printed.
 namespace ov::test {
 
 struct DriverRun {
@@ -64,10 +65,19 @@ class SchedulerSandbox {
     // Makes SAMPLE.PAK of the build available in the data directory.
     void ProvideSample() const;
 
+    // The scheduler.
     DriverRun Run(const std::string& script, const RunOptions& options = {}) const;
     StartedRun Start(const std::string& script, const RunOptions& options = {}) const;
+    // The notebook with these arguments as its command line (by default the start token).
+    DriverRun RunNotebook(const std::string& script,
+                          const std::vector<std::string>& arguments = {StartToken()}) const;
+    static std::string StartToken();
 
   private:
+    StartedRun StartProgram(const std::string& path, const std::string& script,
+                            const RunOptions& options,
+                            const std::vector<std::string>& extraArguments) const;
+
     std::string directory_;
     mutable int runs_ = 0;
 };

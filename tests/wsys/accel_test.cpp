@@ -132,7 +132,22 @@ TEST_F(AcceleratorTest, KeysBecomeCommandsOfTheMainWindow) {
     EXPECT_EQ(Press("Print"), std::vector<std::intptr_t>{3});
     EXPECT_TRUE(Press("Shift+Up").empty());
     Press("Keypad+");
-    EXPECT_EQ(received.front().lParam, static_cast<std::intptr_t>(Notify::Accelerator));
+    EXPECT_EQ(received.back().lParam, static_cast<std::intptr_t>(Notify::Accelerator));
+}
+
+TEST_F(AcceleratorTest, TheWindowSetsItsMenuStatesBeforeAKeyOfTheMenuCounts) {
+    bool nextDayAllowed = false;
+    handler = [&](const Message& m) -> std::optional<std::intptr_t> {
+        if (m.kind == MessageKind::InitMenu)
+            EnableMenuItem(GetMenu(main), 17, MenuBy::Command, nextDayAllowed);
+        return std::nullopt;
+    };
+    EXPECT_TRUE(Press("Keypad+").empty());
+    nextDayAllowed = true;
+    EXPECT_EQ(Press("Keypad+"), std::vector<std::intptr_t>{17});
+    EXPECT_EQ(Count(main, MessageKind::InitMenu), 1);
+    Press("Insert");  // in the table, not in the menu
+    EXPECT_EQ(Count(main, MessageKind::InitMenu), 0);
 }
 
 TEST_F(AcceleratorTest, GreyedCommandsAreSwallowed) {
