@@ -133,6 +133,9 @@ class PdfFile final : public PaintingBackEnd {
         file_.cancelWriting();
     }
 
+    // A write that found the disk full is reported as a resource error when the file is done.
+    bool OutOfDiskSpace() const override { return file_.error() == QFileDevice::ResourceError; }
+
   private:
     QPagedPaintDevice& Device() override { return writer_; }
 

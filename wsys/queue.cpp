@@ -100,6 +100,23 @@ Fetched Fetch(Message& out, const std::function<bool()>* stop) {
     }
 }
 
+enum class Drained { Idle, Stopped, Quit };
+
+// Dispatches what is waiting until nothing is, `stop` holds, or the quit message comes (which
+// stays pending).
+Drained Drain(const std::function<bool()>& stop) {
+    for (;;) {
+        ProcessQtEvents();
+        if (stop()) return Drained::Stopped;
+        Message message;
+        if (quitPending && posted.empty()) return Drained::Quit;
+        if (!TakePosted(message) && !NextPaint(message) && !NextTimer(message))
+            return Drained::Idle;
+        TranslateMessage(message);
+        DispatchMessage(message);
+    }
+}
+
 QRect ToQRect(const Rect& rect) {
     return QRect(rect.left, rect.top, rect.Width(), rect.Height());
 }
@@ -156,15 +173,12 @@ bool ProcessUntilIdle() {
 }
 
 bool ProcessUntilIdleWithin(unsigned limit) {
-    for (unsigned dispatched = 0; dispatched < limit; ++dispatched) {
-        ProcessQtEvents();
-        Message message;
-        if (quitPending && posted.empty()) return false;
-        if (!TakePosted(message) && !NextPaint(message) && !NextTimer(message)) return true;
-        TranslateMessage(message);
-        DispatchMessage(message);
-    }
-    return false;
+    unsigned dispatched = 0;
+    return Drain([&] { return dispatched++ >= limit; }) == Drained::Idle;
+}
+
+bool DispatchWaitingMessages(const std::function<bool()>& stop) {
+    return Drain(stop) != Drained::Quit;
 }
 
 bool RunModalLoop(const std::function<bool()>& finished) {

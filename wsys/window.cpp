@@ -706,7 +706,8 @@ std::intptr_t DefWindowProc(const Message& message) {
         case MessageKind::SysCommand:
             switch (static_cast<SysCommand>(message.wParam)) {
                 case SysCommand::Close:
-                    SendMessage(message.window, MessageKind::Close);
+                    // A disabled window takes no input: it waits for the work that disabled it.
+                    if (IsWindowEnabled(message.window)) SendMessage(message.window, MessageKind::Close);
                     break;
                 case SysCommand::Minimize:
                     ShowWindow(message.window, ShowCommand::Minimize);
