@@ -160,8 +160,10 @@ bool GetMessage(Message& message) {
 void TranslateMessage(const Message& message) {
     if (message.kind != MessageKind::KeyDown) return;
     std::intptr_t character = (message.lParam >> 8) & 0xFF;
-    if (character != 0)
-        PostMessage(message.window, MessageKind::Char, character, message.lParam & 0xFF);
+    // Ahead of the keys that came after this one (a character typed without a key of its own is
+    // posted as it comes), so that typed characters keep their order.
+    if (character != 0 && IsWindow(message.window))
+        posted.push_front(Message{message.window, MessageKind::Char, character, message.lParam & 0xFF});
 }
 
 std::intptr_t DispatchMessage(const Message& message) {
