@@ -55,8 +55,9 @@ std::string FindNumberOnPage() {
     std::string text = wsys::EditGetText(PageWindow);
     if (selected) {
         const int from = std::min(selection.start, selection.end);
-        text = text.substr(static_cast<std::size_t>(from),
-                           static_cast<std::size_t>(std::max(selection.start, selection.end) - from));
+        text =
+            text.substr(static_cast<std::size_t>(from),
+                        static_cast<std::size_t>(std::max(selection.start, selection.end) - from));
     }
     FindPhoneNumber(text, number, kNumberLength);
     return number;
@@ -73,8 +74,8 @@ void ShowSettings(wsys::WindowHandle dialog) {
 
 DialSettings ChosenSettings(wsys::WindowHandle dialog) {
     DialSettings chosen;
-    chosen.type = wsys::IsDlgButtonChecked(dialog, kPulseButton) != 0 ? DialType::Pulse
-                                                                       : DialType::Tone;
+    chosen.type =
+        wsys::IsDlgButtonChecked(dialog, kPulseButton) != 0 ? DialType::Pulse : DialType::Tone;
     chosen.port = wsys::IsDlgButtonChecked(dialog, kCom2Button) != 0 ? 2 : 1;
     chosen.baudRate = wsys::IsDlgButtonChecked(dialog, kSlowButton) != 0 ? 300 : 1200;
     return chosen;

@@ -129,7 +129,8 @@ PortFormat ReadPortFormat(std::string_view text) {
     PortFormat format;
     const std::string_view parity = Field(text, 1);
     const char letter =
-        parity.empty() ? 'e' : static_cast<char>(std::tolower(static_cast<unsigned char>(parity[0])));
+        parity.empty() ? 'e'
+                       : static_cast<char>(std::tolower(static_cast<unsigned char>(parity[0])));
     format.parity = letter == 'n' || letter == 'o' ? letter : 'e';
     format.dataBits = Field(text, 2) == "8" ? 8 : 7;
     format.stopBits = Field(text, 3) == "2" ? 2 : 1;

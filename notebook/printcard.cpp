@@ -42,7 +42,8 @@ wsys::MonoBitmap ToBitmap(const PagePicture& picture) {
 // A page-window distance in printer units: pixels of the display's character cell to the
 // printer's, in wide integers (the old 16-bit products overflowed at printer resolutions).
 int Scaled(int pixels, int printerUnit, int displayUnit) {
-    return static_cast<int>(static_cast<long long>(pixels) * printerUnit / std::max(1, displayUnit));
+    return static_cast<int>(static_cast<long long>(pixels) * printerUnit /
+                            std::max(1, displayUnit));
 }
 
 void PrintPicture(wsys::PrinterSurface& printer, const CardMetrics& card, int y0,
@@ -51,7 +52,8 @@ void PrintPicture(wsys::PrinterSurface& printer, const CardMetrics& card, int y0
     const wsys::Rect clip{1, top, card.width - 1, y0 + card.height - 1};
     const int left = Scaled(picture.left, card.charWidth, Metrics.charWidth);
     const int y = top + Scaled(picture.top, card.lineHeight, Metrics.lineHeight);
-    const wsys::Rect target{left, y, left + Scaled(picture.width, card.charWidth, Metrics.charWidth),
+    const wsys::Rect target{left, y,
+                            left + Scaled(picture.width, card.charWidth, Metrics.charWidth),
                             y + Scaled(picture.height, card.lineHeight, Metrics.lineHeight)};
     printer.StretchBitmap(ToBitmap(picture), target, clip);
 }
@@ -91,8 +93,9 @@ CardMetrics FitCards(wsys::PrinterSurface& printer, int charsPerLine, int visibl
     return card;
 }
 
-void PrintCard(wsys::PrinterSurface& printer, const CardMetrics& card, int y, const PageEntry& entry,
-               const PagePicture* picture, wsys::WindowHandle text, int visibleLines) {
+void PrintCard(wsys::PrinterSurface& printer, const CardMetrics& card, int y,
+               const PageEntry& entry, const PagePicture* picture, wsys::WindowHandle text,
+               int visibleLines) {
     printer.TextOut(card.charWidth, y + card.leading / 2 + 1, std::string(TitleOf(entry)));
     if (picture != nullptr && picture->HasImage()) PrintPicture(printer, card, y, *picture);
     // A line that is wider in the printer's font than in the page window's is condensed to

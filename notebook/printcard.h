@@ -25,7 +25,8 @@ CardMetrics FitCards(wsys::PrinterSurface& printer, int charsPerLine, int visibl
 // Prints the card with its top at y: the entry's title, the picture when given (stretched from
 // the page's pixels to the printer's), and the first visibleLines lines of the edit field
 // `text`.
-void PrintCard(wsys::PrinterSurface& printer, const CardMetrics& card, int y, const PageEntry& entry,
-               const PagePicture* picture, wsys::WindowHandle text, int visibleLines);
+void PrintCard(wsys::PrinterSurface& printer, const CardMetrics& card, int y,
+               const PageEntry& entry, const PagePicture* picture, wsys::WindowHandle text,
+               int visibleLines);
 
 }  // namespace ovnb

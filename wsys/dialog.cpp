@@ -356,7 +356,6 @@ QWidget* MakeControlWidget(const ControlTemplate& form, QWidget* parent) {
     return nullptr;
 }
 
-
 DialogData* OpenDialog(const std::string& templateName, WindowHandle owner, const DialogProc& proc,
                        Qt::WindowModality modality) {
     auto found = Templates().find(templateName);

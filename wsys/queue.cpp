@@ -163,7 +163,8 @@ void TranslateMessage(const Message& message) {
     // Ahead of the keys that came after this one (a character typed without a key of its own is
     // posted as it comes), so that typed characters keep their order.
     if (character != 0 && IsWindow(message.window))
-        posted.push_front(Message{message.window, MessageKind::Char, character, message.lParam & 0xFF});
+        posted.push_front(
+            Message{message.window, MessageKind::Char, character, message.lParam & 0xFF});
 }
 
 std::intptr_t DispatchMessage(const Message& message) {

@@ -707,7 +707,8 @@ std::intptr_t DefWindowProc(const Message& message) {
             switch (static_cast<SysCommand>(message.wParam)) {
                 case SysCommand::Close:
                     // A disabled window takes no input: it waits for the work that disabled it.
-                    if (IsWindowEnabled(message.window)) SendMessage(message.window, MessageKind::Close);
+                    if (IsWindowEnabled(message.window))
+                        SendMessage(message.window, MessageKind::Close);
                     break;
                 case SysCommand::Minimize:
                     ShowWindow(message.window, ShowCommand::Minimize);
