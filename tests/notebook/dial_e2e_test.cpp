@@ -41,7 +41,8 @@ DialogShown LastDialDialog(const DriverRun& run) {
     for (int id : {6, 7, 9, 10, 12, 13}) {
         const std::string radio = "{\"id\": " + std::to_string(id) + ", \"kind\": \"radio\"";
         const std::size_t at = line.find(radio);
-        if (at != std::string::npos && line.compare(line.find("\"checked\": ", at) + 11, 1, "1") == 0)
+        if (at != std::string::npos &&
+            line.compare(line.find("\"checked\": ", at) + 11, 1, "1") == 0)
             shown.checked.push_back(id);
     }
     return shown;
@@ -114,7 +115,8 @@ TEST_F(AutoDialTest, WithNobodyReadingThePortThereIsNoModem) {
 
 TEST_F(AutoDialTest, APortThatCannotBeOpenedCannotDial) {
     sandbox.WriteFile("not-a-terminal", {'x'});
-    for (const std::string& device : {sandbox.PathOf("missing"), sandbox.PathOf("not-a-terminal")}) {
+    for (const std::string& device :
+         {sandbox.PathOf("missing"), sandbox.PathOf("not-a-terminal")}) {
         WriteProfile("[ports]\nCOM1.device=" + device + "\n");
         WriteNotebook("Smith 555-1234", "");
         DriverRun run = sandbox.RunNotebook("key F5\nclick 1\n");

@@ -24,18 +24,17 @@ TEST_P(FindPhoneNumberTest, FindsTheFirstRunWithADashAndSixCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, FindPhoneNumberTest,
-    ::testing::Values(
-        NumberCase{"AfterAName", "Smith 555-1234", "555-1234"},
-        NumberCase{"AreaCodeAndBlank", "call (415) 555-1234 today", "(415) 555-1234 "},
-        NumberCase{"PauseAndExtension", "9,@555-1234#12", "9,@555-1234#12"},
-        NumberCase{"WithoutADash", "5551234", nullptr},
-        NumberCase{"TooShort", "55-12", nullptr},
-        NumberCase{"DashOnly", "------", "------"},
-        NumberCase{"Empty", "", nullptr},
-        // A blank, a slash and a closing parenthesis continue a number only once one began;
-        // the marks stay set from an earlier start.
-        NumberCase{"EarlierAttemptCarriesOn", "-x 123456", " 123456"},
-        NumberCase{"SlashAfterDigits", "12/34-56", "12/34-56"}),
+    ::testing::Values(NumberCase{"AfterAName", "Smith 555-1234", "555-1234"},
+                      NumberCase{"AreaCodeAndBlank", "call (415) 555-1234 today",
+                                 "(415) 555-1234 "},
+                      NumberCase{"PauseAndExtension", "9,@555-1234#12", "9,@555-1234#12"},
+                      NumberCase{"WithoutADash", "5551234", nullptr},
+                      NumberCase{"TooShort", "55-12", nullptr},
+                      NumberCase{"DashOnly", "------", "------"}, NumberCase{"Empty", "", nullptr},
+                      // A blank, a slash and a closing parenthesis continue a number only once one
+                      // began; the marks stay set from an earlier start.
+                      NumberCase{"EarlierAttemptCarriesOn", "-x 123456", " 123456"},
+                      NumberCase{"SlashAfterDigits", "12/34-56", "12/34-56"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST(FindPhoneNumberLimitTest, CopiesAtMostTheMaximum) {
@@ -60,8 +59,10 @@ TEST(BuildDialCommandTest, ALongNumberIsCutBeforeTheEndOfTheCommand) {
 }
 
 TEST(ModemSettingTest, WritesThePortTheDialTypeAndTheSpeedAndReadsThemBack) {
-    const DialSettings all[] = {{DialType::Tone, 1, 1200}, {DialType::Pulse, 2, 300},
-                                {DialType::Pulse, 1, 1200}, {DialType::Tone, 2, 300}};
+    const DialSettings all[] = {{DialType::Tone, 1, 1200},
+                                {DialType::Pulse, 2, 300},
+                                {DialType::Pulse, 1, 1200},
+                                {DialType::Tone, 2, 300}};
     for (const DialSettings& settings : all)
         EXPECT_EQ(ReadModemSetting(ModemSettingText(settings)), settings);
     EXPECT_EQ(ModemSettingText({DialType::Pulse, 2, 300}), "COM2,P,S");

@@ -23,9 +23,10 @@ std::string PdfText(const std::string& path) {
 class NotebookPdfTest : public ::testing::Test {
   protected:
     NotebookPdfTest() {
-        sandbox.WriteFile("FIRST.NBK",
-                          NotebookImage({ImagePage{"Ann 555-0101", 0, "Ann's text", {}, {}},
-                                         ImagePage{"Bob", 0, "Bob's first line\r\nsecond", {}, {}}}));
+        sandbox.WriteFile(
+            "FIRST.NBK",
+            NotebookImage({ImagePage{"Ann 555-0101", 0, "Ann's text", {}, {}},
+                           ImagePage{"Bob", 0, "Bob's first line\r\nsecond", {}, {}}}));
     }
     void UseDevice(const std::string& device) const {
         const std::string profile = "[windows]\ndevice=" + device + "\n";

@@ -237,7 +237,8 @@ TEST_F(PdfPrinterTest, ADiskTooFullForTheDocumentLeavesNoFileAndSaysSo) {
     for (std::size_t free : {std::size_t{0}, std::size_t{4096}}) {
         SmallFileSystem small(directory / "small", free);
         if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
-        auto printer = OpenPrinter(PrinterDevice{"PDF", "pdf", (directory / "small/out.pdf").string()});
+        auto printer =
+            OpenPrinter(PrinterDevice{"PDF", "pdf", (directory / "small/out.pdf").string()});
         ASSERT_TRUE(printer->StartDocument("Schedule"));
         printer->TextOut(0, 0, "a sheet that does not fit");
         ASSERT_EQ(printer->EndPage(), SheetEnd::Printed);
