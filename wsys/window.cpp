@@ -597,7 +597,13 @@ void EnableWindow(WindowHandle window, bool enable) {
     WindowData* w = detail::Find(window);
     if (w == nullptr) return;
     w->enabled = enable;
-    if (w->host != nullptr) w->host->setEnabled(enable);
+    if (w->host == nullptr) return;
+    if (w->parent != 0) return w->host->setEnabled(enable);
+    // A top-level window's own widgets take no input; the dialogs it owns (windows of their own
+    // among its widgets' children) stay usable, as its modeless ones must.
+    for (QWidget* part : w->host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!part->isWindow()) part->setEnabled(enable);
+    }
 }
 
 bool IsWindowEnabled(WindowHandle window) {

@@ -285,6 +285,8 @@ TEST_F(DialogTest, AModelessDialogIsServedByTheProgramsLoopAndMayCloseFromItsOwn
     ASSERT_NE(dialog, 0);
     EXPECT_EQ(ActiveDialog(), dialog);
     EXPECT_EQ(DialogName(dialog), "Fields");
+    EnableWindow(main, false);
+    EXPECT_TRUE(IsDlgItemEnabled(dialog, 2)) << "the owner disabled, its dialog still works";
     ClickDlgItem(dialog, 2);
     ProcessUntilIdle();
     EXPECT_EQ(cancels, 1);
