@@ -123,11 +123,6 @@ std::optional<std::string> RunAutoDialDialog() {
     return number;
 }
 
-milliseconds Remaining(Clock::time_point deadline) {
-    return std::max(milliseconds{0},
-                    std::chrono::duration_cast<milliseconds>(deadline - Clock::now()));
-}
-
 void SetPortFormat(wsys::SerialPort& port) {
     const std::string name = PortName(settings.port);
     const PortFormat format =
@@ -152,7 +147,7 @@ bool Send(wsys::SerialPort& port, std::string_view command, Clock::time_point de
         port.FlushInput();
         std::this_thread::sleep_for(kRetryPause);
     }
-    return port.WaitUntilSent(Remaining(deadline));
+    return port.WaitUntilSent(deadline);
 }
 
 // Without a serial device, the desktop's program for telephone links gets the number.
@@ -172,7 +167,7 @@ void DialNumber(const std::string& number) {
     // nothing behind it takes the bytes too, but nothing comes back.
     const Clock::time_point deadline = Clock::now() + kModemLimit;
     if (!Send(*port, BuildDialCommand(number, settings.type), deadline) ||
-        !port->WaitForInput(Remaining(deadline))) {
+        !port->WaitForInput(deadline)) {
         return ShowNotebookWarning(kNoModem);
     }
     port->FlushInput();

@@ -100,8 +100,7 @@ void SerialPort::FlushInput() {
     device_->port.readAll();
 }
 
-bool SerialPort::WaitUntilSent(milliseconds limit) {
-    const Clock::time_point deadline = Clock::now() + limit;
+bool SerialPort::WaitUntilSent(Deadline deadline) {
     QSerialPort& port = device_->port;
     while (device_->QueuedBytes() > 0) {
         const milliseconds step = std::min(Remaining(deadline), kStep);
@@ -115,8 +114,7 @@ bool SerialPort::WaitUntilSent(milliseconds limit) {
     return true;
 }
 
-bool SerialPort::WaitForInput(milliseconds limit) {
-    const Clock::time_point deadline = Clock::now() + limit;
+bool SerialPort::WaitForInput(Deadline deadline) {
     QSerialPort& port = device_->port;
     while (port.bytesAvailable() == 0) {
         const milliseconds step = std::min(Remaining(deadline), kStep);

@@ -38,10 +38,11 @@ class SerialPort {
     void ClearError();
     void FlushOutput();
     void FlushInput();
-    // Waits until the output queue is empty; false when it is not within `limit`.
-    bool WaitUntilSent(std::chrono::milliseconds limit);
-    // Waits until the device sent something; false when nothing came within `limit`.
-    bool WaitForInput(std::chrono::milliseconds limit);
+    using Deadline = std::chrono::steady_clock::time_point;
+    // Waits until the output queue is empty; false when it is not by the deadline.
+    bool WaitUntilSent(Deadline deadline);
+    // Waits until the device sent something; false when nothing came by the deadline.
+    bool WaitForInput(Deadline deadline);
 
   private:
     class Device;

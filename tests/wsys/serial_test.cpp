@@ -18,6 +18,10 @@ namespace {
 
 using std::chrono::milliseconds;
 
+SerialPort::Deadline In(milliseconds limit) {
+    return std::chrono::steady_clock::now() + limit;
+}
+
 // A pseudo-terminal: the port opens its device, the test plays the other end.
 class SerialTest : public ::testing::Test {
   protected:
@@ -65,14 +69,14 @@ TEST_F(SerialTest, SendsWithTheSettingsAndHearsTheOtherEnd) {
     EXPECT_NE(line.c_cflag & CSTOPB, 0u);
 
     EXPECT_EQ(port->Write("ATDT123;\r"), 9);
-    EXPECT_TRUE(port->WaitUntilSent(milliseconds(1000)));
+    EXPECT_TRUE(port->WaitUntilSent(In(milliseconds(1000))));
     EXPECT_EQ(ReadOtherEnd(), "ATDT123;\r");
 
-    EXPECT_FALSE(port->WaitForInput(milliseconds(50))) << "nothing came";
+    EXPECT_FALSE(port->WaitForInput(In(milliseconds(50)))) << "nothing came";
     ASSERT_EQ(write(master, "OK\r\n", 4), 4);
-    EXPECT_TRUE(port->WaitForInput(milliseconds(1000)));
+    EXPECT_TRUE(port->WaitForInput(In(milliseconds(1000))));
     port->FlushInput();
-    EXPECT_FALSE(port->WaitForInput(milliseconds(50))) << "what came was dropped";
+    EXPECT_FALSE(port->WaitForInput(In(milliseconds(50)))) << "what came was dropped";
 }
 
 TEST_F(SerialTest, OnlyTerminalsOpen) {
