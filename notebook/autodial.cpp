@@ -166,13 +166,16 @@ void DialNumber(const std::string& number) {
     // A modem takes the command and answers it at once (its echo or its result): a port with
     // nothing behind it takes the bytes too, but nothing comes back.
     const Clock::time_point deadline = Clock::now() + kModemLimit;
-    if (!Send(*port, BuildDialCommand(number, settings.type), deadline) ||
-        !port->WaitForInput(deadline)) {
-        return ShowNotebookWarning(kNoModem);
-    }
+    wsys::SetCursor(wsys::Cursor::Hourglass);  // the program takes no input while it waits
+    const bool answered = Send(*port, BuildDialCommand(number, settings.type), deadline) &&
+                          port->WaitForInput(deadline);
+    wsys::SetCursor(wsys::Cursor::Arrow);
+    if (!answered) return ShowNotebookWarning(kNoModem);
     port->FlushInput();
     AskNotebookQuestion(kPickUpPhone, "", ov::BoxButtons::OkCancel, 1, kMainTitle);
+    wsys::SetCursor(wsys::Cursor::Hourglass);
     Send(*port, kHangUpCommand, Clock::now() + kModemLimit);
+    wsys::SetCursor(wsys::Cursor::Arrow);
 }
 
 }  // namespace
