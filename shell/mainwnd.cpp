@@ -12,6 +12,7 @@
 #include "foundation/ui.h"
 #include "shell/about.h"
 #include "shell/actlist.h"
+#include "shell/alarms.h"
 #include "shell/clockwork.h"
 #include "shell/cmds.h"
 #include "shell/hooks.h"
@@ -108,8 +109,8 @@ void OnTick(wsys::WindowHandle window) {
     if (ReadToday() == 0 && CheckSystemDate() == 0) EndProgram(0);
     const MinuteOfDay minute = ReadClockMinute();
     MinuteRefresh(minute);
-    ScanAlarms(Today, minute, kBeginAlarms);
-    ScanAlarms(Today, minute, kEndAlarms);
+    ScanAlarms(window, Today, minute, kBeginAlarms);
+    ScanAlarms(window, Today, minute, kEndAlarms);
     if (ChangeFlag != 0)
         wsys::PostMessage(window, MessageKind::Command, CommandNumber(Command::Save));
 }

@@ -9,8 +9,8 @@
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "resources/ov_resources.h"
+#include "shell/alarms.h"
 #include "shell/clockwork.h"
-#include "shell/hooks.h"
 #include "shell/mainwnd.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
@@ -126,8 +126,8 @@ int RunScheduler(int, char**) {
     }
     wsys::SetWindowText(mainWindow, kMainTitle);
 
-    ScanAlarms(Today, CurrentMinute, kBeginAlarms);
-    ScanAlarms(Today, CurrentMinute, kEndAlarms);
+    ScanAlarms(mainWindow, Today, CurrentMinute, kBeginAlarms);
+    ScanAlarms(mainWindow, Today, CurrentMinute, kEndAlarms);
     wsys::ShowWindow(mainWindow, wsys::ShowCommand::Show);
     wsys::UpdateWindow(mainWindow);
     return RunMessageLoop(mainWindow, accelerators);
