@@ -174,9 +174,9 @@ int WriteDataFile() {
     return 1;
 }
 
-int SaveSequence() {
+int SaveSequence(ArchiveStep archive) {
     if (ChangeFlag == 0) return 1;
-    ArchivePass();
+    if (archive == ArchiveStep::Offer) ArchivePass();
     int written = WriteDataFile();
     ChangeFlag = 0;
     return written;

@@ -146,7 +146,9 @@ std::intptr_t OnCommand(const Message& message) {
     switch (static_cast<Command>(message.wParam)) {
         case Command::Save:
             ChangeFlag = 1;
-            SaveSequence();
+            // Posted by a tick while a dialog or a box is open, the save leaves the archive to
+            // a later one: the day the dialog shows must not be freed under it.
+            SaveSequence(wsys::InModalLoop() ? ArchiveStep::Postpone : ArchiveStep::Offer);
             return 0;
         case Command::Exit:
             wsys::PostMessage(window, MessageKind::Close);

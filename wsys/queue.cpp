@@ -25,6 +25,7 @@ struct Timer {
 };
 
 std::deque<Message> posted;
+int modalDepth = 0;  // nested loops running
 bool quitPending = false;
 int quitCode = 0;
 std::vector<std::unique_ptr<Timer>> timers;
@@ -161,6 +162,10 @@ bool ProcessUntilIdle() {
 }
 
 bool RunModalLoop(const std::function<bool()>& finished) {
+    ++modalDepth;
+    struct Leave {
+        ~Leave() { --modalDepth; }
+    } leave;
     while (!finished()) {
         Message message;
         Fetched fetched = Fetch(message, &finished);
@@ -173,6 +178,10 @@ bool RunModalLoop(const std::function<bool()>& finished) {
         DispatchMessage(message);
     }
     return true;
+}
+
+bool InModalLoop() {
+    return modalDepth > 0;
 }
 
 unsigned SetTimer(WindowHandle window, unsigned id, unsigned milliseconds) {

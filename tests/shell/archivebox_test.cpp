@@ -3,7 +3,12 @@
 #include "dialogs/archivebox.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+
+#include "datafile/pakload.h"
+#include "datafile/paksave.h"
 #include "foundation/mem.h"
 #include "foundation/util.h"
 #include "store/actchain.h"
@@ -169,6 +174,35 @@ TEST_F(CompletedEventTest, WithoutMemoryNothingChanges) {
     EXPECT_EQ(ui.Texts().back(), "Unable to make changes until more memory available.");
     EXPECT_EQ(ActivityName(EntryActivity(call)), "Call");
     EXPECT_EQ(DurationOf(call), 30);
+}
+
+// A tick while the dialog is open saves, but only a save outside the dialog offers the day,
+// which is all completed, for archiving: the dialog's event stays until then.
+TEST_F(CompletedEventTest, ASaveInsideTheDialogLeavesTheArchiveToALaterSave) {
+    char pattern[] = "/tmp/ov-archivebox-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string directory = pattern;
+    DataFilePath = directory + "/TIMEDATA.PAK";
+    const LocalRef call = Done("Call", 9, 0, 30);
+    EXPECT_EQ(Refine(call,
+                     [&](wsys::WindowHandle dialog) {
+                         ChangeFlag = 1;
+                         clock.Advance(60);
+                         wsys::ProcessUntilIdle();
+                         EXPECT_EQ(ChangeFlag, 0);
+                         wsys::TypeDlgItemText(dialog, 4, "45");
+                         wsys::ClickDlgItem(dialog, 1);
+                     }),
+              1);
+    EXPECT_TRUE(std::filesystem::exists(DataFilePath));
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
+    EXPECT_EQ(DurationOf(call), 45);
+
+    Send(Command::Save);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Archiving Monday 7/20/26..."});
+    EXPECT_EQ(Entries(kMonday), std::vector<LocalRef>{});
+    DataFilePath.clear();
+    std::filesystem::remove_all(directory);
 }
 
 }  // namespace
