@@ -10,7 +10,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
+
+#include "tests/support/session_bus.h"
 
 extern char** environ;
 
@@ -22,6 +25,25 @@ namespace fs = std::filesystem;
 std::string ReadAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string NameOf(const std::string& entry) {
+    return entry.substr(0, entry.find('='));
+}
+
+// The inherited environment with the entries in place of those of the same names (the last
+// entry of a name wins).
+std::vector<std::string> WithEntries(const std::vector<std::string>& entries) {
+    std::map<std::string, std::string> replaced;
+    for (const std::string& entry : entries)
+        replaced[NameOf(entry)] = entry;
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (replaced.count(NameOf(*e)) == 0) environment.emplace_back(*e);
+    }
+    for (const auto& [name, entry] : replaced)
+        environment.push_back(entry);
+    return environment;
 }
 
 }  // namespace
@@ -68,19 +90,22 @@ void SchedulerSandbox::ProvideSample() const {
                   fs::copy_options::overwrite_existing);
 }
 
-DriverRun SchedulerSandbox::Run(const std::string& script) const {
+DriverRun SchedulerSandbox::Run(const std::string& script,
+                                const std::vector<std::string>& overrides) const {
     const std::string scriptPath = directory_ + "/.script";
     std::ofstream(scriptPath) << script;
     const std::string out = directory_ + "/.out", err = directory_ + "/.err";
 
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-        environment.emplace_back(*e);
-    environment.push_back("ORVANDEL_DATA_DIR=" + directory_ + "/.share");
-    environment.push_back("ORVANDEL_RUNTIME_DIR=" + directory_ + "/.run");
-    environment.push_back("ORVANDEL_PROFILE=" + directory_ + "/.win.ini");
-    environment.push_back("XDG_RUNTIME_DIR=" + directory_ + "/.run");
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
+    std::vector<std::string> own{
+        "ORVANDEL_DATA_DIR=" + directory_ + "/.share",
+        "ORVANDEL_RUNTIME_DIR=" + directory_ + "/.run",
+        "ORVANDEL_PROFILE=" + directory_ + "/.win.ini",
+        "XDG_RUNTIME_DIR=" + directory_ + "/.run",
+        "QT_QPA_PLATFORM=offscreen",
+        "DBUS_SESSION_BUS_ADDRESS=" + NoSessionBus(),
+    };
+    own.insert(own.end(), overrides.begin(), overrides.end());
+    std::vector<std::string> environment = WithEntries(own);
     std::vector<char*> envp;
     for (auto& e : environment)
         envp.push_back(e.data());

@@ -32,7 +32,10 @@ class SchedulerSandbox {
     // Makes SAMPLE.PAK of the build available in the data directory.
     void ProvideSample() const;
 
-    DriverRun Run(const std::string& script) const;
+    // Runs the script. `environment` holds NAME=value entries that the program gets in place of
+    // the inherited ones; it reaches no session bus unless DBUS_SESSION_BUS_ADDRESS is given.
+    DriverRun Run(const std::string& script,
+                  const std::vector<std::string>& environment = {}) const;
 
   private:
     std::string directory_;
