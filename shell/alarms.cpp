@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "datafile/paksave.h"
 #include "dialogs/alarmset.h"
 #include "engine/sched.h"
 #include "foundation/dates.h"
@@ -65,7 +64,6 @@ std::optional<DueAlarm> CheckEntry(LocalRef entry, MinuteOfDay minute, int kind)
         due = DueAlarm{activity, base, "", Phrase(kind, minute - moment)};
     } else if (armed && repeat > 0 && minute < base) {
         SetAlarmRepeat(record, 0);
-        ChangeFlag = 1;
     }
     UnlockRecord(activity);
     if (due) due->name = ReadName(title);
@@ -99,7 +97,6 @@ void Raise(wsys::WindowHandle mainWindow, DayNumber day, const DueAlarm& alarm) 
     std::uint8_t* record = LockRecord(alarm.activity);
     SetAlarmRepeat(record, SnoozedRepeat(alarm.baseMoment, MinuteAfterAnswer(day), minutes));
     UnlockRecord(alarm.activity);
-    ChangeFlag = 1;
 }
 
 }  // namespace

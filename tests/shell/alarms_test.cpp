@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <deque>
-#include <filesystem>
 
-#include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "dialogs/alarmset.h"
 #include "engine/sched.h"
@@ -53,17 +49,6 @@ class AlarmTest : public ViewsTest {
     void SetUp() override {
         ViewsTest::SetUp();
         wsys::SetIdleHandler([this] { RunSnoozeStep(); });
-        // A snooze changes stored data, so the next tick saves.
-        char pattern[] = "/tmp/ov-alarms-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-        DataFilePath = directory_ + "/TIMEDATA.PAK";
-    }
-
-    void TearDown() override {
-        ViewsTest::TearDown();
-        DataFilePath.clear();
-        std::filesystem::remove_all(directory_);
     }
 
     void StartAt(int hour, int minute) {
@@ -120,7 +105,6 @@ class AlarmTest : public ViewsTest {
         step(dialog);
     }
 
-    std::string directory_;
     wsys::WindowHandle stepping_ = 0;  // the snooze dialog whose step runs
 };
 
@@ -140,6 +124,8 @@ TEST_F(AlarmTest, ASnoozedAlarmReturnsAfterTheMinutesAnswered) {
     EXPECT_EQ(ui.beeps, 3);
     EXPECT_EQ(ui.boxes[0].caption, "Orvandel");
     EXPECT_EQ(ui.boxes[0].icon, BoxIcon::None);
+    // The snooze goes into the data file with the next save; it asks for none of its own.
+    EXPECT_EQ(ChangeFlag, 0);
 }
 
 // 10 minutes after: the begin alarm at 11:10, the end alarm of the 11:30 end at 11:40.
