@@ -1,20 +1,16 @@
 #include "datafile/archive.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <vector>
 
-#include "datafile/atomicfile.h"
 #include "datafile/filebuffer.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "engine/deletion.h"
+#include "foundation/atomicfile.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
 #include "foundation/filesearch.h"
@@ -37,9 +33,6 @@ namespace {
 // A month's file holds a line per archived event; no user comes near this.
 constexpr std::size_t kMaxArchiveBytes = 64u << 20;
 
-// What the file replacement says when it cannot make or rename its scratch file.
-constexpr std::string_view kReplaceOpenFailure = "Unable to open file to save data.";
-
 // The archive lives beside the data file: the directory the program was started in.
 std::string ArchiveDirectory() {
     std::string directory = DataFilePath;
@@ -51,19 +44,13 @@ int OpenFailed(const std::string& name) {
     return ShowWarning("Unable to open archive file \"" + name + "\".");
 }
 
-// The month's file as it is, or empty when there is none yet. Nothing when it is there but
-// cannot be appended to: not a file, not readable, or read-only (also for a user whose
-// rights would override that).
+// The month's file as it is, or empty when there is none yet; nothing when it is there but
+// cannot be read.
 std::optional<std::vector<std::uint8_t>> PreviousContents(const std::string& path) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT) return std::vector<std::uint8_t>{};
-        return std::nullopt;
-    }
-    if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0 ||
-        faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return std::nullopt;
-    return ReadWholeFile(path, kMaxArchiveBytes);
+    WholeFile file = ReadWholeFile(path, kMaxArchiveBytes);
+    if (file.problem == ReadProblem::Missing) return std::vector<std::uint8_t>{};
+    if (!file.Read()) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 bool AskToArchive(DayNumber day) {
@@ -142,12 +129,21 @@ int WriteArchiveLines(DayNumber day, const std::string& lines) {
     std::optional<std::vector<std::uint8_t>> contents = PreviousContents(path);
     if (!contents) return OpenFailed(name);
     contents->insert(contents->end(), lines.begin(), lines.end());
-    if (std::optional<std::string> failure =
-            ReplaceFile(FileReplacement{path, std::nullopt}, *contents)) {
-        if (*failure == kReplaceOpenFailure) return OpenFailed(name);
-        return ShowWarning("Error closing archive file. Disk may be FULL.");
+    const std::optional<ReplaceFailure> failure =
+        ReplaceFile(FileReplacement{path, std::nullopt}, *contents);
+    if (!failure) return 1;
+    switch (failure->problem) {
+        case ReplaceProblem::ReadOnly:
+        case ReplaceProblem::Create:
+        case ReplaceProblem::Rename:
+            return OpenFailed(name);
+        case ReplaceProblem::Write:
+        case ReplaceProblem::ShortWrite:
+        case ReplaceProblem::Flush:
+        case ReplaceProblem::Close:
+            break;
     }
-    return 1;
+    return ShowWarning("Error closing archive file. Disk may be FULL.");
 }
 
 void ArchiveEntry(LocalRef entry) {

@@ -1,12 +1,14 @@
 #include "datafile/paksave.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <span>
 
 #include "datafile/archive.h"
-#include "datafile/atomicfile.h"
 #include "datafile/datanames.h"
 #include "datafile/pakload.h"
+#include "foundation/atomicfile.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/modules.h"
@@ -129,6 +131,47 @@ void AppendTerms(Image& out) {
     if (LinkNext(link) != 0) InternalError(modules::kPaksave, 212);
 }
 
+std::string WriteErrorMessage(int error) {
+    switch (error) {
+        case EBADF:
+            return "Invalid file handle";
+        case ENOSPC:
+            return "No space left on device. Disk is FULL";
+        default:
+            return "Unknown write error.  errno is invalid";
+    }
+}
+
+std::string FailureMessage(const ReplaceFailure& failure) {
+    switch (failure.problem) {
+        case ReplaceProblem::ReadOnly:
+            return "The data file " + DataFilePath + " is read-only. Changes will not be saved.";
+        case ReplaceProblem::Write:
+        case ReplaceProblem::Flush:
+            return WriteErrorMessage(failure.error);
+        case ReplaceProblem::ShortWrite: {
+            char text[80];
+            std::snprintf(text, sizeof text, "Error Writing data. Disk maybe FULL. ret code = %d",
+                          static_cast<int>(failure.written));
+            return text;
+        }
+        case ReplaceProblem::Close:
+            return "Error closing file. Disk could be FULL.";
+        case ReplaceProblem::Create:
+        case ReplaceProblem::Rename:
+            break;
+    }
+    return "Unable to open file to save data.";
+}
+
+// A read-only data file is the user's choice: they are told once, and later saves leave it
+// alone without a word.
+void ReportFailure(const ReplaceFailure& failure) {
+    const bool readOnly = failure.problem == ReplaceProblem::ReadOnly;
+    if (!readOnly || !ReadOnlyReported) ShowWarning(FailureMessage(failure));
+    if (readOnly) ReadOnlyReported = true;
+}
+
 }  // namespace
 
 void StampHeader() {
@@ -164,10 +207,11 @@ int WriteDataFile() {
     StampHeader();
     Image image = DataFileImage();
     FileReplacement target{DataFilePath, std::nullopt};
-    // After a failed save the previous backup is the one to keep.
-    if (LoadedFlag == 1) target.backupPath = BackupFilePath();
+    // After a failed save the previous backup is the one to keep; a run on the sample keeps
+    // whatever backup there is, which may be the user's only copy of their data.
+    if (LoadedFlag == 1 && !SampleLoaded) target.backupPath = BackupFilePath();
     if (auto failure = ReplaceFile(target, image)) {
-        ShowWarning(*failure);
+        ReportFailure(*failure);
         LoadedFlag = 0;
         return 0;
     }

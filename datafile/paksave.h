@@ -11,6 +11,8 @@ namespace ov {
 
 // Set by every command that changes stored data; cleared only by the save sequence.
 inline std::uint16_t ChangeFlag = 0;
+// Set once the user was told that the data file is read-only; later saves skip it quietly.
+inline bool ReadOnlyReported = false;
 
 // Whether a save offers the completed days for archiving before it writes.
 enum class ArchiveStep { Offer, Postpone };

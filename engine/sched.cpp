@@ -283,7 +283,11 @@ int RetimeDay(LocalRef entryChain) {
         ActivityTimes a = ReadTimes(activity, 187);
         int oldBegin = EntryBegin(entry);
         int floorBegin = std::max(cursor, floor);
-        int begin = MarkedBegin(a, UnmarkedBegin(a, oldBegin, floorBegin), cursor, floorBegin);
+        // A begin is stored in 16 bits; one beyond them would be stored changed at every retime
+        // and ask each time for its rows to be redrawn.
+        int begin =
+            std::clamp(MarkedBegin(a, UnmarkedBegin(a, oldBegin, floorBegin), cursor, floorBegin),
+                       -kNoBegin, kNoBegin);
         cursor = std::max(cursor, Magnitude(begin) + a.duration);
         if (begin == oldBegin) continue;
         SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));

@@ -14,7 +14,7 @@ namespace {
 
 // The number of windows (radio buttons 402..407 under the labels 2..7) and the weekdays (check
 // boxes 16..21 and 15 under the labels Monday..Sunday: box 15 + w is weekday w).
-void RegisterWeekGlanceDialog() {
+wsys::DialogTemplate WeekGlanceDialog() {
     std::vector<wsys::ControlTemplate> controls{
         Control(ControlKind::GroupBox, -1, "Number of Windows", 9, 2, 81, 45),
     };
@@ -36,31 +36,34 @@ void RegisterWeekGlanceDialog() {
     }
     controls.push_back(Control(ControlKind::DefaultButton, 1, "OK", 13, 118, 32, 18));
     controls.push_back(Control(ControlKind::Button, 2, "Cancel", 55, 118, 34, 18));
-    wsys::RegisterDialogTemplate(
-        wsys::DialogTemplate{"WkGlance", wsys::Rect{109, 26, 109 + 104, 26 + 152}, "", controls});
+    return wsys::DialogTemplate{"WkGlance", wsys::Rect{109, 26, 109 + 104, 26 + 152}, "", controls};
 }
 
 // The alarm: field 55 for the minutes, before (56) or after (57), at the scheduled begin (58)
-// and/or end (59).
-void RegisterAlarmDialogs() {
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
+// and/or end (59). The two rows of choices stand a little further apart than they first did,
+// so that today's taller indicators keep clear of each other.
+wsys::DialogTemplate AlarmSetDialog() {
+    return wsys::DialogTemplate{
         "AlarmSet",
         wsys::Rect{21, 120, 21 + 223, 120 + 55},
         "",
         {
             Control(ControlKind::Edit, 55, "", 21, 12, 12, 12),
             Control(ControlKind::Label, -1, "minutes", 38, 14, 30, 8),
-            Control(ControlKind::Radio, 56, "before", 79, 8, 34, 12, true),
-            Control(ControlKind::Radio, 57, "after", 79, 20, 32, 12),
-            Control(ControlKind::CheckBox, 58, "scheduled Begin time.", 127, 9, 87, 12),
-            Control(ControlKind::CheckBox, 59, "scheduled End time.", 127, 20, 88, 12),
+            Control(ControlKind::Radio, 56, "before", 79, 6, 34, 12, true),
+            Control(ControlKind::Radio, 57, "after", 79, 21, 32, 12),
+            Control(ControlKind::CheckBox, 58, "scheduled Begin time.", 127, 6, 87, 12),
+            Control(ControlKind::CheckBox, 59, "scheduled End time.", 127, 21, 88, 12),
             Control(ControlKind::DefaultButton, 1, "OK", 60, 37, 40, 14),
             Control(ControlKind::Button, 2, "Cancel", 130, 37, 40, 14),
         },
-    });
-    // The minutes field stands where the dots of "Repeat alarm in ... minutes." were: the
-    // sentence is two labels on either side of it.
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
+    };
+}
+
+// The minutes field stands where the dots of "Repeat alarm in ... minutes." were: the sentence
+// is two labels on either side of it.
+wsys::DialogTemplate SnoozeDialog() {
+    return wsys::DialogTemplate{
         "Snooze",
         wsys::Rect{142, 151, 142 + 142, 151 + 62},
         "",
@@ -71,12 +74,12 @@ void RegisterAlarmDialogs() {
             Control(ControlKind::DefaultButton, 1, "OK", 31, 37, 33, 16),
             Control(ControlKind::Button, 2, "Cancel", 74, 37, 34, 17),
         },
-    });
+    };
 }
 
 // A completed event: its name (3), date (9), begin (5), duration (4) and end (6).
-void RegisterCompletedEventDialog() {
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
+wsys::DialogTemplate CompletedEventDialog() {
+    return wsys::DialogTemplate{
         "ArchiveBox",
         wsys::Rect{19, 18, 19 + 153, 18 + 101},
         "Completed Event",
@@ -93,25 +96,33 @@ void RegisterCompletedEventDialog() {
             Control(ControlKind::DefaultButton, 1, "OK", 31, 81, 35, 16),
             Control(ControlKind::Button, 2, "Cancel", 80, 81, 36, 16),
         },
-    });
+    };
 }
 
 }  // namespace
 
-void RegisterSchedulerDialogs() {
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
-        "AboutBox",
-        wsys::Rect{30, 28, 30 + 170, 28 + 100},
-        "",
-        {
-            Control(ControlKind::CentredLabel, -1, "Orvandel", 0, 8, 170, 8),
-            Control(ControlKind::CentredLabel, -1, "Version 2.0", 0, 20, 170, 8),
-            Control(ControlKind::DefaultButton, 1, "Ok", 67, 81, 36, 14),
+std::vector<wsys::DialogTemplate> SchedulerDialogTemplates() {
+    return {
+        wsys::DialogTemplate{
+            "AboutBox",
+            wsys::Rect{30, 28, 30 + 170, 28 + 100},
+            "",
+            {
+                Control(ControlKind::CentredLabel, -1, "Orvandel", 0, 8, 170, 8),
+                Control(ControlKind::CentredLabel, -1, "Version 2.0", 0, 20, 170, 8),
+                Control(ControlKind::DefaultButton, 1, "Ok", 67, 81, 36, 14),
+            },
         },
-    });
-    RegisterWeekGlanceDialog();
-    RegisterAlarmDialogs();
-    RegisterCompletedEventDialog();
+        WeekGlanceDialog(),
+        AlarmSetDialog(),
+        SnoozeDialog(),
+        CompletedEventDialog(),
+    };
+}
+
+void RegisterSchedulerDialogs() {
+    for (const wsys::DialogTemplate& dialog : SchedulerDialogTemplates())
+        wsys::RegisterDialogTemplate(dialog);
 }
 
 }  // namespace ov

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "engine/betasche.h"
+#include "engine/rowtext.h"
 #include "engine/sched.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"
 #include "foundation/parse.h"
 #include "foundation/today.h"
-#include "shell/rowtext.h"
 #include "store/state.h"
 #include "store/term.h"
 
@@ -21,10 +21,8 @@ namespace {
 constexpr int kMaxDays = 366;
 
 void PrintDay(DayNumber day, std::FILE* out) {
-    Status status = 0;
-    LocalRef chain = DayEntryChain(day, status);
+    LocalRef chain = ResolvedDay(day);
     if (chain == 0) return;
-    RetimeDay(chain);
     std::fprintf(out, "%s\n", DayHeaderText(day, FindTerm(day), DateStyle::Long).c_str());
     DayRowFormatter formatter;
     for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
@@ -37,6 +35,13 @@ void PrintDay(DayNumber day, std::FILE* out) {
 
 }  // namespace
 
+LocalRef ResolvedDay(DayNumber day) {
+    Status status = 0;
+    LocalRef chain = DayEntryChain(day, status);
+    if (chain != 0) RetimeDay(chain);
+    return chain;
+}
+
 BoxAnswer AgendaConsole::ShowMessageBox(const MessageBoxRequest& box) {
     std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
     return DefaultAnswer(box);
@@ -48,7 +53,7 @@ void AgendaConsole::EndProgram(int) {
 }
 
 bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaRequest& request,
-                          std::FILE* errors) {
+                          std::FILE* errors, std::string_view option) {
     bool dayGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -64,18 +69,19 @@ bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaReque
             request.day = argument;
             dayGiven = true;
         } else {
-            std::fprintf(errors, "usage: ov --agenda [DAY] [--days N]\n");
+            std::fprintf(errors, "usage: ov %.*s [DAY] [--days N]\n",
+                         static_cast<int>(option.size()), option.data());
             return false;
         }
     }
     return true;
 }
 
-int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
-              std::FILE* errors) {
+int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNumber& first,
+                  std::FILE* errors) {
     Today = ReadToday();
     CurrentMinute = ReadClockMinute();
-    DayNumber first = ParseDayText(request.day);
+    first = ParseDayText(request.day);
     if (first == 0) {
         std::fprintf(errors, "ov: \"%s\" is not a day\n", request.day.c_str());
         return 2;
@@ -87,6 +93,13 @@ int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE
         if (status != 0) return 1;
         SetDefaultAssumptions();
     }
+    return 0;
+}
+
+int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
+              std::FILE* errors) {
+    DayNumber first = 0;
+    if (int code = LoadSchedules(request, locate, first, errors); code != 0) return code;
     for (int i = 0; i < request.days && first + i <= kLastDay; ++i) {
         PrintDay(static_cast<DayNumber>(first + i), out);
     }

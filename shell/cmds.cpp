@@ -2,6 +2,7 @@
 
 #include "datafile/paksave.h"
 #include "foundation/today.h"
+#include "printing/print.h"
 #include "shell/face.h"
 #include "shell/hooks.h"
 #include "shell/viewstate.h"
@@ -110,6 +111,13 @@ void CommonTail() {
 // The commands of this dispatcher; false for a number it does not know.
 bool Dispatch(const wsys::Message& message, Command command) {
     switch (command) {
+        case Command::PrintSelectedSchedule:
+            if (CurrentView().DisplayedDay != 0)
+                PrintDay(message.window, CurrentView().DisplayedDay);
+            return true;
+        case Command::PrintTodaysSchedule:
+            PrintDay(message.window, Today);
+            return true;
         case Command::NextSchedule:
             if (!SelectNeighbourWindow(1)) NextDay();
             return true;

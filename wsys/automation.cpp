@@ -1,13 +1,19 @@
 #include "wsys/automation.h"
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "foundation/charset.h"
@@ -18,6 +24,7 @@
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/timechange.h"
 #include "wsys/window.h"
 
 namespace wsys {
@@ -143,8 +150,19 @@ std::optional<ov::BoxAnswer> ParseAnswer(const std::string& name) {
     return std::nullopt;
 }
 
-std::deque<std::string> ReadScript(const std::string& path) {
+// The script's lines, or nothing with the reason why it cannot be read.
+std::optional<std::deque<std::string>> ReadScript(const std::string& path, std::string& problem) {
+    if (path.empty()) {
+        problem = "--automate needs the path of a script";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
+    std::error_code error;
+    if (!in || !std::filesystem::is_regular_file(path, error)) {
+        problem = "cannot read the script " + path + ": " +
+                  (in ? "it is not a file" : std::strerror(errno));
+        return std::nullopt;
+    }
     std::string text(kMaxScriptBytes, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
@@ -187,11 +205,38 @@ std::optional<int> ParseNumber(const std::string& text) {
     return std::nullopt;
 }
 
+// The runtime directory made for this run, removed at its end.
+std::string privateRuntimeDirectory;
+
+// Each run gets runtime files of its own, so that runs side by side do not meet in the
+// instance locks and the window registry (unless the caller chose a directory). Through the
+// environment, so that programs this one starts share them.
+void UsePrivateRuntimeDirectory() {
+    if (std::getenv("ORVANDEL_RUNTIME_DIR") != nullptr) return;
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+        "/orvandel-automation-XXXXXX";
+    if (const char* made = mkdtemp(pattern.data())) {
+        privateRuntimeDirectory = made;
+        setenv("ORVANDEL_RUNTIME_DIR", made, 1);
+    }
+}
+
+void RemovePrivateRuntimeDirectory() {
+    if (privateRuntimeDirectory.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(privateRuntimeDirectory, ignored);
+    privateRuntimeDirectory.clear();
+}
+
 class Driver {
   public:
     Driver(std::deque<std::string> lines, std::ostream& out)
         : lines_(std::move(lines)), out_(out) {}
 
+    // The script's first lines set up the start: `clock` the start time, `answer` the answers
+    // for boxes that start-up shows before the message loop runs.
     ov::LocalTime StartTime() {
         ov::LocalTime start = ov::ReadLocalTime();
         start.second = start.hundredths = 0;
@@ -203,14 +248,16 @@ class Driver {
                 continue;
             }
             auto [verb, rest] = SplitCommand(line);
-            if (verb != "clock") {
+            if (verb == "answer") {
+                Answer(rest);
+            } else if (verb != "clock") {
                 --lineNumber_;
                 break;
-            }
-            if (std::optional<ov::LocalTime> time = ParseTime(rest))
+            } else if (std::optional<ov::LocalTime> time = ParseTime(rest)) {
                 start = *time;
-            else
+            } else {
                 Error("unreadable time");
+            }
             lines_.pop_front();
         }
         return start;
@@ -220,7 +267,7 @@ class Driver {
         clock_ = &clock;
         ov::InstallClock(&clock);
         SetTimerMode(TimerMode::Clock);
-        interface_.SetEndListener([this](int code) { PrintExit(code); });
+        interface_.SetEndListener([this](int code) { Finish(code); });
         ov::InstallUserInterface(&interface_);
         SetBoxResponder([this](const ov::MessageBoxRequest& box) { return AnswerBox(box); });
         SetBeepListener([this] { out_ << "{\"beep\": true}\n" << std::flush; });
@@ -236,15 +283,19 @@ class Driver {
         ov::InstallClock(nullptr);
     }
 
-    void PrintExit(int code) {
-        if (exitPrinted_) return;
-        exitPrinted_ = true;
+    // The program's end, also through ov::EndProgram: the exit is printed and the run's own
+    // runtime directory goes.
+    void Finish(int code) {
+        if (finished_) return;
+        finished_ = true;
         out_ << "{\"exit\": " << code << "}\n" << std::flush;
+        RemovePrivateRuntimeDirectory();
     }
 
   private:
     void Step() {
         if (pendingTicks_ > 0) return Tick();
+        if (Waiting()) return;
         while (!lines_.empty()) {
             std::string line = lines_.front();
             lines_.pop_front();
@@ -278,13 +329,15 @@ class Driver {
         auto [verb, rest] = SplitCommand(line);
         if (verb == "clock") return SetClock(rest);
         if (verb == "tick") return StartTicks(rest);
-        if (verb == "timechange") return TimeChange();
+        if (verb == "timechange") return BroadcastTimeChange();
+        if (verb == "wait") return Wait(rest);
         if (verb == "key") return Key(rest);
         if (verb == "type") return Type(rest);
         if (verb == "click") return Click(rest);
         if (verb == "focus") return Focus(rest);
         if (verb == "command") return Command(rest);
         if (verb == "minimize") return ToMainWindow(SysCommand::Minimize);
+        if (verb == "maximize") return ToMainWindow(SysCommand::Maximize);
         if (verb == "restore") return ToMainWindow(SysCommand::Restore);
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);
@@ -320,9 +373,22 @@ class Driver {
         clock_->Advance(seconds, hundredths);
     }
 
-    void TimeChange() {
-        for (WindowHandle window : GetTopLevelWindows())
-            PostMessage(window, MessageKind::TimeChange);
+    // Real time passes, in short sleeps that a signal cuts short; between them the queue
+    // handles whatever came from outside the script.
+    void Wait(const std::string& seconds) {
+        std::optional<int> count = ParseNumber(seconds);
+        if (!count || *count < 0) return Error("unreadable number of seconds");
+        waitUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(*count);
+    }
+
+    bool Waiting() {
+        if (!waitUntil_) return false;
+        if (std::chrono::steady_clock::now() >= *waitUntil_) {
+            waitUntil_.reset();
+            return false;
+        }
+        usleep(10000);
+        return true;
     }
 
     QWidget* KeyTarget() {
@@ -506,7 +572,8 @@ class Driver {
     int lineNumber_ = 0;
     int pendingTicks_ = 0;
     int endRounds_ = 0;
-    bool exitPrinted_ = false;
+    std::optional<std::chrono::steady_clock::time_point> waitUntil_;
+    bool finished_ = false;
 };
 
 void EnsureOffscreenApplication() {
@@ -518,24 +585,16 @@ void EnsureOffscreenApplication() {
     new QApplication(argc, argv);  // never destroyed, as in InitializeWindowSystem
 }
 
-// Each run gets runtime files of its own, so that runs side by side do not meet in the
-// instance locks and the window registry (unless the caller chose a directory). Through the
-// environment, so that programs this one starts share them.
-void UsePrivateRuntimeDirectory() {
-    if (std::getenv("ORVANDEL_RUNTIME_DIR") != nullptr) return;
-    char pattern[] = "/tmp/orvandel-automation-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) setenv("ORVANDEL_RUNTIME_DIR", made, 1);
-}
-
 }  // namespace
 
 std::optional<std::string> TakeAutomationOption(int& argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) != "--automate") continue;
-        std::string script = argv[i + 1];
-        for (int j = i; j + 2 <= argc; ++j)
-            argv[j] = argv[j + 2];
-        argc -= 2;
+        const int taken = i + 1 < argc ? 2 : 1;
+        std::string script = taken == 2 ? argv[i + 1] : "";
+        for (int j = i; j + taken <= argc; ++j)
+            argv[j] = argv[j + taken];
+        argc -= taken;
         return script;
     }
     return std::nullopt;
@@ -543,13 +602,19 @@ std::optional<std::string> TakeAutomationOption(int& argc, char** argv) {
 
 int RunAutomation(const std::string& scriptPath, const std::function<int()>& program,
                   std::ostream& out) {
+    std::string problem;
+    std::optional<std::deque<std::string>> script = ReadScript(scriptPath, problem);
+    if (!script) {
+        std::cerr << problem << "\n";
+        return kUnreadableScript;
+    }
     EnsureOffscreenApplication();
     UsePrivateRuntimeDirectory();
-    Driver driver(ReadScript(scriptPath), out);
+    Driver driver(std::move(*script), out);
     ov::FixedClock clock(driver.StartTime());
     driver.Install(clock);
     int code = program();
-    driver.PrintExit(code);
+    driver.Finish(code);
     driver.Uninstall();
     return code;
 }

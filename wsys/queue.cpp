@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <ctime>
 #include <deque>
+#include <limits>
 #include <memory>
 
 #include "foundation/clock.h"
@@ -151,7 +152,11 @@ std::intptr_t DispatchMessage(const Message& message) {
 }
 
 bool ProcessUntilIdle() {
-    for (;;) {
+    return ProcessUntilIdleWithin(std::numeric_limits<unsigned>::max());
+}
+
+bool ProcessUntilIdleWithin(unsigned limit) {
+    for (unsigned dispatched = 0; dispatched < limit; ++dispatched) {
         ProcessQtEvents();
         Message message;
         if (quitPending && posted.empty()) return false;
@@ -159,6 +164,7 @@ bool ProcessUntilIdle() {
         TranslateMessage(message);
         DispatchMessage(message);
     }
+    return false;
 }
 
 bool RunModalLoop(const std::function<bool()>& finished) {

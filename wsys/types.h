@@ -66,6 +66,7 @@ enum class MessageKind {
     VScroll,     // wParam: scroll code; lParam: position
     InitDialog,  // wParam: id of the control that would get the focus
     Quit,        // wParam: exit code
+    EndSession,  // the session ends (logout, shutdown, a closed terminal); wParam: the signal
     User,        // free for the programs' own messages
 };
 

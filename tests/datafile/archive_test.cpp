@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "datafile/atomicfile.h"
 #include "datafile/paksave.h"
+#include "foundation/atomicfile.h"
 #include "foundation/dates.h"
 #include "foundation/format.h"
 #include "foundation/link.h"

@@ -244,6 +244,15 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
          [](FileImage& f) {
              f.tasks[1].rule.exceptionDays.insert(f.tasks[1].rule.exceptionDays.begin(), 0);
          }},
+        {"begin without magnitude", [](FileImage& f) { f.terms[0].entries[0].begin = -32768; }},
+        {"negative duration",
+         [](FileImage& f) { f.terms[0].entries[0].activity.duration = 0x8000; }},
+        {"negative earliest",
+         [](FileImage& f) { f.terms[2].entries[1].activity.earliest = 0xFFFF; }},
+        {"task with negative latest end",
+         [](FileImage& f) { f.tasks[0].activity.latestEnd = 0x8001; }},
+        {"exception with negative preferred begin",
+         [](FileImage& f) { f.terms[1].entries[0].activity.preferredBegin = 0x9000; }},
         {"more tasks announced", [](FileImage& f) { f.taskCount = 3; }},
         {"fewer terms announced", [](FileImage& f) { f.termCount = 3; }},
     };

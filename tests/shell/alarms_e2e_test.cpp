@@ -2,6 +2,8 @@
 // with the fixed clock, with a notification service on a session bus of the test's own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <string>
 
 #include "tests/support/datafile_image.h"
@@ -65,7 +67,7 @@ TEST(AlarmsEndToEnd, TheSnoozedAlarmReturnsAndEachReachesTheDesktop) {
         "answer no\n"
         "tick 5\n"
         "tick 30\n",
-        {"DBUS_SESSION_BUS_ADDRESS=" + bus.Address()});
+        test::RunOptions{{{"DBUS_SESSION_BUS_ADDRESS", bus.Address()}}});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<std::string> boxes = Boxes(run);
     ASSERT_EQ(boxes.size(), 3u);
@@ -93,7 +95,7 @@ TEST(AlarmsEndToEnd, AnAlarmDueAtStartComesWithoutANotificationService) {
         SchedulerSandbox sandbox;
         sandbox.WriteFile("TIMEDATA.PAK", DentistAtTen());
         DriverRun run = sandbox.Run("clock 2026-07-20 09:45\nanswer no\ndump\n",
-                                    {"DBUS_SESSION_BUS_ADDRESS=" + address});
+                                    test::RunOptions{{{"DBUS_SESSION_BUS_ADDRESS", address}}});
         ASSERT_EQ(run.exitCode, 0) << run.errors;
         ASSERT_EQ(Boxes(run).size(), 1u) << address;
         EXPECT_EQ(Boxes(run)[0].rfind(AlarmBox("9:45a", "begin in 15 minutes."), 0), 0u);
@@ -115,9 +117,8 @@ TEST(AlarmsEndToEnd, ASnoozeOutlivesARestart) {
     EXPECT_EQ(Boxes(second)[0].rfind(AlarmBox("9:50a", "begin in 10 minutes."), 0), 0u);
 }
 
-// The save at the end offers the completed Saturday; its events go to the month's file and
-// the next start has neither the day nor the question.
-TEST(AlarmsEndToEnd, ACompletedDayIsArchivedAtTheSaveAndStaysGone) {
+// A completed Saturday and an open Monday.
+std::vector<std::uint8_t> CompletedSaturday() {
     test::FileImage image;
     image.lastSaveMinute = 481;
     image.terms = {
@@ -125,8 +126,14 @@ TEST(AlarmsEndToEnd, ACompletedDayIsArchivedAtTheSaveAndStaysGone) {
                         {{0, 571, {"Dentist", 0, 45, 0, 0, 0, 0, 0, kCompleted}},
                          {0, 661, {"Lunch with Ann", 0, 60, 0, 0, 0, 0, 0, kCompleted}}}},
         test::TermImage{kToday, {{0, 601, {"Write", 0, 30}}}}};
+    return image.Bytes();
+}
+
+// The save at the end offers the completed Saturday; its events go to the month's file and
+// the next start has neither the day nor the question.
+TEST(AlarmsEndToEnd, ACompletedDayIsArchivedAtTheSaveAndStaysGone) {
     SchedulerSandbox sandbox;
-    sandbox.WriteFile("TIMEDATA.PAK", image.Bytes());
+    sandbox.WriteFile("TIMEDATA.PAK", CompletedSaturday());
     DriverRun first = sandbox.Run("clock 2026-07-20 09:00\nanswer ok\nclose\n");
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     EXPECT_FALSE(first
@@ -143,6 +150,22 @@ TEST(AlarmsEndToEnd, ACompletedDayIsArchivedAtTheSaveAndStaysGone) {
     EXPECT_TRUE(Boxes(second).empty());
     EXPECT_TRUE(second.LinesWith("Dentist").empty());
     EXPECT_FALSE(second.LinesWith("Write").empty());
+}
+
+// The end of the session waits for no question: the save keeps the completed day for the next
+// run to offer.
+TEST(AlarmsEndToEnd, TheSessionsEndSavesWithoutAskingToArchive) {
+    SchedulerSandbox sandbox;
+    sandbox.WriteFile("TIMEDATA.PAK", CompletedSaturday());
+    test::StartedRun run = sandbox.Start("clock 2026-07-20 09:00\ndump timers\nwait 20\n");
+    ASSERT_TRUE(run.WaitForOutput("\"timers\""));
+    run.Signal(SIGTERM);
+    DriverRun ended = run.Finish();
+    EXPECT_EQ(ended.exitCode, 0) << ended.errors;
+    EXPECT_TRUE(Boxes(ended).empty());
+    EXPECT_FALSE(sandbox.Exists("ov-Jul26.arc"));
+    DriverRun next = sandbox.Run("clock 2026-07-20 09:05\nanswer cancel\nclose\n");
+    EXPECT_FALSE(next.LinesWith("Archiving Saturday 7/18/26...").empty());
 }
 
 }  // namespace

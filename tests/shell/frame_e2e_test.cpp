@@ -184,6 +184,7 @@ TEST(FrameTest, CloseWaitsForANotebookButNotForATitleThatMerelyMentionsIt) {
 TEST(FrameTest, AChangeIsSavedAtTheNextTick) {
     SchedulerSandbox sandbox;
     sandbox.ProvideSample();
+    ASSERT_EQ(sandbox.Run("clock 2026-12-15 10:30\nclose\n").exitCode, 0);
     DriverRun run = sandbox.Run("clock 2026-12-15 10:40:30\nkey Ctrl+Down\ntick\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     // The tick's save wrote TIMEDATA.PAK; the save of the close made that file the backup.

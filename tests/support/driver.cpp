@@ -1,21 +1,12 @@
 #include "tests/support/driver.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <sstream>
 
 #include "tests/support/session_bus.h"
-
-extern char** environ;
 
 namespace ov::test {
 namespace {
@@ -27,22 +18,27 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-std::string NameOf(const std::string& entry) {
-    return entry.substr(0, entry.find('='));
-}
-
-// The inherited environment with the entries in place of those of the same names (the last
-// entry of a name wins).
-std::vector<std::string> WithEntries(const std::vector<std::string>& entries) {
-    std::map<std::string, std::string> replaced;
-    for (const std::string& entry : entries)
-        replaced[NameOf(entry)] = entry;
+// The inherited environment with the sandbox's directories and the run's own variables.
+std::vector<std::string> Environment(const std::string& directory, const RunOptions& options) {
+    std::map<std::string, std::string> variables = {
+        {"ORVANDEL_DATA_DIR", directory + "/.share"},
+        {"ORVANDEL_RUNTIME_DIR", directory + "/.run"},
+        {"ORVANDEL_PROFILE", directory + "/.win.ini"},
+        {"XDG_RUNTIME_DIR", directory + "/.run"},
+        {"QT_QPA_PLATFORM", "offscreen"},
+        // A run reaches a session bus only when the test gives one.
+        {"DBUS_SESSION_BUS_ADDRESS", NoSessionBus()},
+    };
+    for (const auto& [name, value] : options.environment)
+        variables[name] = value;
     std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (replaced.count(NameOf(*e)) == 0) environment.emplace_back(*e);
+    for (std::string& entry : EnvironmentWithout({})) {
+        if (variables.count(entry.substr(0, entry.find('='))) == 0)
+            environment.push_back(std::move(entry));
     }
-    for (const auto& [name, entry] : replaced)
-        environment.push_back(entry);
+    for (const auto& [name, value] : variables) {
+        if (!value.empty()) environment.push_back(name + "=" + value);
+    }
     return environment;
 }
 
@@ -54,6 +50,17 @@ std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
         if (line.find(text) != std::string::npos) found.push_back(line);
     }
     return found;
+}
+
+DriverRun StartedRun::Finish(std::chrono::milliseconds limit) {
+    const ProcessResult result = process_.Finish(limit);
+    DriverRun run;
+    run.exitCode = result.status;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        run.lines.push_back(line);
+    run.errors = result.errors;
+    return run;
 }
 
 SchedulerSandbox::SchedulerSandbox() {
@@ -82,7 +89,7 @@ std::vector<std::uint8_t> SchedulerSandbox::ReadFile(const std::string& name) co
 }
 
 bool SchedulerSandbox::Exists(const std::string& name) const {
-    return fs::exists(PathOf(name));
+    return fs::exists(fs::symlink_status(PathOf(name)));
 }
 
 void SchedulerSandbox::ProvideSample() const {
@@ -90,48 +97,20 @@ void SchedulerSandbox::ProvideSample() const {
                   fs::copy_options::overwrite_existing);
 }
 
-DriverRun SchedulerSandbox::Run(const std::string& script,
-                                const std::vector<std::string>& overrides) const {
-    const std::string scriptPath = directory_ + "/.script";
+StartedRun SchedulerSandbox::Start(const std::string& script, const RunOptions& options) const {
+    const std::string tag = std::to_string(++runs_);
+    const std::string scriptPath = directory_ + "/.script" + tag;
     std::ofstream(scriptPath) << script;
-    const std::string out = directory_ + "/.out", err = directory_ + "/.err";
+    std::vector<std::string> arguments{OV_DESKTOP_PATH};
+    for (const std::string& argument :
+         options.arguments.value_or(std::vector<std::string>{"--automate", scriptPath}))
+        arguments.push_back(argument);
+    return StartedRun(StartProcess(arguments, Environment(directory_, options), directory_,
+                                   ProcessOptions{options.withoutPermissionOverride, tag}));
+}
 
-    std::vector<std::string> own{
-        "ORVANDEL_DATA_DIR=" + directory_ + "/.share",
-        "ORVANDEL_RUNTIME_DIR=" + directory_ + "/.run",
-        "ORVANDEL_PROFILE=" + directory_ + "/.win.ini",
-        "XDG_RUNTIME_DIR=" + directory_ + "/.run",
-        "QT_QPA_PLATFORM=offscreen",
-        "DBUS_SESSION_BUS_ADDRESS=" + NoSessionBus(),
-    };
-    own.insert(own.end(), overrides.begin(), overrides.end());
-    std::vector<std::string> environment = WithEntries(own);
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::string program = OV_DESKTOP_PATH, option = "--automate";
-    std::vector<char*> argv{program.data(), option.data(), const_cast<char*>(scriptPath.c_str()),
-                            nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
-    pid_t pid = 0;
-    DriverRun run;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::istringstream lines(ReadAll(out));
-    for (std::string line; std::getline(lines, line);)
-        run.lines.push_back(line);
-    run.errors = ReadAll(err);
-    return run;
+DriverRun SchedulerSandbox::Run(const std::string& script, const RunOptions& options) const {
+    return Start(script, options).Finish();
 }
 
 std::vector<std::uint8_t> EmptyDataFile(std::uint16_t lastSaveDay, std::int16_t lastSaveMinute,
