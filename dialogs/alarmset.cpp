@@ -52,7 +52,7 @@ class AlarmDialog {
         return wsys::IsDlgButtonChecked(dialog, kBeforeButton) == 1;
     }
     void SetLead(unsigned minutes, bool before) {
-        const int lead = static_cast<int>(minutes);
+        const int lead = static_cast<int>(std::min(minutes, kMaxLead));
         SetAlarmLead(Record(), static_cast<std::int8_t>(before ? lead : -lead));
     }
     void SetFlag(std::uint8_t flag, bool on) {
@@ -79,7 +79,7 @@ class AlarmDialog {
         if (notify == wsys::Notify::KillFocus) return ShowMinutes(dialog);
         if (notify != wsys::Notify::Change) return;
         if (std::optional<unsigned> minutes = ReadUnsigned(dialog, kMinutesField))
-            SetLead(std::min(*minutes, kMaxLead), Before(dialog));
+            SetLead(*minutes, Before(dialog));
     }
 
     void OnCommand(wsys::WindowHandle dialog, int id, wsys::Notify notify) {

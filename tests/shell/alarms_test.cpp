@@ -339,6 +339,14 @@ TEST_F(AlarmDialogTest, MinutesBeyondWhatTheLeadHoldsAreKeptAsTheMost) {
     });
     EXPECT_EQ(after, "127");
     EXPECT_EQ(Lead(), -127);
+
+    // A lead of 128 minutes after, as a file may hold it, turns into 127 before.
+    SetAlarmLead(working.data(), -128);
+    Open([](wsys::WindowHandle dialog) {
+        wsys::ClickDlgItem(dialog, 56);
+        wsys::ClickDlgItem(dialog, 1);
+    });
+    EXPECT_EQ(Lead(), 127);
 }
 
 TEST_F(AlarmDialogTest, CancelGivesTheRecordBackAsItWas) {
