@@ -7,6 +7,7 @@
 namespace ov::modules {
 
 inline constexpr std::string_view kActchain = "actchain";
+inline constexpr std::string_view kArchive = "archive";
 inline constexpr std::string_view kBeta = "beta";
 inline constexpr std::string_view kBetasche = "betasche";
 inline constexpr std::string_view kDlg = "dlg";

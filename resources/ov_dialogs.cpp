@@ -39,6 +39,66 @@ wsys::DialogTemplate WeekGlanceDialog() {
     return wsys::DialogTemplate{"WkGlance", wsys::Rect{109, 26, 109 + 104, 26 + 152}, "", controls};
 }
 
+// The alarm: field 55 for the minutes, before (56) or after (57), at the scheduled begin (58)
+// and/or end (59). The two rows of choices stand a little further apart than they first did,
+// so that today's taller indicators keep clear of each other.
+wsys::DialogTemplate AlarmSetDialog() {
+    return wsys::DialogTemplate{
+        "AlarmSet",
+        wsys::Rect{21, 120, 21 + 223, 120 + 55},
+        "",
+        {
+            Control(ControlKind::Edit, 55, "", 21, 12, 12, 12),
+            Control(ControlKind::Label, -1, "minutes", 38, 14, 30, 8),
+            Control(ControlKind::Radio, 56, "before", 79, 6, 34, 12, true),
+            Control(ControlKind::Radio, 57, "after", 79, 21, 32, 12),
+            Control(ControlKind::CheckBox, 58, "scheduled Begin time.", 127, 6, 87, 12),
+            Control(ControlKind::CheckBox, 59, "scheduled End time.", 127, 21, 88, 12),
+            Control(ControlKind::DefaultButton, 1, "OK", 60, 37, 40, 14),
+            Control(ControlKind::Button, 2, "Cancel", 130, 37, 40, 14),
+        },
+    };
+}
+
+// The minutes field stands where the dots of "Repeat alarm in ... minutes." were: the sentence
+// is two labels on either side of it.
+wsys::DialogTemplate SnoozeDialog() {
+    return wsys::DialogTemplate{
+        "Snooze",
+        wsys::Rect{142, 151, 142 + 142, 151 + 62},
+        "",
+        {
+            Control(ControlKind::Label, -1, "Repeat alarm in", 13, 13, 62, 10),
+            Control(ControlKind::Edit, 55, "", 77, 10, 13, 17),
+            Control(ControlKind::Label, -1, "minutes.", 93, 13, 38, 10),
+            Control(ControlKind::DefaultButton, 1, "OK", 31, 37, 33, 16),
+            Control(ControlKind::Button, 2, "Cancel", 74, 37, 34, 17),
+        },
+    };
+}
+
+// A completed event: its name (3), date (9), begin (5), duration (4) and end (6).
+wsys::DialogTemplate CompletedEventDialog() {
+    return wsys::DialogTemplate{
+        "ArchiveBox",
+        wsys::Rect{19, 18, 19 + 153, 18 + 101},
+        "Completed Event",
+        {
+            Control(ControlKind::Edit, 3, "", 4, 12, 142, 12),
+            Control(ControlKind::Label, -1, "Date:", 3, 38, 21, 9),
+            Control(ControlKind::Edit, 9, "", 27, 37, 38, 12),
+            Control(ControlKind::Label, -1, "&Began:", 2, 58, 24, 8),
+            Control(ControlKind::Edit, 5, "", 30, 57, 29, 12),
+            Control(ControlKind::Label, -1, "&Duration:", 75, 38, 37, 10),
+            Control(ControlKind::Edit, 4, "", 115, 37, 25, 12),
+            Control(ControlKind::Label, -1, "&Ended:", 75, 58, 24, 8),
+            Control(ControlKind::Edit, 6, "", 110, 57, 28, 12),
+            Control(ControlKind::DefaultButton, 1, "OK", 31, 81, 35, 16),
+            Control(ControlKind::Button, 2, "Cancel", 80, 81, 36, 16),
+        },
+    };
+}
+
 }  // namespace
 
 std::vector<wsys::DialogTemplate> SchedulerDialogTemplates() {
@@ -54,6 +114,9 @@ std::vector<wsys::DialogTemplate> SchedulerDialogTemplates() {
             },
         },
         WeekGlanceDialog(),
+        AlarmSetDialog(),
+        SnoozeDialog(),
+        CompletedEventDialog(),
     };
 }
 

@@ -28,23 +28,12 @@ void PrintDay(DayNumber day, std::FILE* out) {
     for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
         EntryRows rows = formatter.Format(entry);
         std::fprintf(out, "%-7s%s\n", rows.timeGreyed ? "" : rows.time.c_str(),
-                     PrintableTitle(rows.description).c_str());
+                     PrintableUtf8(rows.description).c_str());
         if (rows.hasFreeRow) std::fprintf(out, "%s\n", rows.freeRow.c_str());
     }
 }
 
 }  // namespace
-
-// A title comes from the file: its control characters become "?", so that a data file can
-// neither send the terminal escape sequences nor break the rows.
-std::string PrintableTitle(const std::string& title) {
-    std::string printable = title;
-    for (char& c : printable) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
-    }
-    return Windows1252ToUtf8(printable);
-}
 
 LocalRef ResolvedDay(DayNumber day) {
     Status status = 0;

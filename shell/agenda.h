@@ -38,8 +38,6 @@ int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNu
                   std::FILE* errors);
 // The day's entry chain, retimed as the scheduler shows it; 0 when it cannot be had.
 LocalRef ResolvedDay(DayNumber day);
-// A stored title as terminal text: UTF-8, with control characters as "?".
-std::string PrintableTitle(const std::string& title);
 // Loads the data file and prints the days; returns the exit code.
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
               std::FILE* errors);

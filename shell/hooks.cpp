@@ -2,8 +2,6 @@
 
 namespace ov {
 
-void ScanAlarms(DayNumber, MinuteOfDay, int) {}
-
 wsys::WindowHandle CalendarWindow() {
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "exchange/icsexport.h"
 #include "exchange/icsimport.h"
 #include "exchange/icsinsert.h"
+#include "foundation/charset.h"
 #include "foundation/dates.h"
 #include "foundation/filesearch.h"
 #include "foundation/today.h"
@@ -63,7 +64,7 @@ int LoadDirectoryData(const std::string& directory) {
 void PrintOutcomes(const ImportPlan& plan, bool skipped, std::FILE* out) {
     for (const ImportOutcome& outcome : plan.outcomes) {
         if (outcome.skipped != skipped) continue;
-        std::fprintf(out, "  \"%s\": %s\n", PrintableTitle(outcome.title).c_str(),
+        std::fprintf(out, "  \"%s\": %s\n", PrintableUtf8(outcome.title).c_str(),
                      outcome.text.c_str());
     }
 }

@@ -12,6 +12,7 @@
 #include "foundation/ui.h"
 #include "shell/about.h"
 #include "shell/actlist.h"
+#include "shell/alarms.h"
 #include "shell/clockwork.h"
 #include "shell/cmds.h"
 #include "shell/hooks.h"
@@ -101,9 +102,9 @@ void OnPaint(wsys::WindowHandle window) {
 }
 
 // Every orderly end saves, also when nothing changed.
-void SaveAtTheEnd() {
+void SaveAtTheEnd(ArchiveStep archive) {
     ChangeFlag = 1;
-    SaveSequence();
+    SaveSequence(archive);
 }
 
 void OnClose(wsys::WindowHandle window) {
@@ -111,14 +112,15 @@ void OnClose(wsys::WindowHandle window) {
         ShowInformation("Finish Notebook sessions before exiting Orvandel.");
         return;
     }
-    SaveAtTheEnd();
+    SaveAtTheEnd(ArchiveStep::Offer);
     wsys::DestroyWindow(window);
 }
 
 // The session ends (logout, shutdown, a closed terminal): the program saves as on closing and
-// ends, also from inside a dialog. A notebook cannot hold it up: the session ends it too.
+// ends, also from inside a dialog. A notebook cannot hold it up: the session ends it too, and
+// no question may: the completed days are offered again at the next run's saves.
 [[noreturn]] void OnEndSession() {
-    SaveAtTheEnd();
+    SaveAtTheEnd(ArchiveStep::Postpone);
     EndProgram(0);
 }
 
@@ -133,8 +135,8 @@ void OnTick(wsys::WindowHandle window) {
     if (ReadToday() == 0 && CheckSystemDate() == 0) EndProgram(0);
     const MinuteOfDay minute = ReadClockMinute();
     MinuteRefresh(minute);
-    ScanAlarms(Today, minute, kBeginAlarms);
-    ScanAlarms(Today, minute, kEndAlarms);
+    ScanAlarms(window, Today, minute, kBeginAlarms);
+    ScanAlarms(window, Today, minute, kEndAlarms);
     if (ChangeFlag != 0)
         wsys::PostMessage(window, MessageKind::Command, CommandNumber(Command::Save));
 }
@@ -170,7 +172,9 @@ std::intptr_t OnCommand(const Message& message) {
     switch (static_cast<Command>(message.wParam)) {
         case Command::Save:
             ChangeFlag = 1;
-            SaveSequence();
+            // Posted by a tick while a dialog or a box is open, the save leaves the archive to
+            // a later one: the day the dialog shows must not be freed under it.
+            SaveSequence(wsys::InModalLoop() ? ArchiveStep::Postpone : ArchiveStep::Offer);
             return 0;
         case Command::Exit:
             wsys::PostMessage(window, MessageKind::Close);

@@ -126,6 +126,8 @@ struct ViewState {
     DayNumber RefreshedDay = 0;
     // The calendar window's place; empty until first computed.
     wsys::Rect CalendarRect{};
+    // The minutes last entered to repeat an alarm in; 0 until then (offered as 5).
+    std::uint16_t SnoozeMinutes = 0;
 };
 
 ViewState& CurrentView();

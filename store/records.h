@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -14,6 +15,7 @@ namespace ov {
 
 // ---- Activity record: 27 bytes ----
 inline constexpr std::size_t kActivitySize = 27;
+using ActivityImage = std::array<std::uint8_t, kActivitySize>;
 
 enum ActivityFlag : std::uint8_t {
     Completed = 0x01,

@@ -643,6 +643,18 @@ void ClickDlgItem(WindowHandle dialog, int id) {
     if (FindControl(dialog, id) == control) static_cast<QAbstractButton*>(control->widget)->click();
 }
 
+void TypeDlgItemText(WindowHandle dialog, int id, const std::string& text) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || control->form.kind != ControlKind::Edit) return;
+    control->widget->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    if (FindControl(dialog, id) != control) return;
+    static_cast<QLineEdit*>(control->widget)->selectAll();
+    detail::PressKey(control->widget, KeyStroke{Key::Backspace});
+    for (char c : text)
+        detail::TypeCharacter(control->widget, c);
+}
+
 const char* ControlKindName(ControlKind kind) {
     switch (kind) {
         case ControlKind::Edit:

@@ -24,7 +24,8 @@ struct DriverRun {
 };
 
 struct RunOptions {
-    // Variables set for the run (an empty value unsets one), after the sandbox's own.
+    // Variables set for the run (an empty value unsets one), after the sandbox's own. The run
+    // reaches no session bus unless DBUS_SESSION_BUS_ADDRESS is given.
     std::map<std::string, std::string> environment;
     // See ProcessOptions: a run that cannot give the override up ends with kCannotDropOverride.
     bool withoutPermissionOverride = false;
