@@ -4,16 +4,6 @@ namespace ov {
 
 void ScanAlarms(DayNumber, MinuteOfDay, int) {}
 
-wsys::WindowHandle CalendarWindow() {
-    return 0;
-}
-
-void OpenCalendar(wsys::WindowHandle, const wsys::Rect&) {}
-
-void UpdateCalendar(DayNumber) {}
-
-void OpenDefaultsDialog(wsys::WindowHandle) {}
-
 void StartNotebook(wsys::WindowHandle) {}
 
 }  // namespace ov

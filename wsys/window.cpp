@@ -157,7 +157,9 @@ class ClientView : public QWidget {
 // A top-level window: the menu bar above the client view.
 class HostWidget : public QWidget {
   public:
-    explicit HostWidget(WindowHandle handle) : handle_(handle) {}
+    // An owned window is a window of its own on the desktop that stays above its owner.
+    HostWidget(WindowHandle handle, QWidget* owner)
+        : QWidget(owner, owner != nullptr ? Qt::Window : Qt::WindowFlags()), handle_(handle) {}
 
   protected:
     void closeEvent(QCloseEvent* event) override {
@@ -196,6 +198,14 @@ class HostWidget : public QWidget {
     WindowHandle handle_;
 };
 
+std::vector<WindowHandle> OwnedWindows(WindowHandle owner) {
+    std::vector<WindowHandle> owned;
+    for (const auto& [handle, data] : Windows()) {
+        if (data->owner == owner) owned.push_back(handle);
+    }
+    return owned;
+}
+
 Rect DefaultTopLevelRect(Rect rect) {
     int screenWidth = GetSystemMetric(Metric::ScreenWidth);
     int screenHeight = GetSystemMetric(Metric::ScreenHeight);
@@ -205,12 +215,13 @@ Rect DefaultTopLevelRect(Rect rect) {
     return rect;
 }
 
-void CreateTopLevelWidgets(WindowData& w) {
-    auto* host = new HostWidget(w.handle);
+void CreateTopLevelWidgets(WindowData& w, const WindowData* owner) {
+    auto* host = new HostWidget(w.handle, owner != nullptr ? owner->host : nullptr);
     host->setWindowTitle(detail::ToQt(w.title));
     w.host = host;
     w.menuBar = new QMenuBar(host);
     w.view = new ClientView(w.handle, host);
+    if (w.cursor == ClassCursor::CrossHair) w.view->setCursor(Qt::CrossCursor);
     w.systemMenu = detail::CreateSystemMenu();
     detail::RebuildMenuBar(w);
     host->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
@@ -220,6 +231,7 @@ void CreateTopLevelWidgets(WindowData& w) {
 
 void CreateChildWidget(WindowData& w, WindowData& parent) {
     w.view = new ClientView(w.handle, parent.view);
+    if (w.cursor == ClassCursor::CrossHair) w.view->setCursor(Qt::CrossCursor);
     w.host = w.view;
     w.view->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
     w.client = Size{std::max(w.rect.Width() - 2 * BorderWidth(w), 0),
@@ -306,6 +318,8 @@ WindowHandle CreateWindow(const CreateParams& params) {
         parent = detail::Find(params.parent);
         if (parent == nullptr || parent->view == nullptr) return 0;
     }
+    const WindowData* owner = params.parent == 0 ? detail::Find(params.owner) : nullptr;
+    if (params.owner != 0 && params.parent == 0 && (owner == nullptr || owner->dialog)) return 0;
     WindowHandle handle = NewHandle();
     if (handle == 0) return 0;
     auto owned = std::make_unique<WindowData>();
@@ -315,6 +329,7 @@ WindowHandle CreateWindow(const CreateParams& params) {
     w.className = params.className;
     w.proc = windowClass->second.proc;
     w.background = windowClass->second.background;
+    w.cursor = windowClass->second.cursor;
     w.title = params.title;
     w.parent = params.parent;
     w.childId = params.childId;
@@ -324,8 +339,9 @@ WindowHandle CreateWindow(const CreateParams& params) {
     w.updateRegion = std::make_shared<QRegion>();
     Windows()[handle] = std::move(owned);
     if (parent == nullptr) {
+        w.owner = owner != nullptr ? params.owner : 0;
         w.rect = DefaultTopLevelRect(params.rect);
-        CreateTopLevelWidgets(w);
+        CreateTopLevelWidgets(w, owner);
         RegisterTopLevelWindow(handle, w.title);
     } else {
         w.rect = params.rect;
@@ -347,6 +363,9 @@ bool DestroyWindow(WindowHandle window) {
     SendMessage(window, MessageKind::Destroy);
     for (WindowHandle child : GetChildWindows(window))
         DestroyWindow(child);
+    // An owned window's widget belongs to its owner's: it goes first.
+    for (WindowHandle owned : OwnedWindows(window))
+        DestroyWindow(owned);
     w = detail::Find(window);
     if (w == nullptr) return true;  // the destroy message destroyed it already
     if (focusWindow == window) focusWindow = 0;
@@ -433,6 +452,8 @@ WindowHandle SetFocus(WindowHandle window) {
     focusWindow = window;
     if (WindowData* w = detail::Find(window); w != nullptr && w->view != nullptr) {
         w->view->setFocus(Qt::OtherFocusReason);
+        // The focus moving to another top-level window makes that one the active window.
+        if (!w->view->window()->isActiveWindow()) w->view->window()->activateWindow();
     }
     if (window != 0) SendMessage(window, MessageKind::SetFocus, previous);
     return previous;
