@@ -203,7 +203,14 @@ wsys::Font CalendarFont(int cellWidth, int cellHeight) {
     font.height = static_cast<int>(height);
     font.width = static_cast<int>(width);
     font.weight = 700;
-    if (wsys::MeasureText(font, "22").width > 0.8 * cellWidth) font.weight = 400;
+    const double room = 0.8 * cellWidth;
+    if (wsys::MeasureText(font, "22").width > room) font.weight = 400;
+    // The desktop's face has digits wider than its average letter, which the size above is
+    // taken from: where "22" still does not fit, the font is made smaller until it does.
+    while (font.height > 1 && wsys::MeasureText(font, "22").width > room) {
+        font.width = font.width * (font.height - 1) / font.height;
+        --font.height;
+    }
     return font;
 }
 

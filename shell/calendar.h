@@ -29,7 +29,8 @@ CalendarLayout LayOutCalendar(const wsys::Rect& client);
 // The Sunday that begins the four weeks shown for `day`: the day before the Monday on or
 // before it. Below day 1 for the first days of 1980.
 int CalendarFirstDay(DayNumber day);
-// The font of the cells: as large as a cell allows, bold unless "22" is then too wide.
+// The font of the cells: as large as a cell allows, bold unless "22" is then too wide for it,
+// and smaller where even the normal weight is.
 wsys::Font CalendarFont(int cellWidth, int cellHeight);
 
 }  // namespace ov

@@ -154,12 +154,16 @@ class ClientView : public QWidget {
     WindowHandle handle_;
 };
 
+constexpr Qt::WindowFlags kPopUp = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 // A top-level window: the menu bar above the client view.
 class HostWidget : public QWidget {
   public:
-    // An owned window is a window of its own on the desktop that stays above its owner.
+    // An owned window is a pop-up of its own on the desktop that stays above its owner: a
+    // caption with the system menu and the close button, and a sizing frame.
     HostWidget(WindowHandle handle, QWidget* owner)
-        : QWidget(owner, owner != nullptr ? Qt::Window : Qt::WindowFlags()), handle_(handle) {}
+        : QWidget(owner, owner != nullptr ? kPopUp : Qt::WindowFlags()), handle_(handle) {}
 
   protected:
     void closeEvent(QCloseEvent* event) override {

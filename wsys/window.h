@@ -32,6 +32,7 @@ struct CreateParams {
     std::string title;
     WindowHandle parent = 0;  // 0: a top-level window
     // Top-level windows only: the window it belongs to, which it stays above and goes with.
+    // An owned window is a pop-up without minimise and maximise buttons.
     WindowHandle owner = 0;
     int childId = 0;
     Rect rect{kUseDefault, 0, kUseDefault, kUseDefault};  // position and outer size in the parent
