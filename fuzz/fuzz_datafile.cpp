@@ -18,7 +18,7 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/today.h"
-#include "foundation/ui.h"
+#include "fuzz/fuzz_ui.h"
 #include "store/beta.h"
 #include "store/records.h"
 #include "store/state.h"
@@ -28,18 +28,8 @@
 
 namespace {
 
-struct ProgramEnded {};
-
-class FuzzInterface : public ov::UserInterface {
-  public:
-    ov::BoxAnswer ShowMessageBox(const ov::MessageBoxRequest& box) override {
-        return ov::DefaultAnswer(box);
-    }
-    void Beep() override {}
-    int ShowWaitCursor() override { return 0; }
-    void RestoreCursor(int) override {}
-    void EndProgram(int) override { throw ProgramEnded{}; }
-};
+using ov::fuzz::FuzzInterface;
+using ov::fuzz::ProgramEnded;
 
 // What the program does with a loaded store before and around its first save.
 void UseTheStore() {

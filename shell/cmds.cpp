@@ -8,6 +8,7 @@
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/today.h"
+#include "printing/print.h"
 #include "shell/calendar.h"
 #include "shell/deletes.h"
 #include "shell/face.h"
@@ -197,6 +198,13 @@ void CommonTail() {
 
 Outcome Dispatch(const wsys::Message& message, Command command, Status& status) {
     switch (command) {
+        case Command::PrintSelectedSchedule:
+            if (CurrentView().DisplayedDay != 0)
+                PrintDay(message.window, CurrentView().DisplayedDay);
+            break;
+        case Command::PrintTodaysSchedule:
+            PrintDay(message.window, Today);
+            break;
         case Command::NextSchedule:
             if (!SelectNeighbourWindow(1)) NextDay();
             break;

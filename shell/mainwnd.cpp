@@ -57,17 +57,29 @@ void OnCreate(wsys::WindowHandle window) {
     ArmMinuteTimer(window);
 }
 
-// The clock of the minimised window: time, weekday and day of the month in three lines.
-void PaintClock(wsys::PaintSurface& surface) {
-    const int width = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconWidth) * 1.1);
-    const int height = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconHeight) * 1.1);
-    // The font's height is a third of the clock, so that the three lines never overlap: the
-    // desktop's fonts are taller for their width than the original clock font was.
+// The clock's font: bold when the time fits the icon as it is drawn, centred at x = `centre`,
+// else the normal weight. DejaVu Sans is wider for its height than the old clock font: where
+// even the normal weight overflows, the font narrows until the time fits. Its height is a
+// third of the clock, so that the three lines never overlap.
+wsys::Font ClockFont(int width, int height, int centre, int iconWidth) {
+    const int room = 2 * std::min(centre, iconWidth - centre);
     wsys::Font font;
     font.width = width / 5;
     font.height = height / 3;
     font.weight = 700;
-    if (wsys::MeasureText(font, "12:22").width > width) font.weight = 400;
+    auto fits = [&] { return wsys::MeasureText(font, "12:22").width <= room; };
+    if (!fits()) font.weight = 400;
+    while (!fits() && font.width > 1)
+        --font.width;
+    return font;
+}
+
+// The clock of the minimised window: time, weekday and day of the month in three lines.
+void PaintClock(wsys::PaintSurface& surface) {
+    const int width = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconWidth) * 1.1);
+    const int height = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconHeight) * 1.1);
+    const wsys::Font font =
+        ClockFont(width, height, width / 2, wsys::GetClientRect(surface.Window()).Width());
 
     surface.SetTextColor(wsys::GetSysColor(wsys::SystemColor::WindowText));
     surface.SetBkColor(wsys::GetSysColor(wsys::SystemColor::WindowBackground));

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/rowtext.h"
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
-#include "shell/rowtext.h"
 #include "shell/viewstate.h"
 #include "store/records.h"
 #include "store/term.h"

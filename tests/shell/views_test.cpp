@@ -19,6 +19,7 @@
 #include "tests/shell/views_fixture.h"
 #include "tests/support/row_name.h"
 #include "wsys/application.h"
+#include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
@@ -264,9 +265,17 @@ TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
     Send(Command::ActivitiesList);
     EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip),
               "List of 3 activities - 12pm Mon 7/20/26");
-    EXPECT_EQ(Texts(Window(0)), (std::vector<std::string>{"Mon  7/20/26  Alpha (:10)",
-                                                          "Mon  7/20/26  Done (:20)[strike]",
-                                                          "          -r  Weekly (:15)[inverted]"}));
+    EXPECT_EQ(Texts(Window(0)), (std::vector<std::string>{
+                                    "Mon | 7/20/26 | Alpha (:10)",
+                                    "Mon[strike] | 7/20/26[strike] | Done (:20)[strike]",
+                                    "-r[inverted] | Weekly (:15)[inverted]",
+                                }));
+    // The columns stand at fixed places whatever the widths of their texts: the dates and
+    // the task's "-r" end in line, the titles begin in line.
+    const wsys::TextRow dated = wsys::detail::Find(Window(0))->text.Rows()[0];
+    const wsys::TextRow task = wsys::detail::Find(Window(0))->text.Rows()[2];
+    EXPECT_EQ(dated.runs[1].x + dated.runs[1].width, task.runs[0].x + task.runs[0].width);
+    EXPECT_EQ(dated.runs[2].x, task.runs[1].x);
     const wsys::MenuHandle menu = wsys::GetMenu(main);
     for (Command command :
          {Command::MarkEventCompleted, Command::FixEventTime, Command::HighlightActivity,
@@ -276,7 +285,8 @@ TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
         EXPECT_TRUE(wsys::IsCommandGreyed(menu, CommandNumber(command))) << CommandNumber(command);
     EXPECT_FALSE(wsys::IsCommandGreyed(menu, CommandNumber(Command::PriorEvent)));
     Send(Command::PriorEvent);
-    EXPECT_EQ(Texts(Window(0))[1], "Mon  7/20/26  Done (:20)[strike][inverted]");
+    EXPECT_EQ(Texts(Window(0))[1],
+              "Mon[strike][inverted] | 7/20/26[strike][inverted] | Done (:20)[strike][inverted]");
     Send(Command::NextDay);
     EXPECT_EQ(CurrentView().DisplayedDay, kMonday);
     SetNow(At(14, 0));
@@ -454,6 +464,6 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    wsys::InitializeWindowSystem(argc, argv);
+    wsys::InitializeWindowSystem(argc, argv, "views_tests: no display");
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "shell/rowtext.h"
+#include "engine/rowtext.h"
 
 #include <gtest/gtest.h>
 
