@@ -71,6 +71,10 @@ ov::BoxAnswer MessageBox(WindowHandle owner, const ov::MessageBoxRequest& box) {
     bool finished = false;
     QObject::connect(dialog, &QMessageBox::finished, [&finished] { finished = true; });
     dialog->open();
+    // The box takes the keyboard also when another of the program's windows had it (a key
+    // pressed in the calendar asks the main window's question).
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
     RunModalLoop([&finished] { return finished; });
     ov::BoxAnswer answer = buttons.back().answer;  // Esc or closing: the last button (Cancel/No/Ok)
     QAbstractButton* clicked = dialog->clickedButton();

@@ -179,7 +179,7 @@ class ClientView : public QWidget {
     WindowHandle handle_;
 };
 
-constexpr Qt::WindowFlags kPopUp = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+constexpr Qt::WindowFlags kPopUp = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 
 // A top-level window: the menu bar above the client view.
