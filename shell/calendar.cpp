@@ -1,5 +1,6 @@
 #include "shell/calendar.h"
 
+#include <algorithm>
 #include <string>
 
 #include "foundation/dates.h"
@@ -201,12 +202,15 @@ wsys::Font CalendarFont(int cellWidth, int cellHeight) {
     }
     wsys::Font font;
     font.height = static_cast<int>(height);
-    font.width = static_cast<int>(width);
     font.weight = 700;
+    // The width is that of a digit, as wide as the average letter in the face the sizes were
+    // made for; the desktop's face draws its digits wider than its average letter.
+    const double digitToAverage = static_cast<double>(wsys::MeasureFont(font).averageCharWidth) /
+                                  std::max(1, wsys::MeasureText(font, "0").width);
+    font.width = static_cast<int>(width * digitToAverage);
     const double room = 0.8 * cellWidth;
     if (wsys::MeasureText(font, "22").width > room) font.weight = 400;
-    // The desktop's face has digits wider than its average letter, which the size above is
-    // taken from: where "22" still does not fit, the font is made smaller until it does.
+    // Where even the normal weight is too wide, the font is made smaller until it fits.
     while (font.height > 1 && wsys::MeasureText(font, "22").width > room) {
         font.width = font.width * (font.height - 1) / font.height;
         --font.height;
