@@ -28,6 +28,14 @@ std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
     return found;
 }
 
+std::vector<std::string> DriverRun::ScheduleDumps(const std::string& text) const {
+    std::vector<std::string> dumps;
+    for (const std::string& line : LinesWith("\"class\": \"ScheduleClass\"")) {
+        if (line.find(text) != std::string::npos) dumps.push_back(line);
+    }
+    return dumps;
+}
+
 SchedulerSandbox::SchedulerSandbox() {
     char pattern[] = "/tmp/ov-e2e-XXXXXX";
     directory_ = mkdtemp(pattern);
