@@ -112,7 +112,7 @@ class Loader {
     int ReadTerm();
     int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
     int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
-    void AttachException(LocalRef entry, std::uint8_t* record, DayNumber day);
+    void AttachException(LocalRef entry, std::uint8_t* record);
     std::string ReadName(std::uint16_t length);
     bool QueueForActivityList(Handle activity, DayNumber daySlot, const std::string& title);
     void LinkActivityList();
@@ -303,13 +303,14 @@ int Loader::ReadTask() {
     return QueueForActivityList(task, kTaskSlot, name) ? 1 : 0;
 }
 
-void Loader::AttachException(LocalRef entry, std::uint8_t* record, DayNumber day) {
+void Loader::AttachException(LocalRef entry, std::uint8_t* record) {
     LoadedTask& loaded = TaskById(TaskRef(record));
     SetTaskRef(record, loaded.task);
     if (sample_) SetExceptionDay(record, Shifted(ExceptionDay(record)));
-    RequireThat(ExceptionDay(record) == day);
     // Each exception replaces the occurrence of one listed day, and only one exception does.
-    LocalRef xentry = FindXentry(loaded, day);
+    // It may stand on another day than that occurrence's (juggled there, or moved by its
+    // definition): the xentry is the occurrence's.
+    LocalRef xentry = FindXentry(loaded, ExceptionDay(record));
     RequireThat(xentry != 0 && LinkExtra(xentry) == 0);
     SetLinkExtra(xentry, entry);
 }
@@ -329,7 +330,7 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     Handle title = AssignName(0, name, status_);
     if (title == 0) FailLoading("Unable to load data. 10");
     SetNameHandle(record, title);
-    if ((flags & Exception) != 0) AttachException(entry, record, day);
+    if ((flags & Exception) != 0) AttachException(entry, record);
     if (GlobalUnlock(activity) != 0) InternalError(modules::kPakload, 290);
     SetEntryActivity(entry, activity);
     if (InsertLinkAfter(entry, after) == 0) InternalError(modules::kPakload, 292);

@@ -99,6 +99,39 @@ wsys::DialogTemplate CompletedEventDialog() {
     };
 }
 
+// The defaults of new activities: duration (4), earliest begin (11) and latest end (12).
+wsys::DialogTemplate DefaultsDialog() {
+    return wsys::DialogTemplate{
+        "DefaultsBox",
+        wsys::Rect{15, 23, 15 + 153, 23 + 80},
+        "New Activity Initial Settings",
+        {
+            Control(ControlKind::Label, -1, "Duration:", 6, 13, 37, 10),
+            Control(ControlKind::Edit, 4, "", 46, 12, 22, 12),
+            Control(ControlKind::Label, -1, "Earliest:", 6, 33, 37, 8),
+            Control(ControlKind::Edit, 11, "", 46, 32, 29, 12),
+            Control(ControlKind::Label, -1, "Latest:", 80, 33, 30, 8),
+            Control(ControlKind::Edit, 12, "", 110, 32, 28, 12),
+            Control(ControlKind::DefaultButton, 1, "OK", 35, 61, 35, 16),
+            Control(ControlKind::Button, 2, "Cancel", 80, 61, 36, 16),
+        },
+    };
+}
+
+wsys::DialogTemplate GotoDateDialog() {
+    return wsys::DialogTemplate{
+        "GotoDate",
+        wsys::Rect{83, 40, 83 + 126, 40 + 55},
+        "",
+        {
+            Control(ControlKind::Label, -1, "Specific date:", 13, 11, 59, 10),
+            Control(ControlKind::Edit, 9, "tomorrow", 77, 10, 36, 14),
+            Control(ControlKind::DefaultButton, 1, "OK", 24, 30, 33, 16),
+            Control(ControlKind::Button, 2, "Cancel", 69, 30, 34, 17),
+        },
+    };
+}
+
 }  // namespace
 
 std::vector<wsys::DialogTemplate> SchedulerDialogTemplates() {
@@ -117,6 +150,8 @@ std::vector<wsys::DialogTemplate> SchedulerDialogTemplates() {
         AlarmSetDialog(),
         SnoozeDialog(),
         CompletedEventDialog(),
+        DefaultsDialog(),
+        GotoDateDialog(),
     };
 }
 

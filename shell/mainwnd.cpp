@@ -1,11 +1,14 @@
 #include "shell/mainwnd.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "datafile/paksave.h"
+#include "dialogs/defaults.h"
 #include "engine/sched.h"
 #include "foundation/clock.h"
 #include "foundation/dates.h"
+#include "foundation/mem.h"
 #include "foundation/report.h"
 #include "foundation/text.h"
 #include "foundation/today.h"
@@ -13,13 +16,15 @@
 #include "shell/about.h"
 #include "shell/actlist.h"
 #include "shell/alarms.h"
+#include "shell/calendar.h"
 #include "shell/clockwork.h"
 #include "shell/cmds.h"
-#include "shell/hooks.h"
 #include "shell/launch.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
+#include "store/records.h"
+#include "store/state.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
@@ -167,6 +172,20 @@ void ShowCalendar(wsys::WindowHandle window) {
     OpenCalendar(window, place);
 }
 
+// The defaults of new activities, kept in the assumptions record and saved with the data.
+void EditDefaults(wsys::WindowHandle window) {
+    std::uint8_t* assumptions = LocalBytes(Assumptions);
+    const std::optional<ActivityDefaults> chosen = OpenDefaultsDialog(
+        window,
+        ActivityDefaults{Duration(assumptions), Earliest(assumptions), LatestEnd(assumptions)});
+    if (!chosen) return;
+    assumptions = LocalBytes(Assumptions);
+    SetDuration(assumptions, static_cast<std::int16_t>(chosen->duration));
+    SetEarliest(assumptions, chosen->earliest);
+    SetLatestEnd(assumptions, chosen->latestEnd);
+    ChangeFlag = 1;
+}
+
 std::intptr_t OnCommand(const Message& message) {
     const wsys::WindowHandle window = message.window;
     switch (static_cast<Command>(message.wParam)) {
@@ -186,7 +205,7 @@ std::intptr_t OnCommand(const Message& message) {
             ShowCalendar(window);
             return 0;
         case Command::SetDefaults:
-            OpenDefaultsDialog(window);
+            EditDefaults(window);
             return 0;
         case Command::Notebook:
             StartNotebook();
@@ -269,7 +288,10 @@ void MinuteRefresh(MinuteOfDay minute) {
     CurrentMinute = minute;
     // Every header counts its day from today: a new day (midnight, or a clock set to another
     // date) redraws all of them.
-    if (Today != view.RefreshedDay) RepaintActivityRows(0, 0);
+    if (Today != view.RefreshedDay) {
+        RepaintActivityRows(0, 0);
+        if (CalendarWindow() != 0) wsys::InvalidateWindow(CalendarWindow(), true);
+    }
     view.RefreshedDay = Today;
     if (view.ViewMode == ViewKind::List) {
         SetListTitle(Today, CurrentMinute);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's and docs' screenshots of the scheduler as a desktop shows it: under Xvfb
 # with the openbox window manager, on the xcb platform, each window with its frame; the views
-# of the sample week, a maximised window, the dialogs; then the clock that the minimised window
+# of the sample week, the calendar, a maximised window, the dialogs; then the clock that the minimised window
 # draws (the window's icon on today's desktops), through the automation driver's snapshot, and
 # the two pages that F12 prints, rendered from the PDF they were printed to. The notebook, started
 # from the scheduler's menu, gets a few pages typed in and its screenshot too.
@@ -57,6 +57,9 @@ keys Return
 shot week-at-a-glance
 keys alt+d s                      # Schedules, Single schedule
 shot single-schedule
+keys alt+c                        # Calendar, at the top right beside the schedule
+import -window root -crop 800x470+0+0 +repage "$out/calendar.png"
+keys alt+F4                       # the window manager closes the calendar
 keys alt+f b                      # File, About Orvandel...
 shot about-box
 keys Return

@@ -30,34 +30,7 @@
 namespace ov::test {
 namespace {
 
-constexpr DayNumber kTuesday = kMonday + 1;
-
-ActivitySpec Floating(const char* title, MinuteOfDay earliest, int duration,
-                      std::uint8_t flags = 0) {
-    return ActivitySpec{title, 0, duration, earliest, 0, flags};
-}
-
-ActivitySpec Fixed(const char* title, MinuteOfDay begin, int duration, std::uint8_t flags = 0) {
-    return ActivitySpec{title, begin, duration, 0, 0, static_cast<std::uint8_t>(FixedTime | flags)};
-}
-
-class ScheduleViewTest : public ViewsTest {
-  protected:
-    // Shows `day` in the single view, as a rebuild of the main window does.
-    void Show(DayNumber day) {
-        CurrentView().DisplayedDay = day;
-        wsys::InvalidateWindow(main, true);
-        wsys::ProcessUntilIdle();
-    }
-    void Add(DayNumber day, const ActivitySpec& spec, MinuteOfDay begin = 0) {
-        Append(spec, day, begin != 0 ? begin : static_cast<MinuteOfDay>(spec.earliest));
-    }
-    std::vector<std::string> EntryRows(int window = 0) {
-        std::vector<std::string> rows = Texts(Window(window));
-        if (!rows.empty()) rows.erase(rows.begin());
-        return rows;
-    }
-};
+using ScheduleViewTest = ViewsTest;
 
 TEST(SideBySideSpans, ThreeSchedulesAcross640Pixels) {
     const std::vector<Span> spans = SideBySideSpans(640, 3);

@@ -54,6 +54,14 @@ std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
     return found;
 }
 
+std::vector<std::string> DriverRun::ScheduleDumps(const std::string& text) const {
+    std::vector<std::string> dumps;
+    for (const std::string& line : LinesWith("\"class\": \"ScheduleClass\"")) {
+        if (line.find(text) != std::string::npos) dumps.push_back(line);
+    }
+    return dumps;
+}
+
 DriverRun StartedRun::Finish(std::chrono::milliseconds limit) {
     const ProcessResult result = process_.Finish(limit);
     DriverRun run;

@@ -21,6 +21,8 @@ struct DriverRun {
 
     // The lines that contain `text`.
     std::vector<std::string> LinesWith(const std::string& text) const;
+    // The dumps of schedule windows that contain `text`, one per window and `dump`.
+    std::vector<std::string> ScheduleDumps(const std::string& text) const;
 };
 
 struct RunOptions {
