@@ -17,6 +17,7 @@
 #include "store/actchain.h"
 #include "store/records.h"
 #include "store/state.h"
+#include "store/term.h"
 #include "store/utilacts.h"
 
 namespace ov {
@@ -342,6 +343,7 @@ int Loader::ReadTerm() {
     SetTermEntries(term, entries);
     SetTermSelectedEntry(term, 0);
     InsertLinkAfter(link, lastTerm_);
+    IndexLoadedTerm(term);
     lastTerm_ = link;
 
     std::uint16_t storedOccurrences = TermOccurrenceCount(term);

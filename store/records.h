@@ -6,6 +6,7 @@
 #include "foundation/link.h"
 #include "foundation/record.h"
 #include "foundation/types.h"
+#include "store/dayindex.h"
 
 // Field access to the byte images of the store's records. Activity and recurrence records are
 // read through the bytes of a locked global block; term records through the bytes of a local
@@ -78,23 +79,51 @@ inline void SetRuleExceptions(std::uint8_t* r, LocalRef v) { WriteWord(r, 16, v)
 // ---- Term record: 28 bytes, a local block ----
 inline constexpr std::size_t kTermSize = 28;
 
-DayNumber TermDay(LocalRef term);
-LocalRef TermEntries(LocalRef term);
-LocalRef TermOwnLink(LocalRef term);
-std::uint16_t TermEntryCount(LocalRef term);
-std::uint16_t TermOccurrenceCount(LocalRef term);
-std::uint16_t TermLineCount(LocalRef term);
-LocalRef TermSelectedEntry(LocalRef term);
-std::uint16_t TermChangeCount(LocalRef term);
+namespace detail {
+inline constexpr std::size_t kTermDay = 0;
+inline constexpr std::size_t kTermEntries = 2;
+inline constexpr std::size_t kTermOwnLink = 4;
+inline constexpr std::size_t kTermEntryCount = 6;
+inline constexpr std::size_t kTermOccurrenceCount = 8;
+inline constexpr std::size_t kTermLineCount = 12;
+inline constexpr std::size_t kTermSelectedEntry = 14;
+inline constexpr std::size_t kTermChangeCount = 16;
 
-void SetTermDay(LocalRef term, DayNumber v);
-void SetTermEntries(LocalRef term, LocalRef v);
-void SetTermOwnLink(LocalRef term, LocalRef v);
-void SetTermEntryCount(LocalRef term, std::uint16_t v);
-void SetTermOccurrenceCount(LocalRef term, std::uint16_t v);
-void SetTermLineCount(LocalRef term, std::uint16_t v);
-void SetTermSelectedEntry(LocalRef term, LocalRef v);
-void SetTermChangeCount(LocalRef term, std::uint16_t v);
+inline std::uint16_t TermWord(LocalRef term, std::size_t offset) {
+    return ReadWord(LocalBytes(term), offset);
+}
+inline void SetTermWord(LocalRef term, std::size_t offset, std::uint16_t value) {
+    WriteWord(LocalBytes(term), offset, value);
+}
+}  // namespace detail
+
+inline DayNumber TermDay(LocalRef t) { return detail::TermWord(t, detail::kTermDay); }
+inline LocalRef TermEntries(LocalRef t) { return detail::TermWord(t, detail::kTermEntries); }
+inline LocalRef TermOwnLink(LocalRef t) { return detail::TermWord(t, detail::kTermOwnLink); }
+inline std::uint16_t TermEntryCount(LocalRef t) { return detail::TermWord(t, detail::kTermEntryCount); }
+inline std::uint16_t TermOccurrenceCount(LocalRef t) { return detail::TermWord(t, detail::kTermOccurrenceCount); }
+inline std::uint16_t TermLineCount(LocalRef t) { return detail::TermWord(t, detail::kTermLineCount); }
+inline LocalRef TermSelectedEntry(LocalRef t) { return detail::TermWord(t, detail::kTermSelectedEntry); }
+inline std::uint16_t TermChangeCount(LocalRef t) { return detail::TermWord(t, detail::kTermChangeCount); }
+
+inline void SetTermDay(LocalRef t, DayNumber v) { detail::SetTermWord(t, detail::kTermDay, v); }
+inline void SetTermEntries(LocalRef t, LocalRef v) { detail::SetTermWord(t, detail::kTermEntries, v); }
+inline void SetTermOwnLink(LocalRef t, LocalRef v) { detail::SetTermWord(t, detail::kTermOwnLink, v); }
+inline void SetTermLineCount(LocalRef t, std::uint16_t v) { detail::SetTermWord(t, detail::kTermLineCount, v); }
+inline void SetTermSelectedEntry(LocalRef t, LocalRef v) { detail::SetTermWord(t, detail::kTermSelectedEntry, v); }
+// What may make a term droppable marks its day for the next purge.
+inline void SetTermEntryCount(LocalRef t, std::uint16_t v) {
+    detail::SetTermWord(t, detail::kTermEntryCount, v);
+    MarkForPurge(TermDay(t));
+}
+inline void SetTermOccurrenceCount(LocalRef t, std::uint16_t v) {
+    detail::SetTermWord(t, detail::kTermOccurrenceCount, v);
+    MarkForPurge(TermDay(t));
+}
+inline void SetTermChangeCount(LocalRef t, std::uint16_t v) {
+    detail::SetTermWord(t, detail::kTermChangeCount, v);
+    MarkForPurge(TermDay(t));
+}
 
 // ---- Term entries: 8-byte links of a term's entry chain ----
 // item: the activity handle; extra: the begin, a signed minute of day (negative: does not fit).

@@ -5,6 +5,7 @@
 #include "foundation/record.h"
 #include "foundation/report.h"
 #include "store/records.h"
+#include "store/term.h"
 
 namespace ov {
 namespace {
@@ -67,6 +68,7 @@ void ResetStore() {
     Assumptions = 0;
     ActivityCount = 0;
     DataHeader.fill(0);
+    ResetTermIndex();
     ResetHeaps();
 }
 

@@ -5,6 +5,7 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "store/actchain.h"
+#include "store/dayindex.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/task.h"
@@ -46,6 +47,12 @@ TEST_F(StoreCheckTest, FindsEachBrokenInvariant) {
         {"task count", [this] { SetTaskCount(2); }},
         {"term order", [this] { SetTermDay(FindTerm(1100), 1300); }},
         {"own link", [this] { SetTermOwnLink(FindTerm(1100), 0); }},
+        {"day missing from the index", [] { UnindexTerm(1100); }},
+        {"droppable day that no purge would see",
+         [this] {
+             FindOrCreateTerm(1400, status);
+             PurgeMarks().Remove(1400);
+         }},
         {"selected entry elsewhere", [this] { SetTermSelectedEntry(FindTerm(1100), changed); }},
         {"title order", [this] { AssignName(TitleHandle(oneOff), "Zebra", status); }},
         {"unlisted activity",
