@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -29,8 +30,9 @@ struct Faults {
     std::size_t budget = 0;
 };
 
-// Under AddressSanitizer the unused part of a block's room is poisoned, so that reading or
-// writing past a block's size is caught as it would be for a block of its own.
+// Under AddressSanitizer the unused part of a block's slot and every free slot are poisoned,
+// so that reading or writing past a block's size or after its release is caught as it would be
+// for memory of its own.
 #if defined(__SANITIZE_ADDRESS__)
 void Poison(std::uint8_t* bytes, std::size_t size) {
     ASAN_POISON_MEMORY_REGION(bytes, size);
@@ -43,30 +45,64 @@ void Poison(std::uint8_t*, std::size_t) {}
 void Unpoison(std::uint8_t*, std::size_t) {}
 #endif
 
-// Gives the block zeroed bytes of the new size, keeping what fits of the old ones.
-void SetSize(Block& block, std::size_t size) {
-    std::size_t kept = std::min<std::size_t>(block.size, size);
-    if (size <= detail::kInlineBytes) {
-        if (block.bytes != block.room) {
-            Unpoison(block.room, detail::kInlineBytes);
-            if (kept > 0) std::memcpy(block.room, block.bytes, kept);
-            block.outside.reset();
-            block.bytes = block.room;
-        }
-        Unpoison(block.room, detail::kInlineBytes);
-        std::memset(block.room + kept, 0, detail::kInlineBytes - kept);
-        Poison(block.room + size, detail::kInlineBytes - size);
-    } else {
-        auto outside = std::make_unique<std::uint8_t[]>(size);
-        if (kept > 0) std::memcpy(outside.get(), block.bytes, kept);
-        block.outside = std::move(outside);
-        block.bytes = block.outside.get();
-        Poison(block.room, detail::kInlineBytes);
-    }
-    block.size = static_cast<std::uint32_t>(size);
+// The slot sizes. Links take 6 or 8 bytes, records 27 or 28, titles their length plus one
+// (at most 82 when stored): each class holds its blocks side by side, so a big store touches
+// few pages.
+constexpr std::array<std::size_t, 7> kSlotSizes = {8, 16, 24, 32, 48, 64, 96};
+constexpr std::uint8_t kOwnMemory = kSlotSizes.size();  // the size class of a larger block
+
+std::uint8_t SizeClassOf(std::size_t size) {
+    for (std::uint8_t c = 0; c < kSlotSizes.size(); ++c)
+        if (size <= kSlotSizes[c]) return c;
+    return kOwnMemory;
 }
 
-// One heap: its table of blocks, the names free for reuse, its byte count and its faults.
+// The slots of one size, carved from chunks as they are needed; freed slots are reused first.
+class SlotPool {
+  public:
+    std::uint8_t* Take(std::size_t slotSize) {
+        if (!free_.empty()) {
+            std::uint8_t* slot = free_.back();
+            free_.pop_back();
+            return slot;
+        }
+        if (end_ - next_ < static_cast<std::ptrdiff_t>(slotSize)) AddChunk();
+        std::uint8_t* slot = next_;
+        next_ += slotSize;
+        return slot;
+    }
+
+    void Give(std::uint8_t* slot, std::size_t slotSize) {
+        Poison(slot, slotSize);
+        free_.push_back(slot);
+    }
+
+    void Clear() {
+        for (auto& chunk : chunks_)
+            Unpoison(chunk.get(), kChunkBytes);
+        chunks_.clear();
+        free_.clear();
+        next_ = end_ = nullptr;
+    }
+
+  private:
+    static constexpr std::size_t kChunkBytes = 64 * 1024;
+
+    void AddChunk() {
+        chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kChunkBytes));
+        next_ = chunks_.back().get();
+        end_ = next_ + kChunkBytes;
+        Poison(next_, kChunkBytes);
+    }
+
+    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
+    std::vector<std::uint8_t*> free_;
+    std::uint8_t* next_ = nullptr;
+    std::uint8_t* end_ = nullptr;
+};
+
+// One heap: its table of blocks, the slots of their bytes, the names free for reuse, its byte
+// count and its faults.
 class Heap {
   public:
     explicit Heap(BlockTable& table) : table_(table) {}
@@ -82,11 +118,8 @@ class Heap {
             return 0;
         }
         Block& block = table_.At(name);
-        block.size = 0;
-        block.bytes = block.room;
-        SetSize(block, size);
-        block.locks = 0;
-        block.live = true;
+        block = Block{};
+        Place(block, size, 0);
         liveBytes_ += size;
         ++liveCount_;
         ++allocations;
@@ -102,7 +135,9 @@ class Heap {
             return false;
         }
         liveBytes_ = liveBytes_ - block->size + size;
-        SetSize(*block, size);
+        Block old = *block;
+        Place(*block, size, std::min<std::size_t>(old.size, size));
+        if (old.bytes != block->bytes) GiveBack(old);
         ++allocations;
         return true;
     }
@@ -112,23 +147,22 @@ class Heap {
         if (block == nullptr) return false;
         liveBytes_ -= block->size;
         --liveCount_;
-        block->outside.reset();
-        block->bytes = nullptr;
-        block->size = 0;
-        block->locks = 0;
-        block->live = false;
-        Poison(block->room, detail::kInlineBytes);
+        GiveBack(*block);
+        *block = Block{};
         freeNames_.push_back(name);
         return true;
     }
 
     void Reset() {
         if (table_.blocks != nullptr) {
-            for (unsigned name = 1; name <= table_.count; ++name)
-                table_.At(name).~Block();
-            Unpoison(reinterpret_cast<std::uint8_t*>(table_.blocks), kTableBytes);
+            for (unsigned name = 1; name <= table_.count; ++name) {
+                Block& block = table_.At(name);
+                if (block.bytes != nullptr && block.sizeClass == kOwnMemory) delete[] block.bytes;
+            }
             munmap(table_.blocks, kTableBytes);
         }
+        for (SlotPool& pool : pools_)
+            pool.Clear();
         table_ = BlockTable{};
         freeNames_.clear();
         liveBytes_ = 0;
@@ -152,6 +186,34 @@ class Heap {
         return fail;
     }
 
+    // Gives the block zeroed bytes of `size` in a slot of its class, keeping its first `kept`
+    // bytes. A block stays in its slot while the class is the same.
+    void Place(Block& block, std::size_t size, std::size_t kept) {
+        const std::uint8_t sizeClass = SizeClassOf(size);
+        std::uint8_t* bytes = block.bytes;
+        if (bytes == nullptr || sizeClass != block.sizeClass || sizeClass == kOwnMemory) {
+            bytes = sizeClass == kOwnMemory ? new std::uint8_t[size]
+                                            : pools_[sizeClass].Take(kSlotSizes[sizeClass]);
+            Unpoison(bytes, size);
+            if (kept > 0) std::memcpy(bytes, block.bytes, kept);
+        } else {
+            Unpoison(bytes, size);
+        }
+        std::memset(bytes + kept, 0, size - kept);
+        if (sizeClass != kOwnMemory) Poison(bytes + size, kSlotSizes[sizeClass] - size);
+        block.bytes = bytes;
+        block.size = static_cast<std::uint32_t>(size);
+        block.sizeClass = sizeClass;
+    }
+
+    void GiveBack(const Block& block) {
+        if (block.sizeClass == kOwnMemory) {
+            delete[] block.bytes;
+        } else {
+            pools_[block.sizeClass].Give(block.bytes, kSlotSizes[block.sizeClass]);
+        }
+    }
+
     unsigned TakeName() {
         if (!freeNames_.empty()) {
             unsigned name = freeNames_.back();
@@ -160,18 +222,16 @@ class Heap {
         }
         if (table_.count >= detail::kMaxBlocks || !Reserve()) return 0;
         ++table_.count;
-        new (&table_.At(table_.count)) Block{};
         return table_.count;
     }
 
     // The whole table in one mapping that the system fills with zeroed pages as they are
-    // first touched, in large pages where it can: loading a big data file touches a lot of it.
+    // first touched.
     bool Reserve() {
         if (table_.blocks != nullptr) return true;
         void* table = mmap(nullptr, kTableBytes, PROT_READ | PROT_WRITE,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
         if (table == MAP_FAILED) return false;
-        madvise(table, kTableBytes, MADV_HUGEPAGE);
         table_.blocks = static_cast<Block*>(table);
         return true;
     }
@@ -179,6 +239,7 @@ class Heap {
     static constexpr std::size_t kTableBytes = sizeof(Block) * detail::kMaxBlocks;
 
     BlockTable& table_;
+    std::array<SlotPool, kSlotSizes.size()> pools_;
     std::size_t liveBytes_ = 0;
     std::size_t liveCount_ = 0;
     std::vector<unsigned> freeNames_;
@@ -283,7 +344,7 @@ std::vector<Handle> LockedGlobalBlocks() {
     std::vector<Handle> locked;
     for (unsigned name = 1; name <= detail::globalBlocks.count; ++name) {
         const Block& block = detail::globalBlocks.At(name);
-        if (block.live && block.locks != 0) locked.push_back(static_cast<Handle>(name));
+        if (block.bytes != nullptr && block.locks != 0) locked.push_back(static_cast<Handle>(name));
     }
     return locked;
 }
