@@ -52,14 +52,8 @@ struct LoadedTask {
     unsigned lastTermWithOccurrence = 0;
 };
 
-// An activity waiting for its place in the activity list, with its title folded to upper
-// case: ordering the folded titles bytewise is the order of CompareNoCase (titles hold no zero
-// bytes), at the cost of one folding per title instead of one per comparison.
-struct PendingListLink {
-    LocalRef link;
-    std::string foldedTitle;
-};
-
+// Ordering titles folded to upper case bytewise is the order of CompareNoCase (titles hold no
+// zero bytes).
 std::string Folded(std::string title) {
     for (char& c : title)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -82,8 +76,7 @@ class Loader {
     int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
     void AttachException(LocalRef entry, std::uint8_t* record, DayNumber day);
     std::string ReadName(std::uint16_t length);
-    bool QueueForActivityList(Handle activity, DayNumber daySlot, const std::string& title);
-    void LinkActivityList();
+    bool ListActivity(Handle activity, DayNumber daySlot);
     LoadedTask& TaskById(std::uint16_t id);
     DayNumber Shifted(DayNumber day) const;
 
@@ -92,7 +85,6 @@ class Loader {
     Status& status_;
     int shift_ = 0;
     std::vector<LoadedTask> tasks_;  // sorted by id once the task section is read
-    std::vector<PendingListLink> pending_;
     std::string previousTaskTitle_;
     LocalRef lastTask_ = 0;
     LocalRef lastTerm_ = 0;
@@ -166,7 +158,8 @@ std::string Loader::ReadName(std::uint16_t length) {
     return std::string(text, strnlen(text, length));
 }
 
-bool Loader::QueueForActivityList(Handle activity, DayNumber daySlot, const std::string& title) {
+// The activity list is put in title order when it is first read (store/actchain.h).
+bool Loader::ListActivity(Handle activity, DayNumber daySlot) {
     LocalRef link = AllocLocal(status_, kLongLink);
     if (link == 0) {
         ShowNoMemory("Couldn't add new activity to list");
@@ -174,22 +167,8 @@ bool Loader::QueueForActivityList(Handle activity, DayNumber daySlot, const std:
     }
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
-    pending_.push_back({link, Folded(title)});
+    AddUnorderedToActivityList(link);
     return true;
-}
-
-// Gives the activity list the order that inserting each activity by title would give, in
-// the order they were read: titles comparing equal keep their order of arrival.
-void Loader::LinkActivityList() {
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const auto& a, const auto& b) { return a.foldedTitle < b.foldedTitle; });
-    LocalRef last = LastLinkOf(ActivityList);
-    for (const PendingListLink& pending : pending_) {
-        InsertLinkAfter(pending.link, last);
-        last = pending.link;
-    }
-    ActivityCount = static_cast<std::uint16_t>(ActivityCount + pending_.size());
-    pending_.clear();
 }
 
 LoadedTask& Loader::TaskById(std::uint16_t id) {
@@ -268,7 +247,7 @@ int Loader::ReadTask() {
         InsertByTitle(TaskChain, link, "beta");
     }
     tasks_.push_back(std::move(loaded));
-    return QueueForActivityList(task, kTaskSlot, name) ? 1 : 0;
+    return ListActivity(task, kTaskSlot) ? 1 : 0;
 }
 
 void Loader::AttachException(LocalRef entry, std::uint8_t* record, DayNumber day) {
@@ -300,7 +279,7 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     if (GlobalUnlock(activity) != 0) InternalError("pakload", 290);
     SetEntryActivity(entry, activity);
     if (InsertLinkAfter(entry, after) == 0) InternalError("pakload", 292);
-    return QueueForActivityList(activity, day, name) ? 1 : 0;
+    return ListActivity(activity, day) ? 1 : 0;
 }
 
 int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day) {
@@ -378,7 +357,6 @@ int Loader::Run() {
     std::uint16_t terms = ReadWord(DataHeader.data(), kTermCountOffset);
     for (std::uint16_t i = 0; loaded == 1 && i < terms; ++i)
         loaded = ReadTerm();
-    LinkActivityList();
     if (loaded == 0) return 0;
     RequireThat(reader_.Remaining() == 0);
     LoadedFlag = 1;

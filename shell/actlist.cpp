@@ -33,7 +33,7 @@ struct ListPaint {
 
 // With nothing selected yet, the list selects the activity of the displayed day's selection.
 void SelectFromDisplayedDay() {
-    if (ListCursor.selectedLink != 0 || LinkNext(ActivityList) == 0) return;
+    if (ListCursor.selectedLink != 0 || LinkNext(ActivityList()) == 0) return;
     const LocalRef term = DisplayedDay != 0 ? FindTerm(DisplayedDay) : 0;
     const LocalRef entry = term != 0 ? TermSelectedEntry(term) : 0;
     if (entry != 0) ListCursor.selectedLink = FindInActivityList(EntryActivity(entry));
@@ -66,7 +66,7 @@ void PaintVisibleRow(const ListPaint& paint, LocalRef link, int k) {
 
 int PaintRows(const ListPaint& paint) {
     int k = 0;
-    for (LocalRef link = LinkNext(ActivityList); link != 0; link = LinkNext(link), ++k) {
+    for (LocalRef link = LinkNext(ActivityList()); link != 0; link = LinkNext(link), ++k) {
         if (k >= ListState.top && k < ListState.top + ListState.rows) {
             PaintVisibleRow(paint, link, k);
         } else if (link == ListCursor.selectedLink) {

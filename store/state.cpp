@@ -4,6 +4,7 @@
 #include "foundation/mem.h"
 #include "foundation/record.h"
 #include "foundation/report.h"
+#include "store/actchain.h"
 #include "store/records.h"
 #include "store/term.h"
 
@@ -12,7 +13,7 @@ namespace {
 
 // Gives back what a failed start-up made, so the store is as before.
 void ForgetChains() {
-    for (LocalRef* head : {&TermChain, &TaskChain, &ActivityList}) {
+    for (LocalRef* head : {&TermChain, &TaskChain, &detail::activityListHead}) {
         if (*head != 0) FreeChainLinks(*head);
         *head = 0;
     }
@@ -44,7 +45,7 @@ int InitialiseStore(Status& status) {
         ShowNoMemory("Couldn't allocate assumptions");
         return 0;
     }
-    for (LocalRef* head : {&TermChain, &TaskChain, &ActivityList}) {
+    for (LocalRef* head : {&TermChain, &TaskChain, &detail::activityListHead}) {
         *head = CreateChain(status);
         if (*head == 0) {
             ForgetChains();
@@ -64,7 +65,8 @@ void SetDefaultAssumptions() {
 void ResetStore() {
     TermChain = 0;
     TaskChain = 0;
-    ActivityList = 0;
+    detail::activityListHead = 0;
+    ForgetUnorderedActivities();
     Assumptions = 0;
     ActivityCount = 0;
     DataHeader.fill(0);

@@ -9,6 +9,7 @@
 #include "foundation/mem.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
+#include "store/actchain.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"
@@ -22,7 +23,7 @@ namespace {
 
 std::vector<std::string> ActivityListTitles() {
     std::vector<std::string> titles;
-    for (LocalRef link = LinkNext(ActivityList); link != 0; link = LinkNext(link))
+    for (LocalRef link = LinkNext(ActivityList()); link != 0; link = LinkNext(link))
         titles.push_back(ActivityName(LinkItem(link)));
     return titles;
 }
@@ -67,6 +68,19 @@ TEST_F(PakLoadTest, BuildsTheStoreWithItsLinksAndTitleOrder) {
     GlobalUnlock(EntryActivity(changed));
     EXPECT_EQ(EntryBegin(LinkNext(LinkNext(changed))), -700);
     EXPECT_EQ(EntryActivity(LinkNext(TermEntries(FindTerm(kMonday + 2)))), walk);
+}
+
+// The loaded list is put in order when first read: an activity added later goes after the
+// loaded titles that compare equal.
+TEST_F(PakLoadTest, AnActivityAddedAfterTheLoadJoinsTheListInTitleOrder) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    Handle added = AllocGlobal(status, kActivitySize);
+    SetNameHandle(GlobalLock(added), AssignName(0, "Beta", status));
+    GlobalUnlock(added);
+    ASSERT_EQ(AddToActivityList(added, kMonday, status), 1);
+    EXPECT_EQ(ActivityCount, 8);
+    EXPECT_EQ(ActivityListTitles(), (std::vector<std::string>{"Alpha", "alpha", "beta", "Beta",
+                                                              "budget", "Gamma", "Walk", "Walk"}));
 }
 
 // Another program may order letters beyond ASCII differently; its tasks are put in title order.

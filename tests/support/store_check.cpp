@@ -28,8 +28,9 @@ class StoreChecker {
   public:
     std::vector<std::string> Run() {
         CheckLocks();
-        if (TermChain == 0 && TaskChain == 0 && ActivityList == 0) return problems_;
-        if (TermChain == 0 || TaskChain == 0 || ActivityList == 0) {
+        const LocalRef activityList = detail::activityListHead;
+        if (TermChain == 0 && TaskChain == 0 && activityList == 0) return problems_;
+        if (TermChain == 0 || TaskChain == 0 || activityList == 0) {
             Report() << "a global chain is missing";
             return problems_;
         }
@@ -275,7 +276,7 @@ class StoreChecker {
     }
 
     void CheckActivityList() {
-        const auto links = Elements(ActivityList, "activity list");
+        const auto links = Elements(ActivityList(), "activity list");
         if (links.size() != ActivityCount) {
             Report() << "ActivityCount " << ActivityCount << " but the list has " << links.size();
         }
