@@ -11,7 +11,7 @@ namespace ov::bench {
 namespace {
 
 constexpr int kTasks = 300;
-constexpr int kOneOffsUpToToday = 24;
+constexpr int kOneOffsUpToToday = 28;
 constexpr int kOneOffsAhead = 8;
 constexpr int kDaysAhead = 42;
 constexpr std::int16_t kChangedBegin = 1201;  // 20:00

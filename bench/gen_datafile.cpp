@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: gen_datafile [--activities N] [--today YYYY-MM-DD] PATH\n"
     "Writes a data file of about N activities (20000 unless given), saved on the given day\n"
-    "(17003, Monday 6 July 2026, unless given), holding every day up to it and the weekdays of\n"
+    "(Monday 20 July 2026 unless given), holding every day up to it and the weekdays of\n"
     "the six weeks after it.\n";
 
 bool ReadCount(const char* text, int& count) {

@@ -34,10 +34,20 @@ constexpr std::string_view kWelcome =
     EndProgram(0);
 }
 
+// A file the store cannot take in whole is intact: the report says so and never advises
+// replacing it with the backup, which would lose the newest data.
+void ReportTooLarge() {
+    ShowWarning(
+        "TIMEDATA.PAK is too large for the scheduler's memory: it holds more activities and days "
+        "than the scheduler can keep at once. The file is not damaged and has been left as it "
+        "is.");
+}
+
 // Ends the load after a memory message: the file cannot be taken in whole.
 [[noreturn]] void FailLoading(std::string_view text) {
     ShowNoMemory(text);
-    ReportCorruptFile();
+    ReportTooLarge();
+    EndProgram(0);
 }
 
 void RequireThat(bool condition) {
@@ -141,7 +151,10 @@ bool Loader::ReadHeader() {
         ShowWarning("Incompatible Datafile Format.");
         EndProgram(0);
     }
-    if (HeaderLastSaveDay() == 0) FailLoading("Invalid format of Data file.");
+    if (HeaderLastSaveDay() == 0) {
+        ShowNoMemory("Invalid format of Data file.");
+        ReportCorruptFile();
+    }
     if (sample_) {
         shift_ = WeeksToToday(HeaderLastSaveDay());
         WriteWord(DataHeader.data(), kFirstSaveDayOffset, 0);
@@ -370,8 +383,10 @@ bool IsVersion1(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
-    if (IsVersion1(bytes)) return ConvertVersion1(bytes, status);
-    return Loader(bytes, sample, status).Run();
+    const int loaded =
+        IsVersion1(bytes) ? ConvertVersion1(bytes, status) : Loader(bytes, sample, status).Run();
+    if (loaded == 0 && status != 0) ReportTooLarge();
+    return loaded;
 }
 
 int LoadDataFile(Status& status, const FileLocator& locate) {

@@ -49,59 +49,78 @@ void Unpoison(std::uint8_t*, std::size_t) {}
 // (at most 82 when stored): each class holds its blocks side by side, so a big store touches
 // few pages.
 constexpr std::array<std::size_t, 7> kSlotSizes = {8, 16, 24, 32, 48, 64, 96};
-constexpr std::uint8_t kOwnMemory = kSlotSizes.size();  // the size class of a larger block
+constexpr auto kOwnMemory = static_cast<std::uint8_t>(kSlotSizes.size());  // a larger block
+
+constexpr std::array<std::uint8_t, 13> kClassOfEighths = [] {
+    std::array<std::uint8_t, 13> classes{};
+    for (std::size_t eighths = 0; eighths < classes.size(); ++eighths) {
+        std::uint8_t c = 0;
+        while (kSlotSizes[c] < eighths * 8) ++c;
+        classes[eighths] = c;
+    }
+    return classes;
+}();
 
 std::uint8_t SizeClassOf(std::size_t size) {
-    for (std::uint8_t c = 0; c < kSlotSizes.size(); ++c)
-        if (size <= kSlotSizes[c]) return c;
-    return kOwnMemory;
+    return size <= kSlotSizes.back() ? kClassOfEighths[(size + 7) / 8] : kOwnMemory;
 }
 
-// The slots of one size, carved from chunks as they are needed; freed slots are reused first.
+// Address space reserved whole and filled by the system with zeroed pages as they are first
+// touched; null when it cannot be had.
+std::uint8_t* ReserveZeroed(std::size_t bytes) {
+    void* reserved = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    return reserved == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(reserved);
+}
+
+constexpr std::size_t kChunkBytes = 64 * 1024;
+// Each class never holds more slots at once than a heap has names.
+constexpr std::size_t kArenaBytes = [] {
+    std::size_t bytes = 0;
+    for (std::size_t size : kSlotSizes)
+        bytes += (detail::kMaxBlocks * size / kChunkBytes + 1) * kChunkBytes;
+    return bytes;
+}();
+
+// The slots of one size, carved in chunks from the heap's arena; freed slots are reused first.
+// Every byte of a slot past its block's size is zero, so a slot is handed out zeroed.
 class SlotPool {
   public:
-    std::uint8_t* Take(std::size_t slotSize) {
+    std::uint8_t* Take(std::size_t slotSize, std::uint8_t* arena, std::size_t& arenaUsed) {
         if (!free_.empty()) {
             std::uint8_t* slot = free_.back();
             free_.pop_back();
             return slot;
         }
-        if (end_ - next_ < static_cast<std::ptrdiff_t>(slotSize)) AddChunk();
+        if (end_ - next_ < static_cast<std::ptrdiff_t>(slotSize)) {
+            next_ = arena + arenaUsed;
+            end_ = next_ + kChunkBytes;
+            arenaUsed += kChunkBytes;
+            Poison(next_, kChunkBytes);
+        }
         std::uint8_t* slot = next_;
         next_ += slotSize;
         return slot;
     }
 
     void Give(std::uint8_t* slot, std::size_t slotSize) {
+        std::memset(slot, 0, slotSize);
         Poison(slot, slotSize);
         free_.push_back(slot);
     }
 
     void Clear() {
-        for (auto& chunk : chunks_)
-            Unpoison(chunk.get(), kChunkBytes);
-        chunks_.clear();
         free_.clear();
         next_ = end_ = nullptr;
     }
 
   private:
-    static constexpr std::size_t kChunkBytes = 64 * 1024;
-
-    void AddChunk() {
-        chunks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(kChunkBytes));
-        next_ = chunks_.back().get();
-        end_ = next_ + kChunkBytes;
-        Poison(next_, kChunkBytes);
-    }
-
-    std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
     std::vector<std::uint8_t*> free_;
     std::uint8_t* next_ = nullptr;
     std::uint8_t* end_ = nullptr;
 };
 
-// One heap: its table of blocks, the slots of their bytes, the names free for reuse, its byte
+// One heap: its table of blocks, the arena of their slots, the names free for reuse, its byte
 // count and its faults.
 class Heap {
   public:
@@ -119,7 +138,7 @@ class Heap {
         }
         Block& block = table_.At(name);
         block = Block{};
-        Place(block, size, 0);
+        Place(block, size);
         liveBytes_ += size;
         ++liveCount_;
         ++allocations;
@@ -135,9 +154,14 @@ class Heap {
             return false;
         }
         liveBytes_ = liveBytes_ - block->size + size;
-        Block old = *block;
-        Place(*block, size, std::min<std::size_t>(old.size, size));
-        if (old.bytes != block->bytes) GiveBack(old);
+        const Block old = *block;
+        if (SizeClassOf(size) == old.sizeClass && old.sizeClass != kOwnMemory) {
+            ResizeInSlot(*block, size);
+        } else {
+            Place(*block, size);
+            std::memcpy(block->bytes, old.bytes, std::min<std::size_t>(old.size, size));
+            GiveBack(old);
+        }
         ++allocations;
         return true;
     }
@@ -160,10 +184,14 @@ class Heap {
                 if (block.bytes != nullptr && block.sizeClass == kOwnMemory) delete[] block.bytes;
             }
             munmap(table_.blocks, kTableBytes);
+            Unpoison(arena_, kArenaBytes);
+            munmap(arena_, kArenaBytes);
         }
         for (SlotPool& pool : pools_)
             pool.Clear();
         table_ = BlockTable{};
+        arena_ = nullptr;
+        arenaUsed_ = 0;
         freeNames_.clear();
         liveBytes_ = 0;
         liveCount_ = 0;
@@ -179,37 +207,41 @@ class Heap {
   private:
     bool MustFail(std::size_t size) {
         bool fail = false;
-        for (Faults* f : {&faults, &eitherHeap}) {
-            if (f->failAt != 0 && --f->failAt == 0) fail = true;
-        }
+        if (faults.failAt != 0 && --faults.failAt == 0) fail = true;
+        if (eitherHeap.failAt != 0 && --eitherHeap.failAt == 0) fail = true;
         if (faults.budget != 0 && liveBytes_ + size > faults.budget) fail = true;
         return fail;
     }
 
-    // Gives the block zeroed bytes of `size` in a slot of its class, keeping its first `kept`
-    // bytes. A block stays in its slot while the class is the same.
-    void Place(Block& block, std::size_t size, std::size_t kept) {
+    // New zeroed bytes of `size` for the block: a slot of its class, or memory of its own.
+    void Place(Block& block, std::size_t size) {
         const std::uint8_t sizeClass = SizeClassOf(size);
-        std::uint8_t* bytes = block.bytes;
-        if (bytes == nullptr || sizeClass != block.sizeClass || sizeClass == kOwnMemory) {
-            bytes = sizeClass == kOwnMemory ? new std::uint8_t[size]
-                                            : pools_[sizeClass].Take(kSlotSizes[sizeClass]);
-            Unpoison(bytes, size);
-            if (kept > 0) std::memcpy(bytes, block.bytes, kept);
+        if (sizeClass == kOwnMemory) {
+            block.bytes = new std::uint8_t[size]();
         } else {
-            Unpoison(bytes, size);
+            block.bytes = pools_[sizeClass].Take(kSlotSizes[sizeClass], arena_, arenaUsed_);
+            Unpoison(block.bytes, size);
         }
-        std::memset(bytes + kept, 0, size - kept);
-        if (sizeClass != kOwnMemory) Poison(bytes + size, kSlotSizes[sizeClass] - size);
-        block.bytes = bytes;
         block.size = static_cast<std::uint32_t>(size);
         block.sizeClass = sizeClass;
+    }
+
+    // What a shrinking block leaves of its slot is zeroed; a growing one finds zeros there.
+    static void ResizeInSlot(Block& block, std::size_t size) {
+        if (size < block.size) {
+            std::memset(block.bytes + size, 0, block.size - size);
+            Poison(block.bytes + size, block.size - size);
+        } else {
+            Unpoison(block.bytes, size);
+        }
+        block.size = static_cast<std::uint32_t>(size);
     }
 
     void GiveBack(const Block& block) {
         if (block.sizeClass == kOwnMemory) {
             delete[] block.bytes;
         } else {
+            Unpoison(block.bytes, kSlotSizes[block.sizeClass]);
             pools_[block.sizeClass].Give(block.bytes, kSlotSizes[block.sizeClass]);
         }
     }
@@ -225,20 +257,23 @@ class Heap {
         return table_.count;
     }
 
-    // The whole table in one mapping that the system fills with zeroed pages as they are
-    // first touched.
     bool Reserve() {
         if (table_.blocks != nullptr) return true;
-        void* table = mmap(nullptr, kTableBytes, PROT_READ | PROT_WRITE,
-                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (table == MAP_FAILED) return false;
-        table_.blocks = static_cast<Block*>(table);
-        return true;
+        table_.blocks = reinterpret_cast<Block*>(ReserveZeroed(kTableBytes));
+        arena_ = ReserveZeroed(kArenaBytes);
+        if (table_.blocks != nullptr && arena_ != nullptr) return true;
+        if (table_.blocks != nullptr) munmap(table_.blocks, kTableBytes);
+        if (arena_ != nullptr) munmap(arena_, kArenaBytes);
+        table_.blocks = nullptr;
+        arena_ = nullptr;
+        return false;
     }
 
     static constexpr std::size_t kTableBytes = sizeof(Block) * detail::kMaxBlocks;
 
     BlockTable& table_;
+    std::uint8_t* arena_ = nullptr;
+    std::size_t arenaUsed_ = 0;
     std::array<SlotPool, kSlotSizes.size()> pools_;
     std::size_t liveBytes_ = 0;
     std::size_t liveCount_ = 0;

@@ -8,6 +8,7 @@
 #include "engine/sched.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
+#include "foundation/format.h"
 #include "foundation/link.h"
 #include "foundation/parse.h"
 #include "foundation/today.h"
@@ -31,10 +32,11 @@ std::string PrintableDescription(const std::string& text) {
     return Windows1252ToUtf8(printable);
 }
 
-void PrintDay(DayNumber day, std::FILE* out) {
+// False when the day's schedule could not be made: the store's memory is full.
+bool PrintDay(DayNumber day, std::FILE* out) {
     Status status = 0;
     LocalRef chain = DayEntryChain(day, status);
-    if (chain == 0) return;
+    if (chain == 0) return false;
     RetimeDay(chain);
     std::fprintf(out, "%s\n", DayHeaderText(day, FindTerm(day), false).c_str());
     DayRowFormatter formatter;
@@ -44,6 +46,7 @@ void PrintDay(DayNumber day, std::FILE* out) {
                      PrintableDescription(rows.description).c_str());
         if (rows.hasFreeRow) std::fprintf(out, "%s\n", rows.freeRow.c_str());
     }
+    return true;
 }
 
 }  // namespace
@@ -98,10 +101,16 @@ int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE
         if (status != 0) return 1;
         SetDefaultAssumptions();
     }
+    int code = 0;
     for (int i = 0; i < request.days && first + i <= kLastDay; ++i) {
-        PrintDay(static_cast<DayNumber>(first + i), out);
+        const auto day = static_cast<DayNumber>(first + i);
+        if (PrintDay(day, out)) continue;
+        std::fprintf(errors,
+                     "ov: the schedule of %s could not be built: the scheduler's memory is full\n",
+                     FormatLongDate(day).c_str());
+        code = kDayNotBuilt;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace ov

@@ -30,6 +30,8 @@ class AgendaConsole : public UserInterface {
 // Reads the arguments after --agenda; false (with a usage line on `errors`) when they are wrong.
 bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaRequest& request,
                           std::FILE* errors);
+// The exit code when a day's schedule could not be built (the other days are printed).
+inline constexpr int kDayNotBuilt = 3;
 // Loads the data file and prints the days; returns the exit code.
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
               std::FILE* errors);

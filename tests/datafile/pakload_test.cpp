@@ -335,10 +335,9 @@ TEST_F(PakLoadTest, EveryAllocationFailureIsReported) {
         ASSERT_FALSE(ui.boxes.empty()) << n;
         for (const std::string& text : ui.Texts())
             seen.insert(text);
-        if (outcome == Outcome::Ended)
-            EXPECT_EQ(LastText(), kCorruptMessage) << n;
-        else
-            EXPECT_EQ(outcome, Outcome::OutOfMemory) << n;
+        EXPECT_TRUE(outcome == Outcome::Ended || outcome == Outcome::OutOfMemory) << n;
+        EXPECT_EQ(LastText(), kTooLargeMessage) << n;
+        EXPECT_FALSE(Shown(kCorruptMessage)) << n;
     }
     const std::string prefix = "*** Insufficient Memory ***\n\n";
     for (std::string text :
@@ -359,6 +358,26 @@ TEST_F(PakLoadTest, MemoryFailureForAnActivityNameIsReportedAsData10) {
     auto texts = ui.Texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[1], "*** Insufficient Memory ***\n\nUnable to load data. 10");
+    EXPECT_EQ(texts[2], kTooLargeMessage);
+}
+
+// More activities than the store has blocks for: the file is intact, and following advice to
+// copy the backup over it would lose the newest data.
+TEST_F(PakLoadTest, AFileTooLargeForTheStoreIsLeftAloneWithoutAdvisingTheBackup) {
+    FileImage image;
+    for (int d = 0; d < 1100; ++d) {
+        TermImage term{Day(d - 1100)};
+        term.entries.assign(30, EntryImage{0, 0, {"a"}});
+        image.terms.push_back(std::move(term));
+    }
+    const std::vector<std::uint8_t> backup = RichImage().Bytes();
+    WriteFile("TIMEDATA.BAK", backup);
+    EXPECT_EQ(LoadFile(image), Outcome::Ended);
+    EXPECT_EQ(LastText(), kTooLargeMessage);
+    EXPECT_FALSE(Shown(kCorruptMessage));
+    EXPECT_EQ(ReadFile("TIMEDATA.PAK"), image.Bytes());
+    EXPECT_EQ(ReadFile("TIMEDATA.BAK"), backup);
+    EXPECT_EQ(LoadedFlag, 0);
 }
 
 TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {
