@@ -73,7 +73,14 @@ std::uint8_t* ReserveZeroed(std::size_t bytes) {
     return reserved == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(reserved);
 }
 
-constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kChunkBytes = 16 * 1024;
+
+// Asks for the pages of a chunk about to be used in one call rather than a fault for each:
+// loading a big data file fills a thousand pages. Where the system cannot, they come as
+// they are touched.
+void Prefault(void* chunk) {
+    madvise(chunk, kChunkBytes, MADV_POPULATE_WRITE);
+}
 // Each class never holds more slots at once than a heap has names.
 constexpr std::size_t kArenaBytes = [] {
     std::size_t bytes = 0;
@@ -96,6 +103,7 @@ class SlotPool {
             next_ = arena + arenaUsed;
             end_ = next_ + kChunkBytes;
             arenaUsed += kChunkBytes;
+            Prefault(next_);
             Poison(next_, kChunkBytes);
         }
         std::uint8_t* slot = next_;
@@ -253,6 +261,7 @@ class Heap {
             return name;
         }
         if (table_.count >= detail::kMaxBlocks || !Reserve()) return 0;
+        if (table_.count % kBlocksPerChunk == 0) Prefault(&table_.blocks[table_.count]);
         ++table_.count;
         return table_.count;
     }
@@ -269,7 +278,10 @@ class Heap {
         return false;
     }
 
-    static constexpr std::size_t kTableBytes = sizeof(Block) * detail::kMaxBlocks;
+    static constexpr std::size_t kBlocksPerChunk = kChunkBytes / sizeof(Block);
+    // Whole chunks, so that prefaulting the last one stays inside the table.
+    static constexpr std::size_t kTableBytes =
+        (detail::kMaxBlocks / kBlocksPerChunk + 1) * kChunkBytes;
 
     BlockTable& table_;
     std::uint8_t* arena_ = nullptr;
