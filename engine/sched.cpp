@@ -39,11 +39,12 @@ struct ActivityTimes {
 
 // Locks the record only for the copy, so callers never hold two records at once.
 ActivityTimes ReadTimes(Handle activity, int missingCode) {
-    const std::uint8_t* bytes = LockRecord(activity);
-    if (bytes == nullptr) InternalError(kModule, missingCode);
-    ActivityTimes times{PreferredBegin(bytes), Duration(bytes), Earliest(bytes), LatestEnd(bytes),
-                        Flags(bytes)};
-    UnlockRecord(activity);
+    ActivityTimes times;
+    const bool read = ReadRecord(activity, [&times](const std::uint8_t* bytes) {
+        times = {PreferredBegin(bytes), Duration(bytes), Earliest(bytes), LatestEnd(bytes),
+                 Flags(bytes)};
+    });
+    if (!read) InternalError(kModule, missingCode);
     return times;
 }
 
