@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
+# usage: bench/agenda_vs_peers.sh [--sizes "1000 5000 10000 20000 28000"] [--rounds N]
+#                                 [--runs N] [--today YYYY-MM-DD] [--instructions] [BUILD_DIR]
+#
 # Times `ov --agenda` against two terminal calendars, remind and calcurse, on the same data:
 # the benchmarks' data files (bench/datafile_generator.h) of several sizes, exported for the
 # calendars by export_peers, whose events are checked to be the same as the agenda's on every
 # day of the thirty timed. Whole-process wall times from hyperfine, in rounds that change the
 # order of the commands; peak memory from /usr/bin/time; with --instructions, instruction
-# counts from valgrind, which do not move with the machine's load.
-#
-#   bench/agenda_vs_peers.sh [--sizes "1000 5000 10000 20000 28000"] [--rounds N] [--runs N]
-#                            [--today YYYY-MM-DD] [--instructions] [BUILD_DIR]
+# counts from valgrind, which do not move with the machine's load. BUILD_DIR is build unless
+# given.
 #
 # Needs remind, calcurse and hyperfine (Debian packages, installed here when missing) and,
 # with --instructions, valgrind. Every program runs with TZ=UTC.
 set -euo pipefail
 
-usage() { sed -n '2,13s/^# \{0,1\}//p' "$0"; }
+usage() { sed -n '2,15s/^# \{0,1\}//p' "$0"; }
 
 sizes="1000 5000 10000 20000 28000"
 rounds=5
@@ -23,7 +24,7 @@ instructions=false
 build=""
 while [[ $# -gt 0 ]]; do
     case $1 in
-        --help) usage; exit 0 ;;
+        -h | --help) usage; exit 0 ;;
         --sizes) sizes=$2; shift 2 ;;
         --rounds) rounds=$2; shift 2 ;;
         --runs) runs=$2; shift 2 ;;

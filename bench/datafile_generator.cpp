@@ -78,7 +78,8 @@ bool Occurs(const test::RuleImage& rule, std::uint16_t day) {
         case 2:
             return (rule.weekdays & (1 << Weekday(day))) != 0 && since / 7 % rule.interval == 0;
         case 4:
-            if ((rule.daySet & 0x80000000u) == 0) return (rule.daySet & (1u << (date.day - 1))) != 0;
+            if ((rule.daySet & 0x80000000u) == 0)
+                return (rule.daySet & (1u << (date.day - 1))) != 0;
             return WeekOfMonth(date.day) <= 4 &&
                    (rule.daySet & (1u << ((WeekOfMonth(date.day) - 1) * 7 + Weekday(day)))) != 0;
         default: {
@@ -97,7 +98,7 @@ class Generator {
             task.activity.title = Numbered("Task ", t);
             task.activity.flags = Task;
             task.activity.duration = static_cast<std::uint16_t>(15 + t % 60);
-            task.activity.earliest = 421;   // 7:00
+            task.activity.earliest = 421;    // 7:00
             task.activity.latestEnd = 1321;  // 22:00
             task.rule = RuleFor(t, static_cast<std::uint16_t>(today_ - kRulesStart));
             image_.tasks.push_back(std::move(task));

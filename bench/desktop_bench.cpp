@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include "bench/bench_runner.h"
 #include "bench/store_builder.h"
 #include "engine/sched.h"
 #include "foundation/clock.h"
@@ -11,6 +12,7 @@
 #include "resources/ov_resources.h"
 #include "shell/mainwnd.h"
 #include "shell/paint.h"
+#include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/state.h"
 #include "wsys/menu.h"
@@ -28,6 +30,7 @@ LocalTime TimeAt(int minuteOfDay) {
 }
 
 FixedClock clock(TimeAt(At(9, 0)));
+wsys::WindowHandle mainWindow = 0;
 
 // The main window with the single view of today, made once for every run.
 void OpenMainWindow() {
@@ -38,20 +41,21 @@ void OpenMainWindow() {
     RegisterSchedulerResources();
     wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});
     wsys::RegisterClass(wsys::WindowClass{kScheduleClass, ScheduleWindowProc});
-    DisplayedDay = Today;
+    ResetView();
+    CurrentView().DisplayedDay = Today;
     wsys::CreateParams params;
     params.className = kMainClass;
     params.title = kMainTitle;
     params.menu = wsys::LoadMenu("OrvandelMenu");
-    MainWindow = wsys::CreateWindow(params);
-    wsys::ShowWindow(MainWindow, wsys::ShowCommand::Show);
+    mainWindow = wsys::CreateWindow(params);
+    wsys::ShowWindow(mainWindow, wsys::ShowCommand::Show);
     wsys::ProcessUntilIdle();
 }
 
 // One tick and what it leads to: the timer message and the paints it asks for.
 [[gnu::noinline]] void Tick(int minute) {
     clock.Set(TimeAt(minute));
-    wsys::SendMessage(MainWindow, wsys::MessageKind::Timer, kMinuteTimer, 0);
+    wsys::SendMessage(mainWindow, wsys::MessageKind::Timer, kMinuteTimer, 0);
     wsys::ProcessUntilIdle();
 }
 
@@ -60,7 +64,7 @@ void OpenMainWindow() {
 void BM_MinuteTick(benchmark::State& state) {
     FreshStore();
     DayWithEntries(kToday, static_cast<int>(state.range(0)));
-    wsys::InvalidateWindow(MainWindow, true);
+    wsys::InvalidateWindow(mainWindow, true);
     wsys::ProcessUntilIdle();
     int tick = 0;
     for (auto _ : state)
@@ -77,8 +81,5 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     ov::bench::OpenMainWindow();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return ov::bench::RunBenchmarks(argc, argv);
 }

@@ -1,6 +1,6 @@
 // Writes the activities and rules of a data file for two terminal calendars, so that the
 // scheduler's agenda can be timed against theirs on the same data:
-//   export_peers TIMEDATA.PAK OUTDIR   ->  OUTDIR/calcurse/apts and OUTDIR/reminders
+//   export_peers DATA_FILE OUTPUT_DIR  ->  OUTPUT_DIR/calcurse/apts and OUTPUT_DIR/reminders
 // Every day gets the same events in all three programs. Tasks begin at 8:00 there (the
 // scheduler floats them); one-off activities and changed occurrences begin where the data file
 // last placed them. A rule that either calendar cannot express ends the export with status 1.
@@ -19,14 +19,16 @@
 #include "store/records.h"
 #include "store/state.h"
 #include "store/utilacts.h"
+#include "tools/toolargs.h"
 
 namespace {
 
 using namespace ov;
 
 constexpr const char* kUsage =
-    "usage: export_peers TIMEDATA.PAK OUTDIR\n"
-    "Writes the file's activities and rules as OUTDIR/calcurse/apts and OUTDIR/reminders.\n";
+    "usage: export_peers DATA_FILE OUTPUT_DIR\n"
+    "Writes the activities of DATA_FILE for two terminal calendars: OUTPUT_DIR/calcurse/apts\n"
+    "and OUTPUT_DIR/reminders. A rule that either calendar cannot express ends it with 1.\n";
 constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 std::string Slashed(DayNumber day) {
@@ -157,7 +159,9 @@ struct Peers {
     // Weeks are counted from the first day; on one weekday that is every n weeks from the
     // first occurrence.
     void WeeklyTask(const Rule& rule) {
-        const auto onDay = [&](DayNumber day) { return (rule.weekdays & (1 << Weekday(day))) != 0; };
+        const auto onDay = [&](DayNumber day) {
+            return (rule.weekdays & (1 << Weekday(day))) != 0;
+        };
         const DayNumber start = FirstDayThat(rule, onDay);
         if (rule.interval > 1) {
             if ((rule.weekdays & (rule.weekdays - 1)) != 0) Refuse(rule.title);
@@ -183,7 +187,9 @@ struct Peers {
         for (int bit = 0; bit < (byWeekday ? 28 : 31); ++bit) {
             if ((rule.daySet & (1u << bit)) == 0) continue;
             if (!byWeekday) {
-                const auto onDate = [&](DayNumber day) { return DayNumberToDate(day).day == bit + 1; };
+                const auto onDate = [&](DayNumber day) {
+                    return DayNumberToDate(day).day == bit + 1;
+                };
                 RemindItem(rule, std::to_string(bit + 1) + " FROM " + Dashed(rule.first));
                 CalcurseItem(rule, FirstDayThat(rule, onDate), "1M");
                 continue;
@@ -196,7 +202,8 @@ struct Peers {
             RemindItem(rule, std::string(kDayNames[w]) + " " + std::to_string((k - 1) * 7 + 1) +
                                  " FROM " + Dashed(rule.first));
             // calcurse names the k-th weekday w of a month as w + 7k.
-            CalcurseItem(rule, FirstDayThat(rule, onKthWeekday), "1M w" + std::to_string(w + 7 * k));
+            CalcurseItem(rule, FirstDayThat(rule, onKthWeekday),
+                         "1M w" + std::to_string(w + 7 * k));
         }
     }
 };
@@ -204,16 +211,10 @@ struct Peers {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::string(argv[1]) == "--help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (argc != 3) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    std::string file = argv[1];
-    std::filesystem::create_directories(std::string(argv[2]) + "/calcurse");
+    const std::vector<std::string> arguments = ov::tools::ToolArguments(argc, argv, 2, kUsage);
+    const std::string& file = arguments[0];
+    const std::string& outputDirectory = arguments[1];
+    std::filesystem::create_directories(outputDirectory + "/calcurse");
     Status status = 0;
     ConnectEngine();
     InitialiseStore(status);
@@ -223,8 +224,8 @@ int main(int argc, char** argv) {
                        "."};
     if (LoadDataFile(status, locate) == 0) return 1;
 
-    Peers peers{std::ofstream(std::string(argv[2]) + "/calcurse/apts"),
-                std::ofstream(std::string(argv[2]) + "/reminders")};
+    Peers peers{std::ofstream(outputDirectory + "/calcurse/apts"),
+                std::ofstream(outputDirectory + "/reminders")};
     for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link))
         peers.Task(LinkItem(link));
     for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {

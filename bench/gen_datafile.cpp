@@ -10,10 +10,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: gen_datafile [--activities N] [--today YYYY-MM-DD] PATH\n"
-    "Writes a data file of about N activities (20000 unless given), saved on the given day\n"
-    "(Monday 20 July 2026 unless given), holding every day up to it and the weekdays of\n"
-    "the six weeks after it.\n";
+    "usage: gen_datafile [--activities N] [--today YYYY-MM-DD] OUTPUT\n"
+    "Writes to OUTPUT a data file of about N activities (20000 unless given), saved on the\n"
+    "given day (Monday 20 July 2026 unless given), holding every day up to it and the weekdays\n"
+    "of the six weeks after it.\n";
 
 bool ReadCount(const char* text, int& count) {
     char* end = nullptr;
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const bool valued = i + 1 < argc;
-        if (argument == "--help") {
+        if (argument == "--help" || argument == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
         }

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
-// How the data files are found: by DOS-style name, the way the platform's file open searches.
+#include "foundation/filesearch.h"
+
+// How the loader finds the data files: by DOS-style name, the way the platform's file open
+// searches.
 namespace ov {
 
 struct FileLocator {
@@ -15,11 +18,8 @@ struct FileLocator {
     std::string homeDirectory;
 };
 
-// Searches the directories in order, matching names without regard to case; the first
-// directory is the home directory.
+// Searches the directories in order with FindInDirectories; the first directory is the home
+// directory.
 FileLocator SearchDirectories(std::vector<std::string> directories);
-
-// `directory` joined with `name`.
-std::string PathInDirectory(const std::string& directory, const std::string& name);
 
 }  // namespace ov

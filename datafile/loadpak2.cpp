@@ -11,6 +11,7 @@
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
@@ -165,7 +166,7 @@ int ConvertVersion1(std::span<const std::uint8_t> file, Status& status) {
     if (version == 1)
         SetDefaultAssumptions();
     else if (version != 2)
-        InternalError("loadpak2", 211);
+        InternalError(modules::kLoadpak2, 211);
     WriteWord(DataHeader.data(), kConversionDayOffset, Today);
     WriteWord(DataHeader.data(), kCreatorRevisionOffset, version == 1 ? 100 : 120);
     if (reader.Take(kOldSettingsSize) == nullptr) FailConversion();

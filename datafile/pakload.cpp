@@ -11,6 +11,7 @@
 #include "datafile/loadpak2.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
@@ -188,7 +189,7 @@ LoadedTask& Loader::TaskById(std::uint16_t id) {
     auto found =
         std::lower_bound(tasks_.begin(), tasks_.end(), id,
                          [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
-    if (found == tasks_.end() || found->id != id) InternalError("pakload", 60);
+    if (found == tasks_.end() || found->id != id) InternalError(modules::kPakload, 60);
     return *found;
 }
 
@@ -205,7 +206,7 @@ void Loader::ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule) {
         RequireThat(reader_.TakeWord(stored) && stored > previous);
         previous = stored;
         SetLinkItem(xentry, sample_ ? Shifted(stored) : stored);
-        if (InsertLinkAfter(xentry, last) == 0) InternalError("pakload", 203);
+        if (InsertLinkAfter(xentry, last) == 0) InternalError(modules::kPakload, 203);
         last = xentry;
         loaded.xentries.push_back(xentry);
     }
@@ -217,7 +218,7 @@ int Loader::ReadTask() {
     Handle task = AllocGlobal(status_, kActivitySize);
     if (task == 0) FailLoading("Unable to load data. 01");
     std::uint8_t* record = GlobalLock(task);
-    if (record == nullptr) InternalError("pakload", 164);
+    if (record == nullptr) InternalError(modules::kPakload, 164);
     const std::uint8_t* stored = reader_.Take(kActivitySize);
     RequireThat(stored != nullptr);
     std::memcpy(record, stored, kActivitySize);
@@ -257,7 +258,7 @@ int Loader::ReadTask() {
         InsertLinkAfter(link, lastTask_);
         lastTask_ = link;
     } else {
-        InsertByTitle(TaskChain, link, "beta");
+        InsertByTitle(TaskChain, link, modules::kBeta);
     }
     tasks_.push_back(std::move(loaded));
     return ListActivity(task, kTaskSlot) ? 1 : 0;
@@ -289,9 +290,9 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     if (title == 0) FailLoading("Unable to load data. 10");
     SetNameHandle(record, title);
     if ((flags & Exception) != 0) AttachException(entry, record, day);
-    if (GlobalUnlock(activity) != 0) InternalError("pakload", 290);
+    if (GlobalUnlock(activity) != 0) InternalError(modules::kPakload, 290);
     SetEntryActivity(entry, activity);
-    if (InsertLinkAfter(entry, after) == 0) InternalError("pakload", 292);
+    if (InsertLinkAfter(entry, after) == 0) InternalError(modules::kPakload, 292);
     return ListActivity(activity, day) ? 1 : 0;
 }
 
@@ -308,7 +309,7 @@ int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber d
     loaded.lastTermWithOccurrence = termNumber_;
     RequireThat(FindXentry(loaded, day) == 0);
     SetEntryActivity(entry, loaded.task);
-    if (InsertLinkAfter(entry, after) == 0) InternalError("pakload", 263);
+    if (InsertLinkAfter(entry, after) == 0) InternalError(modules::kPakload, 263);
     SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + 1));
     return 1;
 }
@@ -390,7 +391,7 @@ int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& stat
 }
 
 int LoadDataFile(Status& status, const FileLocator& locate) {
-    if (LoadedFlag == 1) InternalError("pakload", 88);
+    if (LoadedFlag == 1) InternalError(modules::kPakload, 88);
     std::optional<std::string> path = locate.find(std::string(kDataFileName));
     DataFilePath = path ? *path : PathInDirectory(locate.homeDirectory, std::string(kDataFileName));
     bool sample = !path;

@@ -10,6 +10,7 @@
 #include "datafile/pakload.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
@@ -55,10 +56,10 @@ void AppendExceptionDays(Image& out, LocalRef head, std::uint16_t count) {
     LocalRef xentry = head;
     for (std::uint16_t i = 0; i < count; ++i) {
         xentry = LinkNext(xentry);
-        if (xentry == 0) InternalError("paksave", 108);
+        if (xentry == 0) InternalError(modules::kPaksave, 108);
         AppendWord(out, LinkItem(xentry));
     }
-    if (LinkNext(xentry) != 0) InternalError("paksave", 121);
+    if (LinkNext(xentry) != 0) InternalError(modules::kPaksave, 121);
 }
 
 // A task is identified in the file by the handle of its activity record, the one record that
@@ -82,19 +83,19 @@ void AppendTasks(Image& out) {
     LocalRef link = TaskChain;
     for (std::uint16_t i = 0; i < TaskCount(); ++i) {
         link = LinkNext(link);
-        if (link == 0) InternalError("paksave", 78);
+        if (link == 0) InternalError(modules::kPaksave, 78);
         AppendTask(out, LinkItem(link));
     }
-    if (LinkNext(link) != 0) InternalError("paksave", 134);
+    if (LinkNext(link) != 0) InternalError(modules::kPaksave, 134);
 }
 
 void AppendEntry(Image& out, LocalRef entry) {
     Handle activity = EntryActivity(entry);
     const std::uint8_t* bytes = GlobalLock(activity);
-    if (bytes == nullptr) InternalError("paksave", 163);
+    if (bytes == nullptr) InternalError(modules::kPaksave, 163);
     ActivityBytes record;
     std::memcpy(record.data(), bytes, record.size());
-    if (GlobalUnlock(activity) != 0) InternalError("paksave", 170);
+    if (GlobalUnlock(activity) != 0) InternalError(modules::kPaksave, 170);
 
     bool occurrence = (Flags(record.data()) & Task) != 0;
     AppendWord(out, occurrence ? activity : 0);
@@ -113,10 +114,10 @@ void AppendTerm(Image& out, LocalRef term) {
     LocalRef entry = TermEntries(term);
     for (std::uint16_t i = 0; i < TermEntryCount(term); ++i) {
         entry = LinkNext(entry);
-        if (entry == 0) InternalError("paksave", 157);
+        if (entry == 0) InternalError(modules::kPaksave, 157);
         AppendEntry(out, entry);
     }
-    if (LinkNext(entry) != 0) InternalError("paksave", 202);
+    if (LinkNext(entry) != 0) InternalError(modules::kPaksave, 202);
 }
 
 void AppendTerms(Image& out) {
@@ -124,10 +125,10 @@ void AppendTerms(Image& out) {
     LocalRef link = TermChain;
     for (std::uint16_t i = 0; i < count; ++i) {
         link = LinkNext(link);
-        if (link == 0) InternalError("paksave", 142);
+        if (link == 0) InternalError(modules::kPaksave, 142);
         AppendTerm(out, LinkItem(link));
     }
-    if (LinkNext(link) != 0) InternalError("paksave", 212);
+    if (LinkNext(link) != 0) InternalError(modules::kPaksave, 212);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
@@ -19,7 +20,7 @@
 namespace ov {
 namespace {
 
-constexpr const char* kModule = "betasche";
+constexpr std::string_view kModule = modules::kBetasche;
 
 // The first code when the stored occurrence count is above the recount, the second when it
 // is below.
@@ -32,8 +33,7 @@ void ChangeOccurrenceCount(LocalRef term, int change, unsigned recount, int abov
 }
 
 void ChangeOccurrenceCount(LocalRef term, int change, int aboveCode, int belowCode) {
-    ChangeOccurrenceCount(term, change, CountOccurrences(TermEntries(term)), aboveCode,
-                          belowCode);
+    ChangeOccurrenceCount(term, change, CountOccurrences(TermEntries(term)), aboveCode, belowCode);
 }
 
 DayNumber DayOfTerm(LocalRef term, int zeroCode) {

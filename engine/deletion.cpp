@@ -6,6 +6,7 @@
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/util.h"
 #include "store/beta.h"
@@ -18,7 +19,7 @@
 namespace ov {
 namespace {
 
-constexpr const char* kModule = "task";
+constexpr std::string_view kModule = modules::kTask;
 
 // The day whose occurrence an exception replaces; 0 when the record gives no address, which
 // FreeActivity then reports.

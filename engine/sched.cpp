@@ -8,6 +8,7 @@
 #include "foundation/dates.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
@@ -20,7 +21,7 @@
 namespace ov {
 namespace {
 
-constexpr const char* kModule = "sched";
+constexpr std::string_view kModule = modules::kSched;
 constexpr int kLatestEndOfNight = 1801;  // 30:00, 06:00 the next morning
 constexpr int kNoBegin = 32767;
 

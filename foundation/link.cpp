@@ -1,6 +1,7 @@
 #include "foundation/link.h"
 
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/record.h"
 #include "foundation/report.h"
 
@@ -15,8 +16,8 @@ LocalRef CreateChain(Status& status) {
 }
 
 int InsertLinkAfter(LocalRef newLink, LocalRef existing) {
-    if (newLink == 0) InternalError("link", 71);
-    if (existing == 0) InternalError("link", 74);
+    if (newLink == 0) InternalError(modules::kLink, 71);
+    if (existing == 0) InternalError(modules::kLink, 74);
     LocalRef following = LinkNext(existing);
     if (following != 0) SetLinkPrevious(following, newLink);
     SetLinkNext(newLink, following);
@@ -26,25 +27,27 @@ int InsertLinkAfter(LocalRef newLink, LocalRef existing) {
 }
 
 int UnlinkLink(LocalRef link) {
-    if (link == 0) InternalError("link", 120);
+    if (link == 0) InternalError(modules::kLink, 120);
     LocalRef previous = LinkPrevious(link);
-    if (previous == 0) InternalError("link", 123);
+    if (previous == 0) InternalError(modules::kLink, 123);
     LocalRef next = LinkNext(link);
     if (next == 0) {
         SetLinkNext(previous, 0);
         return 1;
     }
-    if (LocalBytes(previous) == nullptr || LocalBytes(next) == nullptr) InternalError("link", 138);
+    if (LocalBytes(previous) == nullptr || LocalBytes(next) == nullptr)
+        InternalError(modules::kLink, 138);
     SetLinkPrevious(next, previous);
     SetLinkNext(previous, next);
     return 1;
 }
 
 int SwapWithNextLink(LocalRef first, LocalRef second) {
-    if (first == 0) InternalError("task", 337);
-    if (second == 0) InternalError("task", 339);
-    if (LinkPrevious(first) == 0) InternalError("task", 341);
-    if (LinkNext(first) != second || LinkPrevious(second) != first) InternalError("task", 343);
+    if (first == 0) InternalError(modules::kTask, 337);
+    if (second == 0) InternalError(modules::kTask, 339);
+    if (LinkPrevious(first) == 0) InternalError(modules::kTask, 341);
+    if (LinkNext(first) != second || LinkPrevious(second) != first)
+        InternalError(modules::kTask, 343);
     LocalRef before = LinkPrevious(first);
     LocalRef after = LinkNext(second);
     SetLinkNext(before, second);
@@ -57,19 +60,21 @@ int SwapWithNextLink(LocalRef first, LocalRef second) {
 }
 
 LocalRef FindChainHead(LocalRef link) {
-    if (link == 0) InternalError("link", 53);
-    while (LinkPrevious(link) != 0) link = LinkPrevious(link);
+    if (link == 0) InternalError(modules::kLink, 53);
+    while (LinkPrevious(link) != 0)
+        link = LinkPrevious(link);
     return link;
 }
 
 unsigned CountLinks(LocalRef link) {
     unsigned count = 0;
-    for (; link != 0; link = LinkNext(link)) ++count;
+    for (; link != 0; link = LinkNext(link))
+        ++count;
     return count;
 }
 
 int FreeChainLinks(LocalRef link) {
-    if (link == 0) InternalError("link", 36);
+    if (link == 0) InternalError(modules::kLink, 36);
     while (LinkNext(link) != 0) {
         LocalRef left = link;
         link = LinkNext(link);
@@ -82,8 +87,10 @@ int FreeChainLinks(LocalRef link) {
 int ValidateChain(LocalRef head) {
     if (head == 0) return 0;
     LocalRef link = head;
-    while (LinkNext(link) != 0) link = LinkNext(link);
-    while (LinkPrevious(link) != 0) link = LinkPrevious(link);
+    while (LinkNext(link) != 0)
+        link = LinkNext(link);
+    while (LinkPrevious(link) != 0)
+        link = LinkPrevious(link);
     return link == head ? 1 : 0;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "foundation/modules.h"
 #include "foundation/report.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -55,7 +56,8 @@ constexpr std::array<std::uint8_t, 13> kClassOfEighths = [] {
     std::array<std::uint8_t, 13> classes{};
     for (std::size_t eighths = 0; eighths < classes.size(); ++eighths) {
         std::uint8_t c = 0;
-        while (kSlotSizes[c] < eighths * 8) ++c;
+        while (kSlotSizes[c] < eighths * 8)
+            ++c;
         classes[eighths] = c;
     }
     return classes;
@@ -303,7 +305,7 @@ LocalRef AllocLocal(Status& status, std::size_t size) {
 
 int FreeLocal(LocalRef block) {
     if (block == 0) return 0;
-    if (!localHeap.Release(block)) InternalError("mem", 116);
+    if (!localHeap.Release(block)) InternalError(modules::kMem, 116);
     return 1;
 }
 
@@ -322,7 +324,7 @@ Handle ReallocGlobal(Status& status, Handle handle, std::uint32_t size, unsigned
 
 int FreeGlobal(Handle handle) {
     if (handle == 0) return 0;
-    if (!globalHeap.Release(handle)) InternalError("mem", 84);
+    if (!globalHeap.Release(handle)) InternalError(modules::kMem, 84);
     return 1;
 }
 

@@ -16,7 +16,8 @@ inline void WriteWord(std::uint8_t* bytes, std::size_t offset, std::uint16_t val
 }
 
 inline std::uint32_t ReadLong(const std::uint8_t* bytes, std::size_t offset) {
-    return ReadWord(bytes, offset) | (static_cast<std::uint32_t>(ReadWord(bytes, offset + 2)) << 16);
+    return ReadWord(bytes, offset) |
+           (static_cast<std::uint32_t>(ReadWord(bytes, offset + 2)) << 16);
 }
 
 inline void WriteLong(std::uint8_t* bytes, std::size_t offset, std::uint32_t value) {

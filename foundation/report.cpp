@@ -32,17 +32,22 @@ int ShowNoMemory(std::string_view text) {
                 false);
 }
 
-int ShowWarning(std::string_view text) { return Show(text, kCaption, BoxIcon::Warning, true); }
+int ShowWarning(std::string_view text) {
+    return Show(text, kCaption, BoxIcon::Warning, true);
+}
 
 int ShowInformation(std::string_view text) {
     return Show(text, kCaption, BoxIcon::Information, true);
 }
 
-int ShowFatal(std::string_view text) { return Show(text, kFatalCaption, BoxIcon::Warning, true); }
+int ShowFatal(std::string_view text) {
+    return Show(text, kFatalCaption, BoxIcon::Warning, true);
+}
 
 std::string InternalErrorText(std::string_view module, int number) {
     std::string code;
-    for (char c : module) code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char c : module)
+        code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return std::string(kInternalErrorMessage) + " " + std::to_string(kRevision) + "-" + code +
            std::to_string(number);
 }

@@ -8,9 +8,12 @@ namespace ov {
 
 BoxAnswer DefaultAnswer(const MessageBoxRequest& box) {
     switch (box.buttons) {
-        case BoxButtons::Ok: return BoxAnswer::Ok;
-        case BoxButtons::OkCancel: return box.defaultButton == 2 ? BoxAnswer::Cancel : BoxAnswer::Ok;
-        case BoxButtons::YesNo: return box.defaultButton == 2 ? BoxAnswer::No : BoxAnswer::Yes;
+        case BoxButtons::Ok:
+            return BoxAnswer::Ok;
+        case BoxButtons::OkCancel:
+            return box.defaultButton == 2 ? BoxAnswer::Cancel : BoxAnswer::Ok;
+        case BoxButtons::YesNo:
+            return box.defaultButton == 2 ? BoxAnswer::No : BoxAnswer::Yes;
         case BoxButtons::YesNoCancel:
             return box.defaultButton == 3   ? BoxAnswer::Cancel
                    : box.defaultButton == 2 ? BoxAnswer::No
@@ -23,7 +26,7 @@ namespace {
 
 // Without a window system: boxes are written to standard error and take their default answer.
 class ConsoleInterface : public UserInterface {
-public:
+  public:
     BoxAnswer ShowMessageBox(const MessageBoxRequest& box) override {
         std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
         return DefaultAnswer(box);
@@ -35,7 +38,7 @@ public:
 };
 
 class NoViews : public ViewHooks {
-public:
+  public:
     void RepaintActivityRows(Handle, DayNumber) override {}
     bool IsDayShown(DayNumber) override { return false; }
     void ActivityListLinkRemoved(LocalRef) override {}
@@ -52,11 +55,17 @@ void InstallUserInterface(UserInterface* ui) {
     installedInterface = ui != nullptr ? ui : &consoleInterface;
 }
 
-UserInterface& UI() { return *installedInterface; }
+UserInterface& UI() {
+    return *installedInterface;
+}
 
-void InstallViewHooks(ViewHooks* hooks) { installedViews = hooks != nullptr ? hooks : &noViews; }
+void InstallViewHooks(ViewHooks* hooks) {
+    installedViews = hooks != nullptr ? hooks : &noViews;
+}
 
-ViewHooks& Views() { return *installedViews; }
+ViewHooks& Views() {
+    return *installedViews;
+}
 
 void EndProgram(int code) {
     installedInterface->EndProgram(code);

@@ -25,7 +25,7 @@ struct MessageBoxRequest {
 BoxAnswer DefaultAnswer(const MessageBoxRequest& box);
 
 class UserInterface {
-public:
+  public:
     virtual ~UserInterface() = default;
     virtual BoxAnswer ShowMessageBox(const MessageBoxRequest& box) = 0;
     virtual void Beep() = 0;
@@ -39,7 +39,7 @@ public:
 
 // The views' side of the store and engine: repaint requests and questions about windows.
 class ViewHooks {
-public:
+  public:
     virtual ~ViewHooks() = default;
     // Redraw the rows of one activity on one day (day 0: on every shown day).
     virtual void RepaintActivityRows(Handle activity, DayNumber day) = 0;

@@ -1,6 +1,7 @@
 #include "foundation/util.h"
 
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 
 namespace ov {
@@ -15,15 +16,15 @@ int UnlockRecord(Handle record) {
 }
 
 std::uint8_t* LockRule(Handle rule) {
-    if (rule == 0) InternalError("beta", 237);
+    if (rule == 0) InternalError(modules::kBeta, 237);
     std::uint8_t* bytes = GlobalLock(rule);
-    if (bytes == nullptr) InternalError("beta", 241);
+    if (bytes == nullptr) InternalError(modules::kBeta, 241);
     return bytes;
 }
 
 int UnlockRule(Handle rule) {
-    if (rule == 0) InternalError("beta", 267);
-    if (GlobalUnlock(rule) != 0) InternalError("beta", 271);
+    if (rule == 0) InternalError(modules::kBeta, 267);
+    if (GlobalUnlock(rule) != 0) InternalError(modules::kBeta, 271);
     return 0;
 }
 

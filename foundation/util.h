@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/types.h"
 
@@ -12,13 +13,13 @@ namespace ov {
 
 namespace detail {
 inline std::uint8_t* LockRecordChecked(Handle record) {
-    if (record == 0) InternalError("util", 116);
-    if (GlobalLockCount(record) != 0) InternalError("util", 125);
+    if (record == 0) InternalError(modules::kUtil, 116);
+    if (GlobalLockCount(record) != 0) InternalError(modules::kUtil, 125);
     return GlobalLock(record);
 }
 inline void UnlockRecordChecked(Handle record) {
-    if (record == 0) InternalError("util", 249);
-    if (GlobalUnlock(record) != 0) InternalError("util", 251);
+    if (record == 0) InternalError(modules::kUtil, 249);
+    if (GlobalUnlock(record) != 0) InternalError(modules::kUtil, 251);
 }
 }  // namespace detail
 

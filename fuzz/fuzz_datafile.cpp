@@ -18,7 +18,7 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/today.h"
-#include "foundation/ui.h"
+#include "fuzz/fuzz_ui.h"
 #include "store/beta.h"
 #include "store/records.h"
 #include "store/state.h"
@@ -28,22 +28,12 @@
 
 namespace {
 
-struct ProgramEnded {};
-
-class FuzzInterface : public ov::UserInterface {
-  public:
-    ov::BoxAnswer ShowMessageBox(const ov::MessageBoxRequest& box) override {
-        return ov::DefaultAnswer(box);
-    }
-    void Beep() override {}
-    int ShowWaitCursor() override { return 0; }
-    void RestoreCursor(int) override {}
-    void EndProgram(int) override { throw ProgramEnded{}; }
-};
+using ov::fuzz::FuzzInterface;
+using ov::fuzz::ProgramEnded;
 
 // What the program does with a loaded store before and around its first save.
 void UseTheStore() {
-    ov::ValidateTerminalChain();
+    ov::ValidateTermChainOrder();
     for (ov::LocalRef link = ov::LinkNext(ov::TaskChain); link != 0; link = ov::LinkNext(link)) {
         ov::Handle task = ov::LinkItem(link);
         ov::OccursOn(task, ov::Today);
@@ -51,7 +41,7 @@ void UseTheStore() {
         ov::GlobalUnlock(task);
         ov::LocalRef exceptions = ov::RuleExceptions(ov::GlobalLock(rule));
         ov::GlobalUnlock(rule);
-        if (exceptions != 0) ov::ValidateXlist(exceptions);
+        if (exceptions != 0) ov::ValidateExceptionListOrder(exceptions);
     }
     for (ov::LocalRef link = ov::LinkNext(ov::TermChain); link != 0; link = ov::LinkNext(link))
         ov::RetimeDay(ov::TermEntries(ov::LinkItem(link)));

@@ -14,7 +14,7 @@ namespace {
 
 // The number of windows (radio buttons 402..407 under the labels 2..7) and the weekdays (check
 // boxes 16..21 and 15 under the labels Monday..Sunday: box 15 + w is weekday w).
-void RegisterWeekGlanceDialog() {
+wsys::DialogTemplate WeekGlanceDialog() {
     std::vector<wsys::ControlTemplate> controls{
         Control(ControlKind::GroupBox, -1, "Number of Windows", 9, 2, 81, 45),
     };
@@ -36,24 +36,30 @@ void RegisterWeekGlanceDialog() {
     }
     controls.push_back(Control(ControlKind::DefaultButton, 1, "OK", 13, 118, 32, 18));
     controls.push_back(Control(ControlKind::Button, 2, "Cancel", 55, 118, 34, 18));
-    wsys::RegisterDialogTemplate(
-        wsys::DialogTemplate{"WkGlance", wsys::Rect{109, 26, 109 + 104, 26 + 152}, "", controls});
+    return wsys::DialogTemplate{"WkGlance", wsys::Rect{109, 26, 109 + 104, 26 + 152}, "", controls};
 }
 
 }  // namespace
 
-void RegisterSchedulerDialogs() {
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
-        "AboutBox",
-        wsys::Rect{30, 28, 30 + 170, 28 + 100},
-        "",
-        {
-            Control(ControlKind::CentredLabel, -1, "Orvandel", 0, 8, 170, 8),
-            Control(ControlKind::CentredLabel, -1, "Version 2.0", 0, 20, 170, 8),
-            Control(ControlKind::DefaultButton, 1, "Ok", 67, 81, 36, 14),
+std::vector<wsys::DialogTemplate> SchedulerDialogTemplates() {
+    return {
+        wsys::DialogTemplate{
+            "AboutBox",
+            wsys::Rect{30, 28, 30 + 170, 28 + 100},
+            "",
+            {
+                Control(ControlKind::CentredLabel, -1, "Orvandel", 0, 8, 170, 8),
+                Control(ControlKind::CentredLabel, -1, "Version 2.0", 0, 20, 170, 8),
+                Control(ControlKind::DefaultButton, 1, "Ok", 67, 81, 36, 14),
+            },
         },
-    });
-    RegisterWeekGlanceDialog();
+        WeekGlanceDialog(),
+    };
+}
+
+void RegisterSchedulerDialogs() {
+    for (const wsys::DialogTemplate& dialog : SchedulerDialogTemplates())
+        wsys::RegisterDialogTemplate(dialog);
 }
 
 }  // namespace ov

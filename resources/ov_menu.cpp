@@ -1,12 +1,22 @@
+#include "resources/commands.h"
 #include "resources/ov_resources.h"
-
 #include "wsys/menu.h"
 
 namespace ov {
+namespace {
 
-using wsys::MenuItem;
 using wsys::MenuPopup;
 using wsys::MenuSeparator;
+
+wsys::MenuItemTemplate Item(const char* text, Command command) {
+    return wsys::MenuItem(text, CommandNumber(command));
+}
+
+wsys::MenuItemTemplate GreyedItem(const char* text, Command command) {
+    return wsys::MenuItem(text, CommandNumber(command), false, true);
+}
+
+}  // namespace
 
 // The menu bar of the scheduler's main window. The Juggle popup must stay the fourth entry:
 // the list views grey it by position.
@@ -16,66 +26,67 @@ void RegisterSchedulerMenu() {
         {
             MenuPopup("&File",
                       {
-                          MenuItem("&Print today's schedule", 4),
-                          MenuItem("Prin&t selected schedule", 3),
+                          Item("&Print today's schedule", Command::PrintTodaysSchedule),
+                          Item("Prin&t selected schedule", Command::PrintSelectedSchedule),
                           MenuSeparator(),
-                          MenuItem("E&xit", 25),
-                          MenuItem("A&bout Orvandel...", 26),
+                          Item("E&xit", Command::Exit),
+                          Item("A&bout Orvandel...", Command::About),
                       }),
             MenuPopup("&Edit",
                       {
-                          MenuItem("&Insert New Activity\tInsert", 20),
-                          MenuItem("&Refine Selected Activity\tEnter", 19),
-                          MenuItem("&Delete Selected Activity\tDelete", 21),
+                          Item("&Insert New Activity\tInsert", Command::InsertActivity),
+                          Item("&Refine Selected Activity\tEnter", Command::RefineActivity),
+                          Item("&Delete Selected Activity\tDelete", Command::DeleteActivity),
                           MenuSeparator(),
-                          MenuItem("&Mark Event Completed\tSpaceBar", 55),
-                          MenuItem("&Fix Event Time\tF2", 53),
-                          MenuItem("&Highlight Activity\tF3", 54),
+                          Item("&Mark Event Completed\tSpaceBar", Command::MarkEventCompleted),
+                          Item("&Fix Event Time\tF2", Command::FixEventTime),
+                          Item("&Highlight Activity\tF3", Command::HighlightActivity),
                       }),
             MenuPopup("&Select",
                       {
-                          MenuItem("Prior event\tUp", 7),
-                          MenuItem("Next event\tDown", 8),
-                          MenuItem("Prior schedule\tLeft", 6),
-                          MenuItem("Next schedule\tRight", 5),
-                          MenuItem("Prior page\tPageUp", 27),
-                          MenuItem("Next page\tPageDn", 28),
-                          MenuItem("Today\tHome", 24),
-                          MenuItem("Prior day\t-", 18),
-                          MenuItem("Next day\t+", 17),
-                          MenuItem("Prior week\tF7", 13),
-                          MenuItem("Next week\tF8", 14),
-                          MenuItem("Specific &Date...\tF9", 52),
+                          Item("Prior event\tUp", Command::PriorEvent),
+                          Item("Next event\tDown", Command::NextEvent),
+                          Item("Prior schedule\tLeft", Command::PriorSchedule),
+                          Item("Next schedule\tRight", Command::NextSchedule),
+                          Item("Prior page\tPageUp", Command::PriorPage),
+                          Item("Next page\tPageDn", Command::NextPage),
+                          Item("Today\tHome", Command::ShowToday),
+                          Item("Prior day\t-", Command::PriorDay),
+                          Item("Next day\t+", Command::NextDay),
+                          Item("Prior week\tF7", Command::PriorWeek),
+                          Item("Next week\tF8", Command::NextWeek),
+                          Item("Specific &Date...\tF9", Command::SpecificDate),
                       }),
-            MenuPopup("&Juggle",
-                      {
-                          MenuItem("Move event earlier in day\tCtrl+Up", 11),
-                          MenuItem("Move event later in day\tCtrl+Down", 12),
-                          MenuItem("Move event prior schedule\tCtrl+Left", 10),
-                          MenuItem("Move event next schedule\tCtrl+Right", 9),
-                          MenuItem("Move event prior week\tCtrl+F7", 15),
-                          MenuItem("Move event next week\tCtrl+F8", 16),
-                      }),
+            MenuPopup(
+                "&Juggle",
+                {
+                    Item("Move event earlier in day\tCtrl+Up", Command::MoveEventEarlier),
+                    Item("Move event later in day\tCtrl+Down", Command::MoveEventLater),
+                    Item("Move event prior schedule\tCtrl+Left", Command::MoveEventPriorSchedule),
+                    Item("Move event next schedule\tCtrl+Right", Command::MoveEventNextSchedule),
+                    Item("Move event prior week\tCtrl+F7", Command::MoveEventPriorWeek),
+                    Item("Move event next week\tCtrl+F8", Command::MoveEventNextWeek),
+                }),
             MenuPopup("Sche&dules",
                       {
-                          MenuItem("&Single schedule", 31),
-                          MenuItem("&Multiple schedules", 32),
-                          MenuItem("&Activities list", 33),
-                          MenuItem("&Week at a Glance...", 35),
+                          Item("&Single schedule", Command::SingleSchedule),
+                          Item("&Multiple schedules", Command::MultipleSchedules),
+                          Item("&Activities list", Command::ActivitiesList),
+                          Item("&Week at a Glance...", Command::WeekAtAGlance),
                           MenuSeparator(),
-                          MenuItem("Number of schedules", 41, false, true),
-                          MenuItem("&2", 43),
-                          MenuItem("&3", 44),
-                          MenuItem("&4", 45),
-                          MenuItem("&5", 46),
-                          MenuItem("&6", 47),
-                          MenuItem("&7", 48),
+                          GreyedItem("Number of schedules", Command::NumberOfSchedules),
+                          Item("&2", ScheduleCountCommand(2)),
+                          Item("&3", ScheduleCountCommand(3)),
+                          Item("&4", ScheduleCountCommand(4)),
+                          Item("&5", ScheduleCountCommand(5)),
+                          Item("&6", ScheduleCountCommand(6)),
+                          Item("&7", ScheduleCountCommand(7)),
                       }),
-            MenuItem("&Notebook", 62),
-            MenuItem("&Calendar", 51),
+            Item("&Notebook", Command::Notebook),
+            Item("&Calendar", Command::Calendar),
             MenuPopup("&Options",
                       {
-                          MenuItem("Se&t Defaults...", 61),
+                          Item("Se&t Defaults...", Command::SetDefaults),
                       }),
         },
     });

@@ -2,9 +2,10 @@
 
 #include "datafile/paksave.h"
 #include "foundation/today.h"
+#include "printing/print.h"
 #include "shell/face.h"
 #include "shell/hooks.h"
-#include "shell/mainwnd.h"
+#include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/records.h"
 #include "store/task.h"
@@ -17,66 +18,84 @@
 namespace ov {
 namespace {
 
+bool InWeekView() {
+    return CurrentView().ViewMode == ViewKind::Week;
+}
+
 // The displayed day becomes `day`, in the selected window.
 void Display(DayNumber day) {
-    DisplayedDay = day;
+    CurrentView().DisplayedDay = day;
     if (const wsys::WindowHandle window = SelectedScheduleWindow(); window != 0)
         ShowDay(window, day);
 }
 
-// Steps the displayed day: the week view re-flows its set, the others show the new day.
-void StepDays(int weekStep, int days) {
-    if (ViewMode == kWeekView) {
-        DisplayedDay = StepWeekSet(weekStep);
-    } else {
-        Display(static_cast<DayNumber>(DisplayedDay + days));
-    }
-}
-
 void NextDay() {
-    if (DisplayedDay > kLastDay - 1) {
+    ViewState& view = CurrentView();
+    if (view.DisplayedDay > kLastDay - 1) {
         wsys::MessageBeep();
-        return;
+    } else if (InWeekView()) {
+        view.DisplayedDay = StepWeekSetToNextDay();
+    } else {
+        Display(static_cast<DayNumber>(view.DisplayedDay + 1));
     }
-    StepDays(1, 1);
 }
 
 void PriorDay() {
-    if (DisplayedDay <= kFirstNavigableDay) {
+    ViewState& view = CurrentView();
+    if (view.DisplayedDay <= kFirstNavigableDay) {
         wsys::MessageBeep();
-        return;
+    } else if (InWeekView()) {
+        view.DisplayedDay = StepWeekSetToPriorDay();
+    } else {
+        Display(static_cast<DayNumber>(view.DisplayedDay - 1));
     }
-    StepDays(-1, -1);
 }
 
-// Moves the selection to the window `offset` away; 0 when there is none.
+// The week steps end at once, without the common tail, beyond the day limits.
+bool StepWeek(Command command) {
+    ViewState& view = CurrentView();
+    const int days = command == Command::PriorWeek ? -7 : 7;
+    const int day = view.DisplayedDay + days;
+    if (days < 0 ? day < kFirstNavigableDay : day > kLastDay) return false;
+    if (InWeekView()) {
+        view.DisplayedDay = StepWeekSetByDays(days);
+    } else {
+        Display(static_cast<DayNumber>(day));
+    }
+    return true;
+}
+
+// Moves the selection to the window `offset` away; false when there is none.
 bool SelectNeighbourWindow(int offset) {
-    const int index = SelectedScheduleIndex + offset;
-    if (index < 0 || index >= ShownScheduleCount) return false;
+    ViewState& view = CurrentView();
+    const int index = view.SelectedScheduleIndex + offset;
+    if (index < 0 || index >= view.ShownScheduleCount) return false;
     const wsys::WindowHandle old = SelectedScheduleWindow();
-    SelectedScheduleIndex = index;
-    DisplayedDay = CurrentSet->slots[static_cast<std::size_t>(index)].day;
+    view.SelectedScheduleIndex = index;
+    view.DisplayedDay = view.CurrentSet().slots[static_cast<std::size_t>(index)].day;
     wsys::SendMessage(old, wsys::MessageKind::Paint);
     wsys::SendMessage(SelectedScheduleWindow(), wsys::MessageKind::Paint);
     return true;
 }
 
 void GoToToday() {
-    if (ViewMode == kWeekView) {
-        DisplayedDay = StepWeekSet(0);
-    } else if (DisplayedDay != Today) {
+    ViewState& view = CurrentView();
+    if (InWeekView()) {
+        view.DisplayedDay = StepWeekSetToToday();
+    } else if (view.DisplayedDay != Today) {
         Display(Today);
     }
 }
 
 void GoToFirstDayWithEntries() {
-    if (ViewMode == kWeekView || TermCount() == 0) return;
+    if (InWeekView() || TermCount() == 0) return;
     const DayNumber first = FirstDayWithEntries();
-    if (first != DisplayedDay) Display(first);
+    if (first != CurrentView().DisplayedDay) Display(first);
 }
 
-void ScrollGivenWindow(int command, std::intptr_t window) {
-    ScrollSchedule(static_cast<wsys::WindowHandle>(window), command == 29 ? kPageUp : kPageDown, 0);
+void ScrollPage(wsys::WindowHandle window, Command command) {
+    const bool back = command == Command::PriorPage || command == Command::PriorPageOfWindow;
+    ScrollSchedule(window, back ? kPageUp : kPageDown, 0);
 }
 
 // After every command: an exception that no longer differs from its task becomes a plain
@@ -86,103 +105,99 @@ void CommonTail() {
     if (selected != 0 && (ActivityFlags(EntryActivity(selected)) & Exception) != 0 &&
         ExceptionMatchesTask(selected) == 1)
         RevertException(selected);
-    if (CalendarWindow() != 0) UpdateCalendar(DisplayedDay);
+    if (CalendarWindow() != 0) UpdateCalendar(CurrentView().DisplayedDay);
 }
 
 // The commands of this dispatcher; false for a number it does not know.
-bool Dispatch(int command, std::intptr_t lParam) {
+bool Dispatch(const wsys::Message& message, Command command) {
     switch (command) {
-        case 5:
+        case Command::PrintSelectedSchedule:
+            if (CurrentView().DisplayedDay != 0)
+                PrintDay(message.window, CurrentView().DisplayedDay);
+            return true;
+        case Command::PrintTodaysSchedule:
+            PrintDay(message.window, Today);
+            return true;
+        case Command::NextSchedule:
             if (!SelectNeighbourWindow(1)) NextDay();
             return true;
-        case 6:
+        case Command::PriorSchedule:
             if (!SelectNeighbourWindow(-1)) PriorDay();
             return true;
-        case 7:
-        case 8:
+        case Command::PriorEvent:
+        case Command::NextEvent:
             MoveSelection(command);
             return true;
-        case 11:
-        case 12:
+        case Command::MoveEventEarlier:
+        case Command::MoveEventLater:
             if (MoveEntryInDay(command) == 1) ChangeFlag = 1;
             return true;
-        case 17:
+        case Command::NextDay:
             NextDay();
             return true;
-        case 18:
+        case Command::PriorDay:
             PriorDay();
             return true;
-        case 24:
+        case Command::ShowToday:
             GoToToday();
             return true;
-        case 27:
-        case 28:
-            ScrollSchedule(SelectedScheduleWindow(), command == 27 ? kPageUp : kPageDown, 0);
+        case Command::PriorPage:
+        case Command::NextPage:
+            ScrollPage(SelectedScheduleWindow(), command);
             return true;
-        case 29:
-        case 30:
-            ScrollGivenWindow(command, lParam);
+        case Command::PriorPageOfWindow:
+        case Command::NextPageOfWindow:
+            ScrollPage(static_cast<wsys::WindowHandle>(message.lParam), command);
             return true;
-        case 31:
-        case 32:
-        case 33:
-        case 34:
-        case 35:
-        case 43:
-        case 44:
-        case 45:
-        case 46:
-        case 47:
-        case 48:
-            ViewCommand(MainWindow, command);
-            return true;
-        case 40:
+        case Command::FirstDayWithEntries:
             GoToFirstDayWithEntries();
             return true;
-        case 56:
+        case Command::RepaintSelectedSchedule:
             if (SelectedScheduleWindow() != 0)
                 wsys::InvalidateWindow(SelectedScheduleWindow(), true);
             return true;
         default:
-            return false;
+            if (!IsViewCommand(command)) return false;
+            ViewCommand(message.window, command);
+            return true;
     }
-}
-
-// The week steps end at once, without the common tail, beyond the day limits.
-bool WeekStepAllowed(int command) {
-    const int day = DisplayedDay + (command == 13 ? -7 : 7);
-    return command == 13 ? day >= kFirstNavigableDay : day <= kLastDay;
 }
 
 }  // namespace
 
-int ListCommand(int command, Status&) {
+LocalRef SelectedEntry() {
+    const DayNumber day = CurrentView().DisplayedDay;
+    const LocalRef term = day != 0 ? FindTerm(day) : 0;
+    return term != 0 ? TermSelectedEntry(term) : 0;
+}
+
+int ListCommand(Command command, Status&) {
     switch (command) {
-        case 7:
-        case 8:
+        case Command::PriorEvent:
+        case Command::NextEvent:
             MoveListSelection(command);
             return 1;
-        case 5:
-        case 6:
-        case 24:
-        case 53:
-        case 54:
-        case 55:
+        case Command::NextSchedule:
+        case Command::PriorSchedule:
+        case Command::ShowToday:
+        case Command::FixEventTime:
+        case Command::HighlightActivity:
+        case Command::MarkEventCompleted:
             return 1;
         default:
-            return command >= 9 && command <= 18 ? 1 : 0;
+            return command >= Command::MoveEventNextSchedule && command <= Command::PriorDay ? 1
+                                                                                             : 0;
     }
 }
 
 std::intptr_t ScheduleCommand(const wsys::Message& message) {
-    const int command = static_cast<int>(message.wParam);
+    const auto command = static_cast<Command>(message.wParam);
     Status status = 0;
-    if (ViewMode == kListView && ListCommand(command, status) == 1) return 1;
+    if (CurrentView().ViewMode == ViewKind::List && ListCommand(command, status) == 1) return 1;
     if (status != 0) return 0;
-    if (command == 13 || command == 14) {
-        if (!WeekStepAllowed(command)) return 1;
-        StepDays(command == 13 ? -7 : 7, command == 13 ? -7 : 7);
-    } else if (!Dispatch(command, message.lParam)) {
+    if (command == Command::PriorWeek || command == Command::NextWeek) {
+        if (!StepWeek(command)) return 1;
+    } else if (!Dispatch(message, command)) {
         return wsys::DefWindowProc(message);
     }
     CommonTail();

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/types.h"
+#include "resources/commands.h"
 #include "wsys/types.h"
 
 // The schedule commands that the main window hands on: moving between days and schedules,
@@ -12,8 +13,11 @@ namespace ov {
 
 inline constexpr DayNumber kFirstNavigableDay = 2300;
 
+// The command message of the main window: its window, the number in wParam.
 std::intptr_t ScheduleCommand(const wsys::Message& message);
 // The activities list's own handling; 1 when the command ends there (handled or ignored).
-int ListCommand(int command, Status& status);
+int ListCommand(Command command, Status& status);
+// The selected entry of the displayed day, or 0.
+LocalRef SelectedEntry();
 
 }  // namespace ov

@@ -3,9 +3,10 @@
 #include "engine/sched.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "shell/paint.h"
-#include "shell/winds.h"
+#include "shell/viewstate.h"
 #include "store/records.h"
 #include "store/term.h"
 #include "wsys/msgbox.h"
@@ -15,8 +16,7 @@ namespace ov {
 namespace {
 
 bool CacheHoldsFreeRow(const ScheduleSlot& slot, int index) {
-    return index >= 0 && index < kCacheSize &&
-           slot.lineCache[static_cast<std::size_t>(index)] == -1;
+    return slot.lineCache.Holds(index, LineCache::kFreeTime);
 }
 
 void ScrollBy(ScheduleSlot& slot, wsys::WindowHandle window, int lines) {
@@ -48,13 +48,14 @@ int Beep() {
 
 }  // namespace
 
-void MoveSelection(int command) {
-    if (command != 7 && command != 8) InternalError("face", 120);
+void MoveSelection(Command command) {
+    if (command != Command::PriorEvent && command != Command::NextEvent)
+        InternalError(modules::kFace, 120);
     const wsys::WindowHandle window = SelectedScheduleWindow();
-    const LocalRef term = window != 0 ? FindTerm(DisplayedDay) : 0;
+    const LocalRef term = window != 0 ? FindTerm(CurrentView().DisplayedDay) : 0;
     if (term == 0 || TermSelectedEntry(term) == 0) return;
     ScheduleSlot& slot = SlotOfWindow(window);
-    if (command == 8) {
+    if (command == Command::NextEvent) {
         SelectNext(term, TermSelectedEntry(term), slot, window);
     } else {
         SelectPrior(term, TermSelectedEntry(term), slot, window);
@@ -62,36 +63,39 @@ void MoveSelection(int command) {
     wsys::SendMessage(window, wsys::MessageKind::Paint);
 }
 
-void MoveListSelection(int command) {
-    const LocalRef selected = ListCursor.selectedLink;
+void MoveListSelection(Command command) {
+    ListNumbers& numbers = CurrentView().ListState;
+    ListSelection& cursor = CurrentView().ListCursor;
+    const LocalRef selected = cursor.selectedLink;
     const wsys::WindowHandle window = SelectedScheduleWindow();
     if (selected == 0 || window == 0) return;
-    const int line = ListState.selectedLine;
-    if (command == 8) {
+    const int line = numbers.selectedLine;
+    if (command == Command::NextEvent) {
         if (LinkNext(selected) == 0) return;
-        ListCursor.selectedLink = LinkNext(selected);
-        if (line > ListState.top + ListState.rows - 1) {
-            ++ListState.top;
+        cursor.selectedLink = LinkNext(selected);
+        if (line > numbers.top + numbers.rows - 1) {
+            ++numbers.top;
             wsys::InvalidateWindow(window, true);
         }
     } else {
         const LocalRef candidate = LinkPrevious(selected);
         if (LinkPrevious(candidate) == 0) return;
-        ListCursor.selectedLink = candidate;
-        if (line - 2 < ListState.top) {
-            --ListState.top;
+        cursor.selectedLink = candidate;
+        if (line - 2 < numbers.top) {
+            --numbers.top;
             wsys::InvalidateWindow(window, true);
         }
     }
     wsys::SendMessage(window, wsys::MessageKind::Paint);
 }
 
-int MoveEntryInDay(int command) {
-    const LocalRef term = DisplayedDay != 0 ? FindTerm(DisplayedDay) : 0;
+int MoveEntryInDay(Command command) {
+    const DayNumber day = CurrentView().DisplayedDay;
+    const LocalRef term = day != 0 ? FindTerm(day) : 0;
     const LocalRef selected = term != 0 ? TermSelectedEntry(term) : 0;
     if (selected == 0) return Beep();
     LocalRef other = 0;
-    if (command == 11) {
+    if (command == Command::MoveEventEarlier) {
         other = LinkPrevious(selected);
         if (other == 0 || LinkPrevious(other) == 0) return Beep();
         if (SwapAdjacentEntries(other, selected) == 0) RetimeDay(TermEntries(term));
@@ -108,10 +112,11 @@ int MoveEntryInDay(int command) {
 
 void ScrollSchedule(wsys::WindowHandle window, int code, int position) {
     if (!IsShownScheduleWindow(window)) return;
-    std::int16_t* top = &ListState.top;
-    int rows = ListState.rows;
-    int lineCount = ListCursor.lineCount;
-    if (ViewMode != kListView) {
+    ViewState& view = CurrentView();
+    std::int16_t* top = &view.ListState.top;
+    int rows = view.ListState.rows;
+    int lineCount = view.ListCursor.lineCount;
+    if (view.ViewMode != ViewKind::List) {
         ScheduleSlot& slot = SlotOfWindow(window);
         const DayNumber day = DayOfWindow(window);
         const LocalRef term = day != 0 ? FindTerm(day) : 0;

@@ -1,16 +1,17 @@
 #pragma once
 
+#include "resources/commands.h"
 #include "wsys/types.h"
 
 // Steps inside the shown schedules: the selection to the prior or next event or list item,
 // the selected event earlier or later in its day, and scrolling.
 namespace ov {
 
-// Commands 7 (prior) and 8 (next).
-void MoveSelection(int command);
-void MoveListSelection(int command);
-// Commands 11 (earlier) and 12 (later); 1 when the event moved, 0 after a beep.
-int MoveEntryInDay(int command);
+// Commands PriorEvent and NextEvent; any other is a fault.
+void MoveSelection(Command command);
+void MoveListSelection(Command command);
+// Commands MoveEventEarlier and MoveEventLater; 1 when the event moved, 0 after a beep.
+int MoveEntryInDay(Command command);
 
 enum ScrollCode {
     kLineUp = 0,

@@ -34,32 +34,46 @@ using wsys::MessageKind;
 constexpr std::size_t kMaxPrefix = 30;
 
 void CheckViewItems(wsys::WindowHandle window) {
+    ViewState& view = CurrentView();
     wsys::MenuHandle menu = wsys::GetMenu(window);
-    if (ViewMode == 0) ViewMode = kSingleView;
-    wsys::CheckMenuItem(menu, ViewMode, true);
-    if (ScheduleCount == 0) ScheduleCount = 2;
-    wsys::CheckMenuItem(menu, ScheduleCount + 41, true);
+    if (view.ViewMode == ViewKind::NotChosen) view.ViewMode = ViewKind::Single;
+    wsys::CheckMenuItem(menu, MenuItemOf(view.ViewMode), true);
+    if (view.ScheduleCount == 0) view.ScheduleCount = 2;
+    wsys::CheckMenuItem(menu, CommandNumber(ScheduleCountCommand(view.ScheduleCount)), true);
 }
 
 void OnCreate(wsys::WindowHandle window) {
     wsys::MenuHandle system = wsys::GetSystemMenu(window);
     wsys::AppendMenuItem(system, wsys::MenuSeparator());
-    wsys::AppendMenuItem(system, wsys::MenuItem("About", kAboutCommand));
+    wsys::AppendMenuItem(system,
+                         wsys::MenuItem("About", CommandNumber(Command::AboutFromSystemMenu)));
     CheckViewItems(window);
     ArmMinuteTimer(window);
+}
+
+// The clock's font: bold when the time fits the icon as it is drawn, centred at x = `centre`,
+// else the normal weight. DejaVu Sans is wider for its height than the old clock font: where
+// even the normal weight overflows, the font narrows until the time fits. Its height is a
+// third of the clock, so that the three lines never overlap.
+wsys::Font ClockFont(int width, int height, int centre, int iconWidth) {
+    const int room = 2 * std::min(centre, iconWidth - centre);
+    wsys::Font font;
+    font.width = width / 5;
+    font.height = height / 3;
+    font.weight = 700;
+    auto fits = [&] { return wsys::MeasureText(font, "12:22").width <= room; };
+    if (!fits()) font.weight = 400;
+    while (!fits() && font.width > 1)
+        --font.width;
+    return font;
 }
 
 // The clock of the minimised window: time, weekday and day of the month in three lines.
 void PaintClock(wsys::PaintSurface& surface) {
     const int width = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconWidth) * 1.1);
     const int height = static_cast<int>(wsys::GetSystemMetric(wsys::Metric::IconHeight) * 1.1);
-    // The font's height is a third of the clock, so that the three lines never overlap: the
-    // desktop's fonts are taller for their width than the original clock font was.
-    wsys::Font font;
-    font.width = width / 5;
-    font.height = height / 3;
-    font.weight = 700;
-    if (wsys::MeasureText(font, "12:22").width > width) font.weight = 400;
+    const wsys::Font font =
+        ClockFont(width, height, width / 2, wsys::GetClientRect(surface.Window()).Width());
 
     surface.SetTextColor(wsys::GetSysColor(wsys::SystemColor::WindowText));
     surface.SetBkColor(wsys::GetSysColor(wsys::SystemColor::WindowBackground));
@@ -108,7 +122,8 @@ void OnTick(wsys::WindowHandle window) {
     MinuteRefresh(minute);
     ScanAlarms(Today, minute, kBeginAlarms);
     ScanAlarms(Today, minute, kEndAlarms);
-    if (ChangeFlag != 0) wsys::PostMessage(window, MessageKind::Command, 1);
+    if (ChangeFlag != 0)
+        wsys::PostMessage(window, MessageKind::Command, CommandNumber(Command::Save));
 }
 
 void OnTimeChange(wsys::WindowHandle window) {
@@ -132,33 +147,34 @@ void ShowCalendar(wsys::WindowHandle window) {
         wsys::FlashWindow(calendar);
         return;
     }
-    if (CalendarRect.IsEmpty()) CalendarRect = ComputeCalendarRect();
-    OpenCalendar(window, CalendarRect);
+    wsys::Rect& place = CurrentView().CalendarRect;
+    if (place.IsEmpty()) place = ComputeCalendarRect();
+    OpenCalendar(window, place);
 }
 
 std::intptr_t OnCommand(const Message& message) {
     const wsys::WindowHandle window = message.window;
-    switch (message.wParam) {
-        case 1:
+    switch (static_cast<Command>(message.wParam)) {
+        case Command::Save:
             ChangeFlag = 1;
             SaveSequence();
             return 0;
-        case 25:
+        case Command::Exit:
             wsys::PostMessage(window, MessageKind::Close);
             return 0;
-        case 26:
+        case Command::About:
             ShowAboutBox(window);
             return 0;
-        case 51:
+        case Command::Calendar:
             ShowCalendar(window);
             return 0;
-        case 61:
+        case Command::SetDefaults:
             OpenDefaultsDialog(window);
             return 0;
-        case 62:
+        case Command::Notebook:
             StartNotebook(window);
             return 0;
-        case 60:
+        case Command::MinimizeAndSave:
             wsys::ShowWindow(window, wsys::ShowCommand::Minimize);
             SaveSequence();
             return 0;
@@ -197,7 +213,7 @@ std::intptr_t MainWindowProc(const Message& message) {
         case MessageKind::Command:
             return OnCommand(message);
         case MessageKind::SysCommand:
-            if (message.wParam == kAboutCommand) {
+            if (static_cast<Command>(message.wParam) == Command::AboutFromSystemMenu) {
                 ShowAboutBox(window);
                 return 0;
             }
@@ -229,14 +245,14 @@ bool FindWindowByTitlePrefix(wsys::WindowHandle start, const std::string& text) 
 }
 
 void MinuteRefresh(MinuteOfDay minute) {
-    // Every header counts its day from today: a new day (midnight, or a clock set to another
-    // date) redraws all of them.
-    static DayNumber refreshedDay = 0;
+    ViewState& view = CurrentView();
     Today = ReadToday();
     CurrentMinute = minute;
-    if (Today != refreshedDay) RepaintActivityRows(0, 0);
-    refreshedDay = Today;
-    if (ViewMode == kListView) {
+    // Every header counts its day from today: a new day (midnight, or a clock set to another
+    // date) redraws all of them.
+    if (Today != view.RefreshedDay) RepaintActivityRows(0, 0);
+    view.RefreshedDay = Today;
+    if (view.ViewMode == ViewKind::List) {
         SetListTitle(Today, CurrentMinute);
     } else {
         SetSchedulesTitle(Today, CurrentMinute);

@@ -10,13 +10,8 @@
 namespace ov {
 
 inline constexpr const char* kMainClass = "Orvandel 2.0";
-inline constexpr const char* kScheduleClass = "ScheduleClass";
 inline constexpr const char* kMainTitle = "Orvandel";
 inline constexpr unsigned kMinuteTimer = 1;
-inline constexpr int kAboutCommand = 100;
-
-inline wsys::WindowHandle MainWindow = 0;
-inline wsys::Rect CalendarRect{};
 
 std::intptr_t MainWindowProc(const wsys::Message& message);
 // Arms timer 1 for the next whole minute; 0 after the message when the window system refuses.

@@ -4,12 +4,12 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/rowtext.h"
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
-#include "shell/rowtext.h"
-#include "shell/winds.h"
+#include "shell/viewstate.h"
 #include "store/records.h"
 #include "store/term.h"
 #include "wsys/metrics.h"
@@ -20,34 +20,17 @@
 namespace ov {
 namespace {
 
-constexpr std::int32_t kFreeRow = -1;
-// A cache value that no handle has (handles are 16-bit and start at 1): the row counts as
-// changed.
-constexpr std::int32_t kChangedRow = -2;
+// The update region of an incremental paint request: a paint whose region is at most one pixel
+// high is told from a full one by that.
+constexpr wsys::Rect kIncrementalPaintRect{0, 0, 1, 1};
 // The time column is six units wide and must hold the widest time text.
 constexpr int kTimeColumns = 6;
 constexpr const char* kWidestTime = "12:30p ";
 constexpr const char* kNowMarker = ">";
 
-// The last header line drawn in each window, by slot index.
-std::array<std::string, 7> HeaderCache;
-
-bool CacheDiffers(const ScheduleSlot& slot, int index, std::int32_t value) {
-    return index < 0 || index >= kCacheSize ||
-           slot.lineCache[static_cast<std::size_t>(index)] != value;
-}
-
-void SetCache(ScheduleSlot& slot, int index, std::int32_t value) {
-    if (index >= 0 && index < kCacheSize) slot.lineCache[static_cast<std::size_t>(index)] = value;
-}
-
-bool FreeRowDiffers(const ScheduleSlot& slot, int index, const EntryRows& rows) {
-    return index >= kCacheSize ||
-           slot.freeRowCache[static_cast<std::size_t>(index)] != rows.freeRow;
-}
-
-void SetFreeRowCache(ScheduleSlot& slot, int index, const EntryRows& rows) {
-    if (index < kCacheSize) slot.freeRowCache[static_cast<std::size_t>(index)] = rows.freeRow;
+bool IsFullPaint(const wsys::PaintSurface& surface) {
+    return surface.HasUpdateRegion() &&
+           surface.UpdateRect().Height() > kIncrementalPaintRect.Height();
 }
 
 wsys::Font FontOf(RowFont font) {
@@ -115,12 +98,14 @@ void DrawFreeRow(const DayPaint& paint, const EntryRows& rows, int y) {
 }
 
 void DrawHeader(DayPaint& paint, std::size_t index) {
-    const std::string text = DayHeaderText(paint.day, paint.term, ShownScheduleCount >= 2);
-    if (paint.full || text != HeaderCache[index]) {
+    ViewState& view = CurrentView();
+    const DateStyle style = view.ShownScheduleCount >= 2 ? DateStyle::Short : DateStyle::Long;
+    const std::string text = DayHeaderText(paint.day, paint.term, style);
+    if (paint.full || text != view.HeaderCache[index]) {
         paint.EraseToScreenEdge(paint.leading);
         paint.surface.TextOut(paint.unit, paint.leading, text);
     }
-    HeaderCache[index] = text;
+    view.HeaderCache[index] = text;
 }
 
 // An incremental paint first takes away the highlight and the marker it drew last time.
@@ -153,7 +138,7 @@ LocalRef WalkAbove(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, 
             lastHadFreeRow = rows.hasFreeRow;
             if (rows.hasFreeRow) {
                 DrawFreeRow(paint, rows, paint.RowY(line + 1));
-                SetCache(slot, 1, kFreeRow);
+                slot.lineCache.Set(1, LineCache::kFreeTime);
             }
         } else {
             lastHadFreeRow = formatter.HasFreeRow(entry);
@@ -164,11 +149,11 @@ LocalRef WalkAbove(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, 
     // The head link before the day's first entry names the term, not an activity: a number
     // that an activity handle may share.
     if (lastHadFreeRow) {
-        slot.lineCache[0] = kFreeRow;
+        slot.lineCache.Set(0, LineCache::kFreeTime);
     } else if (entry != 0 && LinkPrevious(LinkPrevious(entry)) != 0) {
-        slot.lineCache[0] = EntryActivity(LinkPrevious(entry));
+        slot.lineCache.Set(0, EntryActivity(LinkPrevious(entry)));
     } else {
-        slot.lineCache[0] = 0;
+        slot.lineCache.Set(0, LineCache::kEmpty);
     }
     return entry;
 }
@@ -195,9 +180,9 @@ int PaintVisibleEntry(DayPaint& paint, DayRowFormatter& formatter, LocalRef entr
     ScheduleSlot& slot = paint.slot;
     const int index = line - slot.topLine + 1;
     const int y = paint.RowY(line);
-    const auto activity = static_cast<std::int32_t>(EntryActivity(entry));
-    const bool drawEntry = paint.InUpdate(y) || CacheDiffers(slot, index, activity);
-    SetCache(slot, index, activity);
+    const Handle activity = EntryActivity(entry);
+    const bool drawEntry = paint.InUpdate(y) || !slot.lineCache.Holds(index, activity);
+    slot.lineCache.Set(index, activity);
     const bool selected = IsSelected(paint, entry);
     if (selected) slot.selectedLine = static_cast<std::int16_t>(line);
     const EntryRows rows = formatter.Format(entry);
@@ -205,10 +190,11 @@ int PaintVisibleEntry(DayPaint& paint, DayRowFormatter& formatter, LocalRef entr
     if (rows.hasFreeRow && line + 1 <= paint.LastVisibleLine()) {
         // The free time starts where this entry ends: a redrawn entry redraws it too.
         if (drawEntry || paint.InUpdate(y + paint.rowHeight) ||
-            CacheDiffers(slot, index + 1, kFreeRow) || FreeRowDiffers(slot, index + 1, rows))
+            !slot.lineCache.Holds(index + 1, LineCache::kFreeTime) ||
+            !slot.lineCache.HoldsFreeText(index + 1, rows.freeRow))
             DrawFreeRow(paint, rows, y + paint.rowHeight);
-        SetCache(slot, index + 1, kFreeRow);
-        SetFreeRowCache(slot, index + 1, rows);
+        slot.lineCache.Set(index + 1, LineCache::kFreeTime);
+        slot.lineCache.SetFreeText(index + 1, rows.freeRow);
     }
     if (selected) paint.InvertLine(y);
     DrawNowMarker(paint, entry, rows, line);
@@ -220,10 +206,9 @@ int PaintVisibleEntry(DayPaint& paint, DayRowFormatter& formatter, LocalRef entr
 void EraseBelow(DayPaint& paint, int line) {
     ScheduleSlot& slot = paint.slot;
     for (int index = line - slot.topLine + 1; index <= slot.rows; ++index) {
-        const bool cached = index < kCacheSize;
-        if (cached && slot.lineCache[static_cast<std::size_t>(index)] == 0) break;
+        if (slot.lineCache.Holds(index, LineCache::kEmpty)) break;
         paint.EraseToScreenEdge(paint.RowY(slot.topLine + index - 1));
-        if (cached) slot.lineCache[static_cast<std::size_t>(index)] = 0;
+        slot.lineCache.Set(index, LineCache::kEmpty);
     }
 }
 
@@ -265,27 +250,12 @@ class ScheduleViews : public ViewHooks {
     void RepaintActivityRows(Handle activity, DayNumber day) override {
         ov::RepaintActivityRows(activity, day);
     }
-    bool IsDayShown(DayNumber day) override {
-        for (int i = 0; i < ShownScheduleCount; ++i) {
-            if (CurrentSet->slots[static_cast<std::size_t>(i)].day == day) return true;
-        }
-        return false;
-    }
+    bool IsDayShown(DayNumber day) override { return ov::IsDayShown(day); }
     void ActivityListLinkRemoved(LocalRef link) override {
-        if (ListCursor.selectedLink == link) ListCursor.selectedLink = 0;
+        ListSelection& cursor = CurrentView().ListCursor;
+        if (cursor.selectedLink == link) cursor.selectedLink = 0;
     }
 };
-
-void MarkActivityRows(ScheduleSlot& slot, Handle activity) {
-    for (int index = 0; index < kCacheSize; ++index) {
-        if (slot.lineCache[static_cast<std::size_t>(index)] != activity) continue;
-        slot.lineCache[static_cast<std::size_t>(index)] = kChangedRow;
-        for (int neighbour : {index - 1, index + 1}) {
-            if (!CacheDiffers(slot, neighbour, kFreeRow)) SetCache(slot, neighbour, kChangedRow);
-        }
-        return;
-    }
-}
 
 }  // namespace
 
@@ -309,6 +279,8 @@ int ColumnUnit(const wsys::TextMetrics& metrics) {
 void PaintDay(wsys::WindowHandle window) {
     int index = 0;
     ScheduleSlot& slot = SlotOfWindow(window, &index);
+    // Only today is retimed by the minute tick; every other day shown is retimed here, so that
+    // what a window shows is always computed afresh. The day gets its schedule when it has none.
     Status status = 0;
     const LocalRef chain = DayEntryChain(slot.day, status);
     if (chain != 0) RetimeDay(chain);
@@ -319,8 +291,8 @@ void PaintDay(wsys::WindowHandle window) {
     DayPaint paint{surface, slot};
     paint.day = slot.day;
     paint.term = FindTerm(slot.day);
-    paint.full = surface.HasUpdateRegion() && surface.UpdateRect().Height() > 1;
-    paint.selectedWindow = index == SelectedScheduleIndex;
+    paint.full = IsFullPaint(surface);
+    paint.selectedWindow = index == CurrentView().SelectedScheduleIndex;
     paint.unit = ColumnUnit(metrics);
     paint.rowHeight = metrics.height;
     paint.leading = metrics.externalLeading;
@@ -332,25 +304,31 @@ void PaintDay(wsys::WindowHandle window) {
     wsys::EndPaint(surface);
 }
 
+void RequestIncrementalPaint(wsys::WindowHandle window) {
+    wsys::InvalidateRect(window, kIncrementalPaintRect, false);
+}
+
 void RepaintActivityRows(Handle activity, DayNumber day) {
-    for (int i = 0; i < ShownScheduleCount; ++i) {
-        ScheduleSlot& slot = CurrentSet->slots[static_cast<std::size_t>(i)];
-        const wsys::WindowHandle window = ScheduleWindows[static_cast<std::size_t>(i)];
+    ViewState& view = CurrentView();
+    for (int i = 0; i < view.ShownScheduleCount; ++i) {
+        ScheduleSlot& slot = view.CurrentSet().slots[static_cast<std::size_t>(i)];
+        const wsys::WindowHandle window = view.ScheduleWindows[static_cast<std::size_t>(i)];
         if (window == 0 || (day != 0 && slot.day != day)) continue;
         if (activity == 0) {
             wsys::InvalidateWindow(window, true);
             continue;
         }
-        MarkActivityRows(slot, activity);
-        wsys::InvalidateRect(window, wsys::Rect{0, 0, 1, 1}, false);
+        slot.lineCache.MarkChanged(activity);
+        RequestIncrementalPaint(window);
     }
 }
 
 void RefreshToday() {
-    for (int i = 0; i < ShownScheduleCount; ++i) {
-        const wsys::WindowHandle window = ScheduleWindows[static_cast<std::size_t>(i)];
-        if (window != 0 && CurrentSet->slots[static_cast<std::size_t>(i)].day == Today)
-            wsys::InvalidateRect(window, wsys::Rect{0, 0, 1, 1}, false);
+    ViewState& view = CurrentView();
+    for (int i = 0; i < view.ShownScheduleCount; ++i) {
+        const wsys::WindowHandle window = view.ScheduleWindows[static_cast<std::size_t>(i)];
+        if (window != 0 && view.CurrentSet().slots[static_cast<std::size_t>(i)].day == Today)
+            RequestIncrementalPaint(window);
     }
 }
 

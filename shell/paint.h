@@ -5,11 +5,14 @@
 #include "wsys/types.h"
 
 // Drawing one day into a schedule window: the header line, the entry and free-time rows, the
-// highlight of the selected entry and the marker of the running event. Paints with an update
-// region taller than a pixel redraw everything; the others redraw only the rows that changed.
+// highlight of the selected entry and the marker of the running event. A full paint redraws
+// everything; an incremental paint redraws only the rows that changed.
 namespace ov {
 
 void PaintDay(wsys::WindowHandle window);
+// Asks the window for an incremental paint: the rows its line cache marks as changed, or that
+// show something else now, are redrawn, the others are left as they are.
+void RequestIncrementalPaint(wsys::WindowHandle window);
 // Makes the shown windows of `day` (every window for day 0) redraw the rows of the activity;
 // activity 0 repaints those windows whole.
 void RepaintActivityRows(Handle activity, DayNumber day);

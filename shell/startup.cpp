@@ -47,11 +47,12 @@ void ChooseOpeningView() {
     if (TermCount() == 0 || HeaderFirstSaveDay() == 0) return;
     DayNumber first = FirstDayWithEntries();
     if (first >= Today) return;
-    ScheduleCount = 2;
-    DaySet.slots[0].day = first;
-    DaySet.slots[1].day = Today;
-    DisplayedDay = first;
-    ViewMode = kMultipleView;
+    ViewState& view = CurrentView();
+    view.ScheduleCount = 2;
+    view.DaySet.slots[0].day = first;
+    view.DaySet.slots[1].day = Today;
+    view.DisplayedDay = first;
+    view.ViewMode = ViewKind::Multiple;
 }
 
 DataResult InitialiseData() {
@@ -64,16 +65,16 @@ DataResult InitialiseData() {
         SetDefaultAssumptions();
     }
     Today = ReadToday();
-    DisplayedDay = Today;
+    CurrentView().DisplayedDay = Today;
     if (CheckSystemDate() == 0) return DataResult::Refused;
     ChooseOpeningView();
     return DataResult::Ready;
 }
 
-int RunMessageLoop(wsys::AccelHandle accelerators) {
+int RunMessageLoop(wsys::WindowHandle mainWindow, wsys::AccelHandle accelerators) {
     wsys::Message message;
     while (wsys::GetMessage(message)) {
-        if (!wsys::TranslateAccelerator(MainWindow, accelerators, message)) {
+        if (!wsys::TranslateAccelerator(mainWindow, accelerators, message)) {
             wsys::TranslateMessage(message);
             wsys::DispatchMessage(message);
         }
@@ -81,8 +82,10 @@ int RunMessageLoop(wsys::AccelHandle accelerators) {
     return static_cast<int>(message.wParam);
 }
 
-int Failed(bool outOfMemory) {
-    if (outOfMemory) {
+enum class Failure { OutOfMemory, Other };
+
+int Failed(Failure failure) {
+    if (failure == Failure::OutOfMemory) {
         ShowInformation("Not Enough Memory to Initialize Orvandel");
     } else {
         ShowWarning("Unable to run Orvandel.");
@@ -105,7 +108,7 @@ int RunScheduler(int, char**) {
         case DataResult::Refused:
             return 0;
         case DataResult::OutOfMemory:
-            return Failed(true);
+            return Failed(Failure::OutOfMemory);
         case DataResult::Ready:
             break;
     }
@@ -116,18 +119,18 @@ int RunScheduler(int, char**) {
     params.title = kMainTitle;
     params.rect = wsys::Rect{wsys::kUseDefault, 0, wsys::kUseDefault, wsys::kUseDefault};
     params.menu = wsys::LoadMenu("OrvandelMenu");
-    MainWindow = wsys::CreateWindow(params);
-    if (MainWindow == 0) {
+    const wsys::WindowHandle mainWindow = wsys::CreateWindow(params);
+    if (mainWindow == 0) {
         ShowWarning("Main Window could not be created.");
-        return Failed(false);
+        return Failed(Failure::Other);
     }
-    wsys::SetWindowText(MainWindow, kMainTitle);
+    wsys::SetWindowText(mainWindow, kMainTitle);
 
     ScanAlarms(Today, CurrentMinute, kBeginAlarms);
     ScanAlarms(Today, CurrentMinute, kEndAlarms);
-    wsys::ShowWindow(MainWindow, wsys::ShowCommand::Show);
-    wsys::UpdateWindow(MainWindow);
-    return RunMessageLoop(accelerators);
+    wsys::ShowWindow(mainWindow, wsys::ShowCommand::Show);
+    wsys::UpdateWindow(mainWindow);
+    return RunMessageLoop(mainWindow, accelerators);
 }
 
 }  // namespace ov

@@ -1,16 +1,17 @@
 #include "shell/winds.h"
 
+#include <optional>
+
 #include "dialogs/wkglance.h"
 #include "engine/nextprio.h"
 #include "foundation/dates.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "shell/actlist.h"
 #include "shell/face.h"
-#include "shell/mainwnd.h"
 #include "shell/paint.h"
-#include "store/records.h"
-#include "store/term.h"
+#include "shell/viewstate.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/queue.h"
@@ -19,35 +20,35 @@
 namespace ov {
 namespace {
 
-// The commands that act on a day's events or step between days: greyed in the list views.
-constexpr int kDayCommands[] = {55, 53, 54, 6, 5, 24, 18, 17, 13, 14};
+constexpr Command kDayCommands[] = {
+    Command::MarkEventCompleted, Command::FixEventTime, Command::HighlightActivity,
+    Command::PriorSchedule,      Command::NextSchedule, Command::ShowToday,
+    Command::PriorDay,           Command::NextDay,      Command::PriorWeek,
+    Command::NextWeek,
+};
 constexpr int kJugglePosition = 3;
 
 void ClearViewNumbers(ScheduleSlot& slot) {
     slot = ScheduleSlot{slot.day};
 }
 
-void ClearLineCache(ScheduleSlot& slot) {
-    slot.lineCache.fill(0);
-    slot.freeRowCache.fill(std::string());
-}
-
 void RebuildHeaderStrip(wsys::WindowHandle mainWindow, const wsys::Rect& client) {
-    if (HeaderStrip != 0) wsys::DestroyWindow(HeaderStrip);
+    ViewState& view = CurrentView();
+    if (view.HeaderStrip != 0) wsys::DestroyWindow(view.HeaderStrip);
     wsys::CreateParams params;
     params.className = kScheduleClass;
     params.parent = mainWindow;
     params.childId = kHeaderStripId;
-    params.rect = wsys::Rect{0, 0, ClientWidth, client.Height()};
+    params.rect = wsys::Rect{0, 0, view.ClientWidth, client.Height()};
     params.visible = true;
     params.caption = true;
-    HeaderStrip = wsys::CreateWindow(params);
+    view.HeaderStrip = wsys::CreateWindow(params);
     SetSchedulesTitle(ReadToday(), ReadClockMinute());
 }
 
 void DestroyScheduleWindows() {
-    for (wsys::WindowHandle& window : ScheduleWindows) {
-        if (window != 0 && !wsys::DestroyWindow(window)) InternalError("paint", 160);
+    for (wsys::WindowHandle& window : CurrentView().ScheduleWindows) {
+        if (window != 0 && !wsys::DestroyWindow(window)) InternalError(modules::kPaint, 160);
         window = 0;
     }
 }
@@ -61,48 +62,51 @@ void CreateScheduleWindow(wsys::WindowHandle mainWindow, int index, const wsys::
     params.rect = rect;
     params.visible = true;
     params.border = border;
-    ScheduleWindows[static_cast<std::size_t>(index)] = wsys::CreateWindow(params);
+    CurrentView().ScheduleWindows[static_cast<std::size_t>(index)] = wsys::CreateWindow(params);
 }
 
 void LayOutSingle(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
-    CurrentSet = &DaySet;
+    ViewState& view = CurrentView();
+    view.showsWeekSet = false;
     CreateScheduleWindow(mainWindow, 0, area, wsys::Border::None);
-    ShownScheduleCount = 1;
-    SelectedScheduleIndex = 0;
-    DaySet.slots[0].day = DisplayedDay;
-    ClearLineCache(DaySet.slots[0]);
+    view.ShownScheduleCount = 1;
+    view.SelectedScheduleIndex = 0;
+    view.DaySet.slots[0].day = view.DisplayedDay;
+    view.DaySet.slots[0].lineCache.Clear();
 }
 
 void LayOutSideBySide(wsys::WindowHandle mainWindow, const wsys::Rect& area, int count) {
-    const std::vector<Span> spans = SideBySideSpans(ClientWidth, count);
+    const std::vector<Span> spans = SideBySideSpans(CurrentView().ClientWidth, count);
     for (int i = 0; i < count; ++i) {
         const Span& span = spans[static_cast<std::size_t>(i)];
         CreateScheduleWindow(mainWindow, i,
                              wsys::Rect{span.x, area.top - 1, span.x + span.width, area.bottom + 1},
                              wsys::Border::Thin);
     }
-    ShownScheduleCount = count;
+    CurrentView().ShownScheduleCount = count;
 }
 
 // After a rebuild the selection stays on the window of the displayed day; when no window shows
 // that day, the first window is selected and its day becomes the displayed day.
 void SelectWindowOfDisplayedDay() {
-    SelectedScheduleIndex = 0;
-    for (int i = 0; i < ShownScheduleCount; ++i) {
-        if (CurrentSet->slots[static_cast<std::size_t>(i)].day == DisplayedDay) {
-            SelectedScheduleIndex = i;
+    ViewState& view = CurrentView();
+    view.SelectedScheduleIndex = 0;
+    for (int i = 0; i < view.ShownScheduleCount; ++i) {
+        if (view.CurrentSet().slots[static_cast<std::size_t>(i)].day == view.DisplayedDay) {
+            view.SelectedScheduleIndex = i;
             return;
         }
     }
-    DisplayedDay = CurrentSet->slots[0].day;
+    view.DisplayedDay = view.CurrentSet().slots[0].day;
 }
 
 void LayOutMultiple(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
-    CurrentSet = &DaySet;
-    LayOutSideBySide(mainWindow, area, ScheduleCount);
-    DayNumber previous = static_cast<DayNumber>(DisplayedDay - 1);
-    for (int i = 0; i < ScheduleCount; ++i) {
-        ScheduleSlot& slot = DaySet.slots[static_cast<std::size_t>(i)];
+    ViewState& view = CurrentView();
+    view.showsWeekSet = false;
+    LayOutSideBySide(mainWindow, area, view.ScheduleCount);
+    DayNumber previous = static_cast<DayNumber>(view.DisplayedDay - 1);
+    for (int i = 0; i < view.ScheduleCount; ++i) {
+        ScheduleSlot& slot = view.DaySet.slots[static_cast<std::size_t>(i)];
         if (slot.day == 0) slot.day = static_cast<DayNumber>(previous + 1);
         previous = slot.day;
         ClearViewNumbers(slot);
@@ -111,52 +115,55 @@ void LayOutMultiple(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
 }
 
 void LayOutWeek(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
-    CurrentSet = &WeekSet;
+    ViewState& view = CurrentView();
+    ScheduleSet& week = view.WeekSet;
+    view.showsWeekSet = true;
     const int count = WeekWindowCount();
     LayOutSideBySide(mainWindow, area, count);
-    DayNumber day = static_cast<DayNumber>(DisplayedDay - 1);
+    DayNumber day = static_cast<DayNumber>(view.DisplayedDay - 1);
     for (int i = 0; i < count; ++i) {
-        ScheduleSlot& slot = WeekSet.slots[static_cast<std::size_t>(i)];
-        day = NextDayInWeekdaySet(WeekSet.weekdayMask, static_cast<DayNumber>(day + 1));
+        ScheduleSlot& slot = week.slots[static_cast<std::size_t>(i)];
+        day = NextDayInWeekdaySet(week.weekdayMask, static_cast<DayNumber>(day + 1));
         slot.day = day;
-        ClearLineCache(slot);
+        slot.lineCache.Clear();
     }
-    DisplayedDay = WeekSet.slots[0].day;
-    SelectedScheduleIndex = 0;
+    view.DisplayedDay = week.slots[0].day;
+    view.SelectedScheduleIndex = 0;
 }
 
 // Lays out the windows of the view; returns whether the day commands are available in it.
-bool LayOutView(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
-    switch (ViewMode) {
-        case kSingleView:
+DayCommands LayOutView(wsys::WindowHandle mainWindow, const wsys::Rect& area) {
+    ViewState& view = CurrentView();
+    switch (view.ViewMode) {
+        case ViewKind::Single:
             LayOutSingle(mainWindow, area);
-            return true;
-        case kMultipleView:
+            return DayCommands::Available;
+        case ViewKind::Multiple:
             LayOutMultiple(mainWindow, area);
-            return true;
-        case kListView:
-            ListCursor.selectedLink = 0;
+            return DayCommands::Available;
+        case ViewKind::List:
+            view.ListCursor.selectedLink = 0;
             LayOutSingle(mainWindow, area);
             SetListTitle(ReadToday(), ReadClockMinute());
-            return false;
-        case kEmptyView:
-            ShownScheduleCount = 0;
-            return false;
-        case kWeekView:
+            return DayCommands::Greyed;
+        case ViewKind::Empty:
+            view.ShownScheduleCount = 0;
+            return DayCommands::Greyed;
+        case ViewKind::Week:
             LayOutWeek(mainWindow, area);
-            return true;
+            return DayCommands::Available;
         default:
-            InternalError("paint", 230);
+            InternalError(modules::kPaint, 230);
     }
 }
 
 void OnSchedulePaint(const wsys::Message& message) {
     const wsys::WindowHandle window = message.window;
-    if (Today == 0 || window == HeaderStrip) {
+    if (Today == 0 || window == CurrentView().HeaderStrip) {
         wsys::DefWindowProc(message);
         return;
     }
-    if (ViewMode == kListView) {
+    if (CurrentView().ViewMode == ViewKind::List) {
         PaintActivitiesList(window);
     } else {
         PaintDay(window);
@@ -164,12 +171,34 @@ void OnSchedulePaint(const wsys::Message& message) {
     wsys::ValidateWindow(window);
 }
 
-void SwitchView(wsys::WindowHandle mainWindow, int view) {
+// The first opening proposes the working week, which stays even when the dialog is cancelled.
+void ChooseWeekSet(wsys::WindowHandle mainWindow) {
+    ScheduleSet& week = CurrentView().WeekSet;
+    if (week.weekdayMask == 0) week.weekdayMask = kWorkWeekdays;
+    const std::optional<WeekChoice> choice =
+        OpenWeekGlanceDialog(mainWindow, WeekChoice{week.count, week.weekdayMask});
+    if (!choice) return;
+    week.count = static_cast<std::uint8_t>(choice->count);
+    week.weekdayMask = choice->weekdayMask;
+}
+
+void SwitchView(wsys::WindowHandle mainWindow, ViewKind next) {
+    ViewState& view = CurrentView();
     const wsys::MenuHandle menu = wsys::GetMenu(mainWindow);
-    if (ViewMode != 0) wsys::CheckMenuItem(menu, ViewMode, false);
-    ViewMode = view;
-    wsys::CheckMenuItem(menu, view, true);
+    if (view.ViewMode != ViewKind::NotChosen)
+        wsys::CheckMenuItem(menu, MenuItemOf(view.ViewMode), false);
+    view.ViewMode = next;
+    wsys::CheckMenuItem(menu, MenuItemOf(next), true);
     wsys::InvalidateWindow(mainWindow, true);
+}
+
+void ChooseScheduleCount(wsys::WindowHandle mainWindow, Command command) {
+    ViewState& view = CurrentView();
+    const wsys::MenuHandle menu = wsys::GetMenu(mainWindow);
+    if (view.ScheduleCount != 0)
+        wsys::CheckMenuItem(menu, CommandNumber(ScheduleCountCommand(view.ScheduleCount)), false);
+    view.ScheduleCount = ScheduleCountOf(command);
+    wsys::CheckMenuItem(menu, CommandNumber(command), true);
 }
 
 }  // namespace
@@ -205,102 +234,88 @@ std::vector<Span> SideBySideSpans(int clientWidth, int count) {
 
 void BuildViews(wsys::WindowHandle mainWindow) {
     const wsys::Rect client = wsys::GetClientRect(mainWindow);
-    ClientWidth = client.Width();
+    CurrentView().ClientWidth = client.Width();
     RebuildHeaderStrip(mainWindow, client);
-    const wsys::Rect area{0, wsys::GetSystemMetric(wsys::Metric::CaptionHeight), ClientWidth,
-                          client.bottom};
+    const wsys::Rect area{0, wsys::GetSystemMetric(wsys::Metric::CaptionHeight),
+                          CurrentView().ClientWidth, client.bottom};
     DestroyScheduleWindows();
     SetViewCommandAvailability(mainWindow, LayOutView(mainWindow, area));
     wsys::ValidateWindow(mainWindow);
 }
 
-wsys::WindowHandle SelectedScheduleWindow() {
-    return ScheduleWindows[static_cast<std::size_t>(SelectedScheduleIndex)];
-}
-
-bool IsShownScheduleWindow(wsys::WindowHandle window) {
-    for (int i = 0; i < ShownScheduleCount; ++i) {
-        if (window != 0 && ScheduleWindows[static_cast<std::size_t>(i)] == window) return true;
-    }
-    return false;
-}
-
-ScheduleSlot& SlotOfWindow(wsys::WindowHandle window, int* index) {
-    if (window == 0 || !wsys::IsWindow(window)) InternalError("winds", 310);
-    for (int i = 0; i < ShownScheduleCount; ++i) {
-        if (ScheduleWindows[static_cast<std::size_t>(i)] != window) continue;
-        if (index != nullptr) *index = i;
-        return CurrentSet->slots[static_cast<std::size_t>(i)];
-    }
-    InternalError("winds", 317);
-}
-
-DayNumber DayOfWindow(wsys::WindowHandle window) {
-    const int id = wsys::GetChildId(window);
-    if (id < 0 || id >= 7) return 0;
-    return CurrentSet->slots[static_cast<std::size_t>(id)].day;
-}
-
 void ShowDay(wsys::WindowHandle window, DayNumber day) {
     ScheduleSlot& slot = SlotOfWindow(window);
     if (slot.day == day) return;
-    if (ViewMode == kWeekView) {
-        StepWeekSet(DisplayedDay);
+    if (CurrentView().ViewMode == ViewKind::Week) {
+        StepWeekSetFrom(CurrentView().DisplayedDay);
         return;
     }
     slot = ScheduleSlot{day};
     wsys::InvalidateWindow(window, true);
 }
 
-int WeekWindowCount() {
-    return WeekSet.count == 0 ? 2 : WeekSet.count;
-}
-
-DayNumber StepWeekSet(int step) {
-    const int mask = WeekSet.weekdayMask;
-    const int first = WeekSet.slots[0].day;
-    int start = step;
-    if (step == 0) {
-        start = Today;
-    } else if (step == 1) {
-        start = NextDayInWeekdaySet(mask, static_cast<DayNumber>(first + 1));
-    } else if (step == -1) {
-        start = PreviousDayInWeekdaySet(mask, static_cast<DayNumber>(first - 1));
-    } else if (step < 8) {
-        start = first + step;
-    }
-    DayNumber day = static_cast<DayNumber>(start);
+DayNumber StepWeekSetFrom(DayNumber start) {
+    ViewState& view = CurrentView();
+    ScheduleSet& week = view.WeekSet;
+    DayNumber day = start;
     for (int i = 0; i < WeekWindowCount(); ++i) {
-        day = NextDayInWeekdaySet(mask, day);
-        WeekSet.slots[static_cast<std::size_t>(i)] = ScheduleSlot{day};
-        if (ScheduleWindows[static_cast<std::size_t>(i)] != 0)
-            wsys::InvalidateWindow(ScheduleWindows[static_cast<std::size_t>(i)], true);
+        const auto index = static_cast<std::size_t>(i);
+        day = NextDayInWeekdaySet(week.weekdayMask, day);
+        week.slots[index] = ScheduleSlot{day};
+        if (view.ScheduleWindows[index] != 0)
+            wsys::InvalidateWindow(view.ScheduleWindows[index], true);
         day = static_cast<DayNumber>(day + 1);
     }
-    return WeekSet.slots[static_cast<std::size_t>(SelectedScheduleIndex)].day;
+    return week.slots[static_cast<std::size_t>(view.SelectedScheduleIndex)].day;
 }
 
-LocalRef SelectedEntry() {
-    const LocalRef term = DisplayedDay != 0 ? FindTerm(DisplayedDay) : 0;
-    return term != 0 ? TermSelectedEntry(term) : 0;
+DayNumber StepWeekSetToToday() {
+    return StepWeekSetFrom(Today);
 }
 
-void ViewCommand(wsys::WindowHandle mainWindow, int command) {
-    if (command >= 43 && command <= 48) {
-        const wsys::MenuHandle menu = wsys::GetMenu(mainWindow);
-        if (ScheduleCount != 0) wsys::CheckMenuItem(menu, ScheduleCount + 41, false);
-        ScheduleCount = command - 41;
-        wsys::CheckMenuItem(menu, command, true);
-        command = kMultipleView;
+DayNumber StepWeekSetToNextDay() {
+    const ScheduleSet& week = CurrentView().WeekSet;
+    return StepWeekSetFrom(
+        NextDayInWeekdaySet(week.weekdayMask, static_cast<DayNumber>(week.slots[0].day + 1)));
+}
+
+DayNumber StepWeekSetToPriorDay() {
+    const ScheduleSet& week = CurrentView().WeekSet;
+    return StepWeekSetFrom(
+        PreviousDayInWeekdaySet(week.weekdayMask, static_cast<DayNumber>(week.slots[0].day - 1)));
+}
+
+DayNumber StepWeekSetByDays(int days) {
+    return StepWeekSetFrom(static_cast<DayNumber>(CurrentView().WeekSet.slots[0].day + days));
+}
+
+bool IsViewCommand(Command command) {
+    switch (command) {
+        case Command::SingleSchedule:
+        case Command::MultipleSchedules:
+        case Command::ActivitiesList:
+        case Command::NoSchedules:
+        case Command::WeekAtAGlance:
+            return true;
+        default:
+            return IsScheduleCountCommand(command);
     }
-    if (command == kWeekView) OpenWeekGlanceDialog(mainWindow);
-    SwitchView(mainWindow, command);
 }
 
-void SetViewCommandAvailability(wsys::WindowHandle mainWindow, bool available) {
+void ViewCommand(wsys::WindowHandle mainWindow, Command command) {
+    if (IsScheduleCountCommand(command)) {
+        ChooseScheduleCount(mainWindow, command);
+        command = Command::MultipleSchedules;
+    }
+    if (command == Command::WeekAtAGlance) ChooseWeekSet(mainWindow);
+    SwitchView(mainWindow, ViewChosenBy(command));
+}
+
+void SetViewCommandAvailability(wsys::WindowHandle mainWindow, DayCommands availability) {
+    const bool available = availability == DayCommands::Available;
     const wsys::MenuHandle menu = wsys::GetMenu(mainWindow);
-    for (int command : kDayCommands)
-        wsys::EnableMenuItem(menu, command, wsys::MenuBy::Command, available);
+    for (Command command : kDayCommands)
+        wsys::EnableMenuItem(menu, CommandNumber(command), wsys::MenuBy::Command, available);
     wsys::EnableMenuItem(menu, kJugglePosition, wsys::MenuBy::Position, available);
     wsys::DrawMenuBar(mainWindow);
 }

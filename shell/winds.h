@@ -1,10 +1,10 @@
 #pragma once
 
-#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/types.h"
-#include "shell/viewstate.h"
+#include "resources/commands.h"
 #include "wsys/types.h"
 
 // The child windows of the main window: the header strip and one to seven schedule windows
@@ -12,14 +12,8 @@
 // navigation steps that give a window another day.
 namespace ov {
 
+inline constexpr const char* kScheduleClass = "ScheduleClass";
 inline constexpr int kHeaderStripId = 99;
-
-inline wsys::WindowHandle HeaderStrip = 0;
-inline std::array<wsys::WindowHandle, 7> ScheduleWindows{};
-inline int ShownScheduleCount = 0;
-inline int SelectedScheduleIndex = 0;
-inline int ClientWidth = 0;
-inline ScheduleSet* CurrentSet = &DaySet;
 
 std::intptr_t ScheduleWindowProc(const wsys::Message& message);
 void BuildViews(wsys::WindowHandle mainWindow);
@@ -32,21 +26,26 @@ struct Span {
 };
 std::vector<Span> SideBySideSpans(int clientWidth, int count);
 
-wsys::WindowHandle SelectedScheduleWindow();
-// The slot a shown schedule window displays, with its index; any other handle is a fault.
-ScheduleSlot& SlotOfWindow(wsys::WindowHandle window, int* index = nullptr);
-bool IsShownScheduleWindow(wsys::WindowHandle window);
-DayNumber DayOfWindow(wsys::WindowHandle window);
+// Shows `day` in the window (in the week view: re-flows the week set from the displayed day).
 void ShowDay(wsys::WindowHandle window, DayNumber day);
-DayNumber StepWeekSet(int step);
-// The week set's window count; a set never chosen (its dialog cancelled) shows two.
-int WeekWindowCount();
 
-// The selected entry of the displayed day, or 0.
-LocalRef SelectedEntry();
+// Re-flowing the week set: its windows show the set's weekdays from a start day on, each slot
+// cleared and its window repainted. Each returns the day of the selected window.
+DayNumber StepWeekSetFrom(DayNumber start);
+DayNumber StepWeekSetToToday();
+// The set starts at the next, or the previous, of its weekdays after or before its first day.
+DayNumber StepWeekSetToNextDay();
+DayNumber StepWeekSetToPriorDay();
+// The set starts `days` after (or before) its first day: the week steps, 7 and -7.
+DayNumber StepWeekSetByDays(int days);
 
-// Commands 31..35 and 43..48.
-void ViewCommand(wsys::WindowHandle mainWindow, int command);
-void SetViewCommandAvailability(wsys::WindowHandle mainWindow, bool available);
+// The view commands: SingleSchedule, MultipleSchedules, ActivitiesList, NoSchedules,
+// WeekAtAGlance and TwoSchedules..SevenSchedules.
+bool IsViewCommand(Command command);
+void ViewCommand(wsys::WindowHandle mainWindow, Command command);
+
+// The commands that act on a day's events or step between days, greyed in the list views.
+enum class DayCommands { Available, Greyed };
+void SetViewCommandAvailability(wsys::WindowHandle mainWindow, DayCommands availability);
 
 }  // namespace ov

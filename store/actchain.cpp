@@ -7,6 +7,7 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/ui.h"
 #include "foundation/util.h"
@@ -29,7 +30,7 @@ LockChecks ChecksOf(std::string_view module) {
     return {88, 106};
 }
 
-Handle TitleOf(Handle activity, const char* module, int noAddressCheck) {
+Handle TitleOf(Handle activity, std::string_view module, int noAddressCheck) {
     const std::uint8_t* record = LockRecord(activity);
     if (record == nullptr) InternalError(module, noAddressCheck);
     Handle title = NameHandle(record);
@@ -49,7 +50,7 @@ struct FoldedTitle {
 };
 
 void AppendFolded(std::string& text, Handle activity) {
-    for (char c : ReadName(TitleOf(activity, "actchain", 88)))
+    for (char c : ReadName(TitleOf(activity, modules::kActchain, 88)))
         text.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
 }
 
@@ -88,7 +89,7 @@ LocalRef ActivityList() {
 // Links wait only while the list is empty: every reader of the list orders them first.
 void AddUnorderedToActivityList(LocalRef link) {
     if (LinkNext(detail::activityListHead) != 0) {
-        InsertByTitle(detail::activityListHead, link, "actchain");
+        InsertByTitle(detail::activityListHead, link, modules::kActchain);
     } else {
         unordered.push_back(link);
     }
@@ -99,7 +100,7 @@ void ForgetUnorderedActivities() {
     unordered.clear();
 }
 
-void InsertByTitle(LocalRef head, LocalRef link, const char* module) {
+void InsertByTitle(LocalRef head, LocalRef link, std::string_view module) {
     const LockChecks checks = ChecksOf(module);
     const std::string title = ReadName(TitleOf(LinkItem(link), module, checks.newRecord));
     LocalRef listed = LinkNext(head);
@@ -108,7 +109,7 @@ void InsertByTitle(LocalRef head, LocalRef link, const char* module) {
         return;
     }
     for (;;) {
-        if (LocalBytes(listed) == nullptr) InternalError("actchain", 125);
+        if (LocalBytes(listed) == nullptr) InternalError(modules::kActchain, 125);
         Handle listedTitle = TitleOf(LinkItem(listed), module, checks.listedRecord);
         if (CompareNameWith(listedTitle, title) > 0) {
             InsertLinkAfter(link, LinkPrevious(listed));
@@ -130,7 +131,7 @@ int AddToActivityList(Handle activity, DayNumber daySlot, Status& status) {
     }
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
-    InsertByTitle(ActivityList(), link, "actchain");
+    InsertByTitle(ActivityList(), link, modules::kActchain);
     ++ActivityCount;
     return 1;
 }
@@ -148,7 +149,7 @@ void ResortActivity(Handle activity, DayNumber daySlot) {
     LocalRef link = FindInActivityList(activity);
     UnlinkLink(link);
     SetLinkExtra(link, daySlot);
-    InsertByTitle(ActivityList(), link, "actchain");
+    InsertByTitle(ActivityList(), link, modules::kActchain);
 }
 
 int RemoveFromActivityList(Handle activity) {

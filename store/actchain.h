@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "foundation/types.h"
 
 // The activity list: every activity and task in title order; a link's extra is the activity's
@@ -22,6 +24,6 @@ void ResortActivity(Handle activity, DayNumber daySlot);
 int RemoveFromActivityList(Handle activity);
 // Puts `link` (whose item is an activity handle) into the chain of `head` after every link
 // whose title compares equal or lower; shared with the task chain.
-void InsertByTitle(LocalRef head, LocalRef link, const char* module);
+void InsertByTitle(LocalRef head, LocalRef link, std::string_view module);
 
 }  // namespace ov

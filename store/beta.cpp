@@ -2,6 +2,7 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/util.h"
 #include "store/actchain.h"
@@ -11,7 +12,7 @@
 namespace ov {
 namespace {
 
-constexpr const char* kModule = "beta";
+constexpr std::string_view kModule = modules::kBeta;
 
 // A field of the task's rule; 0 when the activity is not a task.
 template <typename Field>

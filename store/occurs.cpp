@@ -1,4 +1,5 @@
 #include "foundation/dates.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
@@ -57,7 +58,7 @@ bool RuleOccursOn(const std::uint8_t* rule, DayNumber day) {
     }
     if ((kind & Monthly) != 0) return MonthlyOccurs(rule, day);
     if ((kind & Annually) != 0) return AnnualOccurs(rule, day);
-    InternalError("betasche", 49);
+    InternalError(modules::kBetasche, 49);
 }
 
 }  // namespace

@@ -27,6 +27,8 @@ enum ActivityFlag : std::uint8_t {
     AlarmAtEnd = 0x80,
 };
 
+// The accessors are kept one to a line, so that the byte offsets read as a table.
+// clang-format off
 inline Handle NameHandle(const std::uint8_t* a) { return ReadWord(a, 0); }
 inline MinuteOfDay PreferredBegin(const std::uint8_t* a) { return static_cast<MinuteOfDay>(ReadWord(a, 2)); }
 inline std::int16_t Duration(const std::uint8_t* a) { return static_cast<std::int16_t>(ReadWord(a, 4)); }
@@ -75,20 +77,12 @@ inline void SetRuleFirstDay(std::uint8_t* r, DayNumber v) { WriteWord(r, 10, v);
 inline void SetRuleLastDay(std::uint8_t* r, DayNumber v) { WriteWord(r, 12, v); }
 inline void SetRuleExceptionCount(std::uint8_t* r, std::uint16_t v) { WriteWord(r, 14, v); }
 inline void SetRuleExceptions(std::uint8_t* r, LocalRef v) { WriteWord(r, 16, v); }
+// clang-format on
 
 // ---- Term record: 28 bytes, a local block ----
 inline constexpr std::size_t kTermSize = 28;
 
 namespace detail {
-inline constexpr std::size_t kTermDay = 0;
-inline constexpr std::size_t kTermEntries = 2;
-inline constexpr std::size_t kTermOwnLink = 4;
-inline constexpr std::size_t kTermEntryCount = 6;
-inline constexpr std::size_t kTermOccurrenceCount = 8;
-inline constexpr std::size_t kTermLineCount = 12;
-inline constexpr std::size_t kTermSelectedEntry = 14;
-inline constexpr std::size_t kTermChangeCount = 16;
-
 inline std::uint16_t TermWord(LocalRef term, std::size_t offset) {
     return ReadWord(LocalBytes(term), offset);
 }
@@ -97,39 +91,39 @@ inline void SetTermWord(LocalRef term, std::size_t offset, std::uint16_t value) 
 }
 }  // namespace detail
 
-inline DayNumber TermDay(LocalRef t) { return detail::TermWord(t, detail::kTermDay); }
-inline LocalRef TermEntries(LocalRef t) { return detail::TermWord(t, detail::kTermEntries); }
-inline LocalRef TermOwnLink(LocalRef t) { return detail::TermWord(t, detail::kTermOwnLink); }
-inline std::uint16_t TermEntryCount(LocalRef t) { return detail::TermWord(t, detail::kTermEntryCount); }
-inline std::uint16_t TermOccurrenceCount(LocalRef t) { return detail::TermWord(t, detail::kTermOccurrenceCount); }
-inline std::uint16_t TermLineCount(LocalRef t) { return detail::TermWord(t, detail::kTermLineCount); }
-inline LocalRef TermSelectedEntry(LocalRef t) { return detail::TermWord(t, detail::kTermSelectedEntry); }
-inline std::uint16_t TermChangeCount(LocalRef t) { return detail::TermWord(t, detail::kTermChangeCount); }
+// One to a line, as the activity record's; what may make a term droppable (its counts) marks
+// its day for the next purge.
+// clang-format off
+inline DayNumber TermDay(LocalRef t) { return detail::TermWord(t, 0); }
+inline LocalRef TermEntries(LocalRef t) { return detail::TermWord(t, 2); }
+inline LocalRef TermOwnLink(LocalRef t) { return detail::TermWord(t, 4); }
+inline std::uint16_t TermEntryCount(LocalRef t) { return detail::TermWord(t, 6); }
+inline std::uint16_t TermOccurrenceCount(LocalRef t) { return detail::TermWord(t, 8); }
+inline std::uint16_t TermLineCount(LocalRef t) { return detail::TermWord(t, 12); }
+inline LocalRef TermSelectedEntry(LocalRef t) { return detail::TermWord(t, 14); }
+inline std::uint16_t TermChangeCount(LocalRef t) { return detail::TermWord(t, 16); }
 
-inline void SetTermDay(LocalRef t, DayNumber v) { detail::SetTermWord(t, detail::kTermDay, v); }
-inline void SetTermEntries(LocalRef t, LocalRef v) { detail::SetTermWord(t, detail::kTermEntries, v); }
-inline void SetTermOwnLink(LocalRef t, LocalRef v) { detail::SetTermWord(t, detail::kTermOwnLink, v); }
-inline void SetTermLineCount(LocalRef t, std::uint16_t v) { detail::SetTermWord(t, detail::kTermLineCount, v); }
-inline void SetTermSelectedEntry(LocalRef t, LocalRef v) { detail::SetTermWord(t, detail::kTermSelectedEntry, v); }
-// What may make a term droppable marks its day for the next purge.
-inline void SetTermEntryCount(LocalRef t, std::uint16_t v) {
-    detail::SetTermWord(t, detail::kTermEntryCount, v);
-    MarkForPurge(TermDay(t));
-}
-inline void SetTermOccurrenceCount(LocalRef t, std::uint16_t v) {
-    detail::SetTermWord(t, detail::kTermOccurrenceCount, v);
-    MarkForPurge(TermDay(t));
-}
-inline void SetTermChangeCount(LocalRef t, std::uint16_t v) {
-    detail::SetTermWord(t, detail::kTermChangeCount, v);
-    MarkForPurge(TermDay(t));
-}
+inline void SetTermDay(LocalRef t, DayNumber v) { detail::SetTermWord(t, 0, v); }
+inline void SetTermEntries(LocalRef t, LocalRef v) { detail::SetTermWord(t, 2, v); }
+inline void SetTermOwnLink(LocalRef t, LocalRef v) { detail::SetTermWord(t, 4, v); }
+inline void SetTermEntryCount(LocalRef t, std::uint16_t v) { detail::SetTermWord(t, 6, v); MarkForPurge(TermDay(t)); }
+inline void SetTermOccurrenceCount(LocalRef t, std::uint16_t v) { detail::SetTermWord(t, 8, v); MarkForPurge(TermDay(t)); }
+inline void SetTermLineCount(LocalRef t, std::uint16_t v) { detail::SetTermWord(t, 12, v); }
+inline void SetTermSelectedEntry(LocalRef t, LocalRef v) { detail::SetTermWord(t, 14, v); }
+inline void SetTermChangeCount(LocalRef t, std::uint16_t v) { detail::SetTermWord(t, 16, v); MarkForPurge(TermDay(t)); }
+// clang-format on
 
 // ---- Term entries: 8-byte links of a term's entry chain ----
 // item: the activity handle; extra: the begin, a signed minute of day (negative: does not fit).
-inline Handle EntryActivity(LocalRef entry) { return LinkItem(entry); }
-inline MinuteOfDay EntryBegin(LocalRef entry) { return static_cast<MinuteOfDay>(LinkExtra(entry)); }
-inline void SetEntryActivity(LocalRef entry, Handle activity) { SetLinkItem(entry, activity); }
+inline Handle EntryActivity(LocalRef entry) {
+    return LinkItem(entry);
+}
+inline MinuteOfDay EntryBegin(LocalRef entry) {
+    return static_cast<MinuteOfDay>(LinkExtra(entry));
+}
+inline void SetEntryActivity(LocalRef entry, Handle activity) {
+    SetLinkItem(entry, activity);
+}
 inline void SetEntryBegin(LocalRef entry, MinuteOfDay begin) {
     SetLinkExtra(entry, static_cast<std::uint16_t>(begin));
 }

@@ -5,6 +5,7 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/util.h"
 #include "store/actchain.h"
@@ -16,7 +17,7 @@
 namespace ov {
 namespace {
 
-constexpr const char* kModule = "task";
+constexpr std::string_view kModule = modules::kTask;
 
 // A copy of the task's record that stands for its occurrence on `day`, with a title of its
 // own; 0 when memory ran out (nothing is left allocated then).

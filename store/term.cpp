@@ -2,6 +2,7 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
@@ -13,7 +14,7 @@
 namespace ov {
 namespace {
 
-constexpr const char* kModule = "term";
+constexpr std::string_view kModule = modules::kTerm;
 
 DayFiller installedFiller = nullptr;
 
@@ -170,7 +171,7 @@ unsigned TermCount() {
     return CountLinks(FirstTermLink());
 }
 
-int ValidateTerminalChain() {
+int ValidateTermChainOrder() {
     DayNumber previous = 0;
     for (LocalRef link = FirstTermLink(); link != 0; link = LinkNext(link)) {
         const DayNumber day = TermDay(LinkItem(link));
@@ -191,7 +192,7 @@ DayNumber FirstDayWithEntries() {
 
 int AdjustOccurrenceCount(DayNumber day, int change) {
     const LocalRef term = FindTerm(day);
-    if (term == 0) InternalError("beta", 252);
+    if (term == 0) InternalError(modules::kBeta, 252);
     const auto count = static_cast<std::uint16_t>(TermOccurrenceCount(term) + change);
     SetTermOccurrenceCount(term, count);
     return count;

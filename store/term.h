@@ -12,7 +12,8 @@ LocalRef CreateTerm(DayNumber day, Status& status);
 int FreeTerm(LocalRef term);
 int PurgeTerms();
 unsigned TermCount();
-int ValidateTerminalChain();
+// 1 when the terms' days ascend strictly; a term out of order is internal error TERM212.
+int ValidateTermChainOrder();
 DayNumber FirstDayWithEntries();
 int AdjustOccurrenceCount(DayNumber day, int change);
 unsigned CountOccurrences(LocalRef link);

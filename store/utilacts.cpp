@@ -4,6 +4,7 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/text.h"
 #include "foundation/util.h"
@@ -14,7 +15,7 @@
 namespace ov {
 namespace {
 
-constexpr const char* kModule = "utilacts";
+constexpr std::string_view kModule = modules::kUtilacts;
 
 // The stored title's length, never beyond the block.
 std::size_t StoredLength(const std::uint8_t* bytes, Handle title) {
@@ -79,7 +80,6 @@ std::string ActivityName(Handle activity) {
     UnlockRecord(activity);
     return ReadName(title);
 }
-
 
 void FreeActivity(Handle activity) {
     std::uint8_t* record = LockRecord(activity);

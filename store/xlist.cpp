@@ -2,6 +2,7 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
@@ -10,7 +11,7 @@
 namespace ov {
 namespace {
 
-constexpr const char* kModule = "xlist";
+constexpr std::string_view kModule = modules::kXlist;
 
 // A task's activity record and recurrence record, locked together for one read or change.
 class LockedTask {
@@ -76,7 +77,7 @@ int AddException(Handle task, DayNumber day, LocalRef entry, Status& status) {
     SetLinkItem(link, day);
     SetLinkExtra(link, entry);
     InsertLinkAfter(link, PlaceForDay(head, day));
-    ValidateXlist(head);
+    ValidateExceptionListOrder(head);
     SetRuleExceptionCount(locked.rule(),
                           static_cast<std::uint16_t>(RuleExceptionCount(locked.rule()) + 1));
     return 1;
@@ -131,7 +132,7 @@ int PurgeAllPastCancellations(LocalRef taskChainHead) {
     return 1;
 }
 
-int ValidateXlist(LocalRef head) {
+int ValidateExceptionListOrder(LocalRef head) {
     if (head == 0) return 1;
     DayNumber previous = 0;
     for (LocalRef xentry = LinkNext(head); xentry != 0; xentry = LinkNext(xentry)) {

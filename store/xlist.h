@@ -12,6 +12,7 @@ LocalRef SetExceptionEntry(Handle task, DayNumber day, LocalRef entry);
 int RemoveException(Handle task, DayNumber day);
 int PurgePastCancellations(Handle task);
 int PurgeAllPastCancellations(LocalRef taskChainHead);
-int ValidateXlist(LocalRef head);
+// 1 when the list's days ascend strictly; an xentry out of order is internal error XLIST27.
+int ValidateExceptionListOrder(LocalRef head);
 
 }  // namespace ov

@@ -29,6 +29,7 @@
 #include "store/task.h"
 #include "store/term.h"
 #include "store/utilacts.h"
+#include "tools/toolargs.h"
 
 namespace ov {
 namespace {
@@ -330,9 +331,9 @@ int Build(const char* textPath, const char* outputPath) {
 }  // namespace ov
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: makesample sample.txt SAMPLE.PAK\n");
-        return 2;
-    }
-    return ov::Build(argv[1], argv[2]);
+    const std::vector<std::string> arguments = ov::tools::ToolArguments(
+        argc, argv, 2,
+        "usage: makesample SAMPLE_TEXT OUTPUT\n"
+        "Builds the sample data file OUTPUT (SAMPLE.PAK) from its text description.\n");
+    return ov::Build(arguments[0].c_str(), arguments[1].c_str());
 }

@@ -1,16 +1,25 @@
 #!/usr/bin/env bash
-# Starts the scheduler under Xvfb on the xcb platform, as on a desktop, and saves a PNG
-# screenshot of its main window; then saves the clock that its minimised window draws (the
-# window's icon on today's desktops) through the automation driver's snapshot:
+# Takes the README's and docs' screenshots of the scheduler as a desktop shows it: under Xvfb
+# with the openbox window manager, on the xcb platform, each window with its frame; the views
+# of the sample week, a maximised window, the dialogs; then the clock that the minimised window
+# draws (the window's icon on today's desktops), through the automation driver's snapshot, and
+# the two pages that F12 prints, rendered from the PDF they were printed to.
 #   tools/screenshots.sh [OUTPUT_DIR]
-# Needs xvfb, xdotool and imagemagick (installed when missing); the program must be built.
+# Needs xvfb, openbox, xdotool, imagemagick and poppler-utils (installed when missing); the
+# program must be built in build/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+usage="usage: tools/screenshots.sh [OUTPUT_DIR]   (default docs/screenshots)"
+case "${1:-}" in
+    -h | --help) echo "$usage"; exit 0 ;;
+    -*) echo "$usage" >&2; exit 2 ;;
+esac
+[[ $# -le 1 ]] || { echo "$usage" >&2; exit 2; }
 out=$(realpath -m "${1:-$top/docs/screenshots}")
 mkdir -p "$out"
 
 need=()
-for tool in xvfb-run:xvfb xdotool:xdotool import:imagemagick; do
+for tool in xvfb-run:xvfb openbox:openbox xdotool:xdotool import:imagemagick pdftoppm:poppler-utils; do
     command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
 done
 if [[ ${#need[@]} -gt 0 ]]; then
@@ -23,21 +32,50 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat >"$work/session.sh" <<SESSION
 #!/usr/bin/env bash
+set -u
 cd "$work"
-export ORVANDEL_RUNTIME_DIR="$work/run" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb
+export ORVANDEL_RUNTIME_DIR="$work/run" XDG_RUNTIME_DIR="$work/run" HOME="$work" QT_QPA_PLATFORM=xcb
 mkdir -m 700 -p "\$ORVANDEL_RUNTIME_DIR"
+openbox >/dev/null 2>&1 &
+sleep 1
 "$top/build/shell/ov-desktop" &
 program=\$!
 sleep 2
-xdotool key Return          # the welcome message of a first run
+keys() { xdotool key --delay 100 "\$@"; sleep 1; }
+# The focused window with its frame: the main window, or the dialog in front of it.
+shot() { import -frame -window "\$(xdotool getactivewindow)" "$out/\$1.png"; }
+keys Return                       # the welcome message of a first run
+shot main-window
+keys alt+d m alt+d 3              # Schedules, Multiple schedules, three of them
+shot multiple-schedules
+keys alt+d a                      # Schedules, Activities list
+shot activities-list
+keys alt+d w                      # Schedules, Week at a Glance...
+shot week-dialog
+keys Return
+shot week-at-a-glance
+keys alt+d s                      # Schedules, Single schedule
+shot single-schedule
+keys alt+f b                      # File, About Orvandel...
+shot about-box
+keys Return
+xdotool mousemove 11 32 click 1   # the system menu at the menu bar's left corner
 sleep 1
-window=\$(xdotool search --name '^Orvandel\$' | head -n 1)
-import -window "\$window" "$out/main-window.png"
+keys x                            # Maximize
+import -window root "$out/maximised-window.png"
 kill \$program
 SESSION
 chmod +x "$work/session.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh"
+xvfb-run -a -s "-screen 0 800x600x24" "$work/session.sh"
 
 printf 'answer ok\nkey Esc\nsnapshot %s\n' "$out/minimised-clock.png" >"$work/clock.script"
 (cd "$work" && ORVANDEL_RUNTIME_DIR="$work/run" "$top/build/shell/ov-desktop" --automate clock.script >/dev/null)
+
+printf '[windows]\ndevice=PDF,pdf,%s\n' "$work/printed.pdf" >"$work/win.ini"
+printf 'key F12\n' >"$work/print.script"
+(cd "$work" && ORVANDEL_PROFILE="$work/win.ini" ORVANDEL_RUNTIME_DIR="$work/run" \
+    "$top/build/shell/ov-desktop" --automate print.script >/dev/null)
+pdftoppm -r 90 -png "$work/printed.pdf" "$work/printed"
+cp "$work/printed-1.png" "$out/printed-page-1.png"
+cp "$work/printed-2.png" "$out/printed-page-2.png"
 echo "Screenshots in $out"

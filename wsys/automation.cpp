@@ -18,6 +18,7 @@
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/timechange.h"
 #include "wsys/window.h"
 
 namespace wsys {
@@ -278,13 +279,14 @@ class Driver {
         auto [verb, rest] = SplitCommand(line);
         if (verb == "clock") return SetClock(rest);
         if (verb == "tick") return StartTicks(rest);
-        if (verb == "timechange") return TimeChange();
+        if (verb == "timechange") return BroadcastTimeChange();
         if (verb == "key") return Key(rest);
         if (verb == "type") return Type(rest);
         if (verb == "click") return Click(rest);
         if (verb == "focus") return Focus(rest);
         if (verb == "command") return Command(rest);
         if (verb == "minimize") return ToMainWindow(SysCommand::Minimize);
+        if (verb == "maximize") return ToMainWindow(SysCommand::Maximize);
         if (verb == "restore") return ToMainWindow(SysCommand::Restore);
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);
@@ -318,11 +320,6 @@ class Driver {
             hundredths = 100 - now.hundredths;
         }
         clock_->Advance(seconds, hundredths);
-    }
-
-    void TimeChange() {
-        for (WindowHandle window : GetTopLevelWindows())
-            PostMessage(window, MessageKind::TimeChange);
     }
 
     QWidget* KeyTarget() {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wsys/dialog.h"
 #include "wsys/keys.h"
 #include "wsys/surface.h"
 #include "wsys/textlayer.h"
@@ -37,6 +38,7 @@ struct WindowData {
     bool visible = false;
     bool enabled = true;
     bool minimized = false;
+    bool maximized = false;  // top-level: also while minimised, to come back maximised
     bool dialog = false;
     Rect rect;    // outer rectangle in the parent's client area (top-level: on the screen)
     Size client;  // size of the client area and its image
@@ -65,6 +67,9 @@ void ContentsChanged(WindowData& window);
 bool IsShown(const WindowData& window);  // it and all its ancestors are visible
 // Registers a dialog's window; the dialog module owns the Qt side.
 WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc, QWidget* widget);
+// Makes `widget` the dialog of the template as DialogBox shows it: the dialog font, the
+// template's size, and the controls' widgets (returned in template order) placed in pixels.
+std::vector<QWidget*> LayOutDialog(const DialogTemplate& dialog, QWidget* widget);
 
 QString ToQt(std::string_view text);
 std::string FromQt(const QString& text);
@@ -73,6 +78,10 @@ QFont ToQFont(const Font& font);
 // Menu module: puts the window's menu and system menu into its menu bar.
 void RebuildMenuBar(WindowData& window);
 MenuHandle CreateSystemMenu();
+// Greys what the window's state does not allow: Restore for a normal window, Move and Size
+// unless the window is normal and the desktop moves windows, Minimize for a minimised and
+// Maximize for a maximised window.
+void UpdateSystemMenu(WindowData& window, bool desktopMoves);
 void DestroyMenuTree(MenuHandle menu);
 
 // Queue module.

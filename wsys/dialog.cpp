@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 
+#include "wsys/application.h"
 #include "wsys/detail.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
@@ -195,7 +196,10 @@ class ThreeStateBox : public QCheckBox {
 // EndDialog.
 class DialogWidget : public QDialog {
   public:
-    DialogWidget(WindowHandle* handle, QWidget* parent) : QDialog(parent), handle_(handle) {}
+    DialogWidget(WindowHandle* handle, QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+          handle_(handle) {}
     void reject() override {
         SendMessage(*handle_, MessageKind::Command, 2,
                     static_cast<std::intptr_t>(wsys::Notify::Clicked));
@@ -205,45 +209,6 @@ class DialogWidget : public QDialog {
   private:
     WindowHandle* handle_;
 };
-
-QWidget* MakeWidget(const ControlTemplate& form, QWidget* parent) {
-    QString text = detail::ToQt(form.text);
-    switch (form.kind) {
-        case ControlKind::Edit:
-            return new QLineEdit(text, parent);
-        case ControlKind::Button:
-        case ControlKind::DefaultButton: {
-            auto* button = new QPushButton(text, parent);
-            button->setDefault(form.kind == ControlKind::DefaultButton);
-            return button;
-        }
-        case ControlKind::Radio: {
-            auto* radio = new QRadioButton(text, parent);
-            radio->setAutoExclusive(false);
-            return radio;
-        }
-        case ControlKind::CheckBox:
-            return new QCheckBox(text, parent);
-        case ControlKind::ThreeState: {
-            auto* box = new ThreeStateBox(text, parent);
-            box->setTristate(true);
-            return box;
-        }
-        case ControlKind::Label:
-        case ControlKind::CentredLabel: {
-            auto* label = new QLabel(text, parent);
-            label->setTextFormat(Qt::PlainText);
-            if (form.kind == ControlKind::CentredLabel)
-                label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            return label;
-        }
-        case ControlKind::GroupBox:
-            return new QGroupBox(text, parent);
-        case ControlKind::ListBox:
-            return new QListWidget(parent);
-    }
-    return nullptr;
-}
 
 void ConnectNotifications(DialogData& data, const ControlData& control) {
     WindowHandle dialog = data.handle;
@@ -285,23 +250,39 @@ void ConnectNotifications(DialogData& data, const ControlData& control) {
     }
 }
 
-void BuildControls(DialogData& data, const DialogTemplate& dialog, const TextMetrics& font) {
+void BuildControls(DialogData& data, const DialogTemplate& dialog) {
+    const std::vector<QWidget*> widgets = detail::LayOutDialog(dialog, data.widget);
     int groupStart = -1;
-    for (const ControlTemplate& form : dialog.controls) {
-        int index = static_cast<int>(data.controls.size());
-        bool radio = form.kind == ControlKind::Radio;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& form = dialog.controls[i];
+        const int index = static_cast<int>(i);
+        const bool radio = form.kind == ControlKind::Radio;
         // A group runs over consecutive radio buttons; a control marked as group starts a new one.
         if (!radio) groupStart = -1;
         if (radio && (groupStart < 0 || form.group)) groupStart = index;
-        QWidget* widget = MakeWidget(form, data.widget);
-        Rect pixels = DialogUnitsToPixels(form.units, font);
-        widget->setGeometry(pixels.left, pixels.top, pixels.Width(), pixels.Height());
-        widget->setEnabled(!form.disabled);
-        if (form.kind == ControlKind::GroupBox) widget->lower();
-        data.controls.push_back(ControlData{form, widget, groupStart});
+        data.controls.push_back(ControlData{form, widgets[i], groupStart});
     }
     for (const ControlData& control : data.controls)
         ConnectNotifications(data, control);
+}
+
+bool IsLabel(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::CentredLabel;
+}
+
+// A label's mnemonic moves the focus to the next control that takes it, as on the old system.
+void ConnectMnemonics(const DialogTemplate& dialog, const std::vector<QWidget*>& widgets) {
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& form = dialog.controls[i];
+        if (!IsLabel(form.kind) || form.text.find('&') == std::string::npos) continue;
+        for (std::size_t next = i + 1; next < widgets.size(); ++next) {
+            const ControlKind kind = dialog.controls[next].kind;
+            if (IsButtonKind(kind) || kind == ControlKind::Edit || kind == ControlKind::ListBox) {
+                static_cast<QLabel*>(widgets[i])->setBuddy(widgets[next]);
+                break;
+            }
+        }
+    }
 }
 
 QPoint DialogPosition(WindowHandle owner, const Rect& pixels) {
@@ -326,7 +307,68 @@ int FirstFocusableId(const DialogData& data) {
     return 0;
 }
 
+QWidget* MakeControlWidget(const ControlTemplate& form, QWidget* parent) {
+    QString text = detail::ToQt(form.text);
+    switch (form.kind) {
+        case ControlKind::Edit:
+            return new QLineEdit(text, parent);
+        case ControlKind::Button:
+        case ControlKind::DefaultButton: {
+            auto* button = new QPushButton(text, parent);
+            button->setDefault(form.kind == ControlKind::DefaultButton);
+            return button;
+        }
+        case ControlKind::Radio: {
+            auto* radio = new QRadioButton(text, parent);
+            radio->setAutoExclusive(false);
+            return radio;
+        }
+        case ControlKind::CheckBox:
+            return new QCheckBox(text, parent);
+        case ControlKind::ThreeState: {
+            auto* box = new ThreeStateBox(text, parent);
+            box->setTristate(true);
+            return box;
+        }
+        case ControlKind::Label:
+        case ControlKind::CentredLabel: {
+            auto* label = new QLabel(text, parent);
+            label->setTextFormat(Qt::PlainText);
+            if (form.kind == ControlKind::CentredLabel)
+                label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+            return label;
+        }
+        case ControlKind::GroupBox:
+            return new QGroupBox(text, parent);
+        case ControlKind::ListBox:
+            return new QListWidget(parent);
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+namespace detail {
+
+std::vector<QWidget*> LayOutDialog(const DialogTemplate& dialog, QWidget* widget) {
+    const TextMetrics units = DialogUnitMetrics();
+    const Rect size = DialogUnitsToPixels(dialog.units, units);
+    widget->setFont(ToQFont(DialogFont()));
+    widget->setFixedSize(size.Width(), size.Height());
+    std::vector<QWidget*> widgets;
+    for (const ControlTemplate& form : dialog.controls) {
+        QWidget* control = MakeControlWidget(form, widget);
+        const Rect pixels = DialogUnitsToPixels(form.units, units);
+        control->setGeometry(pixels.left, pixels.top, pixels.Width(), pixels.Height());
+        control->setEnabled(!form.disabled);
+        if (form.kind == ControlKind::GroupBox) control->lower();
+        widgets.push_back(control);
+    }
+    ConnectMnemonics(dialog, widgets);
+    return widgets;
+}
+
+}  // namespace detail
 
 ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y, int w, int h,
                         bool group) {
@@ -348,6 +390,15 @@ Font DialogFont() {
     return Font{};
 }
 
+TextMetrics DialogUnitMetrics() {
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    TextMetrics metrics = MeasureFont(DialogFont());
+    const int letters = static_cast<int>(kLetters.size());
+    metrics.averageCharWidth = (MeasureText(DialogFont(), kLetters).width + letters / 2) / letters;
+    return metrics;
+}
+
 int DialogBox(const std::string& templateName, WindowHandle owner, const DialogProc& proc) {
     auto found = Templates().find(templateName);
     if (found == Templates().end()) return -1;
@@ -364,14 +415,11 @@ int DialogBox(const std::string& templateName, WindowHandle owner, const DialogP
     }
     openDialogs.push_back(std::move(owned));
 
-    TextMetrics font = MeasureFont(DialogFont());
-    Rect pixels = DialogUnitsToPixels(dialog.units, font);
-    data.widget->setFont(detail::ToQFont(DialogFont()));
     data.widget->setWindowTitle(
-        detail::ToQt(dialog.caption.empty() ? dialog.name : dialog.caption));
-    data.widget->setFixedSize(pixels.Width(), pixels.Height());
-    data.widget->move(DialogPosition(owner, pixels));
-    BuildControls(data, dialog, font);
+        detail::ToQt(dialog.caption.empty() ? ProgramTitle() : dialog.caption));
+    data.widget->move(
+        DialogPosition(owner, DialogUnitsToPixels(dialog.units, DialogUnitMetrics())));
+    BuildControls(data, dialog);
     data.widget->setWindowModality(Qt::ApplicationModal);
     // No control has the focus before initialisation gives it to one.
     data.widget->setFocus(Qt::OtherFocusReason);

@@ -7,7 +7,9 @@
 #include "wsys/types.h"
 
 // Modal dialogs from templates in dialog units: a unit is a quarter of the dialog font's average
-// character width across and an eighth of its character height down.
+// character width across and an eighth of its character height down. A dialog whose template
+// has no caption is titled with the program's name; every dialog has a dialog frame with a
+// close button and no minimise or maximise buttons.
 namespace wsys {
 
 enum class ControlKind {
@@ -39,7 +41,7 @@ ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y
 struct DialogTemplate {
     std::string name;
     Rect units;           // relative to the owner's client area
-    std::string caption;  // empty: no caption
+    std::string caption;  // empty: no caption of its own
     std::vector<ControlTemplate> controls;
 };
 
@@ -49,6 +51,11 @@ void RegisterDialogTemplate(const DialogTemplate& dialog);
 Rect DialogUnitsToPixels(const Rect& units, const TextMetrics& font);
 // The font of every dialog: the "System" face at its default size.
 Font DialogFont();
+// The dialog font's measures that dialog units are made of: its character height, and as its
+// average character width the real average of its letters (the advance of "A".."Z" and
+// "a".."z" over 52, rounded). A proportional face's own average width is narrower than its
+// typical letters, and controls laid out with it are too small for their texts.
+TextMetrics DialogUnitMetrics();
 
 // The dialog procedure gets InitDialog (answer 1 to have the focus put on the first control
 // that takes it, 0 when it set the focus itself) and Command messages with the control id and

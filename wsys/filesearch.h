@@ -4,7 +4,8 @@
 #include <string>
 
 // Opening files by DOS-style names: "TIMEDATA.PAK" is looked for in the current directory
-// first, then in the program's data directory, matching names case-insensitively.
+// first, then in the program's data directory, matching names case-insensitively
+// (ov::FindInDirectory).
 namespace wsys {
 
 // The data directory: set explicitly, else $ORVANDEL_DATA_DIR, else <executable's
@@ -12,10 +13,6 @@ namespace wsys {
 // directory (a build-tree run).
 std::string DataDirectory();
 void SetDataDirectory(const std::string& path);  // empty: back to the default
-
-// The full path of the entry of `directory` whose name equals `name` ignoring case (an exact
-// match wins over others), or nothing.
-std::optional<std::string> FindInDirectory(const std::string& directory, const std::string& name);
 
 // A name with a directory part (either slash) is looked for in that directory only; a bare name
 // in the current directory, then in the data directory. Returns the full path found.

@@ -174,6 +174,36 @@ MenuHandle CreateSystemMenu() {
     });
 }
 
+void UpdateSystemMenu(WindowData& window, bool desktopMoves) {
+    MenuData* data = FindMenu(window.systemMenu);
+    if (data == nullptr) return;
+    const bool normal = !window.minimized && !window.maximized;
+    bool changed = false;
+    for (Item& item : data->items) {
+        bool offered = true;
+        switch (static_cast<SysCommand>(item.command)) {
+            case SysCommand::Restore:
+                offered = !normal;
+                break;
+            case SysCommand::Move:
+            case SysCommand::Size:
+                offered = normal && desktopMoves;
+                break;
+            case SysCommand::Minimize:
+                offered = !window.minimized;
+                break;
+            case SysCommand::Maximize:
+                offered = window.minimized || !window.maximized;
+                break;
+            default:
+                continue;  // Close, and the program's own items
+        }
+        changed = changed || item.grey == offered;
+        item.grey = !offered;
+    }
+    if (changed) RebuildMenuBar(window);
+}
+
 void DestroyMenuTree(MenuHandle menu) {
     MenuData* data = FindMenu(menu);
     if (data == nullptr) return;

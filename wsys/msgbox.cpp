@@ -98,6 +98,10 @@ Cursor SetCursor(Cursor cursor) {
     return previous;
 }
 
+Cursor CurrentCursor() {
+    return currentCursor;
+}
+
 void SetBoxResponder(BoxResponder newResponder) {
     responder = std::move(newResponder);
 }

@@ -8,7 +8,9 @@
 #include <QPainter>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 #include <map>
+#include <optional>
 
 #include "wsys/detail.h"
 #include "wsys/metrics.h"
@@ -53,6 +55,29 @@ WindowHandle TopLevelOf(WindowHandle window) {
     while (data != nullptr && data->parent != 0)
         data = detail::Find(data->parent);
     return data != nullptr ? data->handle : 0;
+}
+
+// Whether the desktop moves and sizes windows when asked: a windowing platform whose window
+// manager has not refused it.
+bool desktopRefusedMoves = false;
+bool DesktopMovesWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return !desktopRefusedMoves && (platform == "xcb" || platform.startsWith("wayland"));
+}
+
+// The desktop moves or sizes the window with the pointer, as its own title bar and borders
+// do; where it refuses, the system menu stops offering it.
+void StartSystemMoveOrSize(WindowHandle window, SysCommand command) {
+    WindowData* w = detail::Find(window);
+    if (w == nullptr || w->parent != 0 || w->host == nullptr || !DesktopMovesWindows()) return;
+    QWindow* platformWindow = w->host->windowHandle();
+    const bool started = platformWindow != nullptr &&
+                         (command == SysCommand::Move
+                              ? platformWindow->startSystemMove()
+                              : platformWindow->startSystemResize(Qt::BottomEdge | Qt::RightEdge));
+    if (started) return;
+    desktopRefusedMoves = true;
+    detail::UpdateSystemMenu(*w, false);
 }
 
 int CaptionHeight(const WindowData& w) {
@@ -159,6 +184,17 @@ class HostWidget : public QWidget {
   public:
     explicit HostWidget(WindowHandle handle) : handle_(handle) {}
 
+    // A top-level window's rectangle is its frame's: the desktop's title bar and borders lie
+    // inside it, so a window at y = 0 has its title bar at the top of the screen. Until the
+    // desktop has framed the window its frame is not known: the size is fitted again then.
+    void PlaceFrame(const Rect& rect) {
+        const QMargins frame = FrameMargins();
+        resize(std::max(rect.Width() - frame.left() - frame.right(), 0),
+               std::max(rect.Height() - frame.top() - frame.bottom(), 0));
+        move(rect.left, rect.top);
+        unframed_ = frame.isNull() ? std::optional(rect) : std::nullopt;
+    }
+
   protected:
     void closeEvent(QCloseEvent* event) override {
         event->ignore();
@@ -166,18 +202,25 @@ class HostWidget : public QWidget {
                     static_cast<std::intptr_t>(SysCommand::Close));
     }
 
-    void resizeEvent(QResizeEvent*) override { LayOut(); }
+    void resizeEvent(QResizeEvent*) override {
+        LayOut();
+        FitToFrame();
+    }
+
+    void moveEvent(QMoveEvent*) override { FitToFrame(); }
 
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
         if (event->type() != QEvent::WindowStateChange) return;
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;
-        bool minimized = (windowState() & Qt::WindowMinimized) != 0;
-        // The desktop minimised or restored the window: follow it.
+        // The desktop minimised, maximised or restored the window: follow it.
+        w->maximized = windowState().testFlag(Qt::WindowMaximized);
+        const bool minimized = windowState().testFlag(Qt::WindowMinimized);
         if (minimized != w->minimized) {
             ShowWindow(handle_, minimized ? ShowCommand::Minimize : ShowCommand::Restore);
         }
+        detail::UpdateSystemMenu(*w, DesktopMovesWindows());
     }
 
   public:
@@ -193,7 +236,22 @@ class HostWidget : public QWidget {
     }
 
   private:
+    // The offscreen platform draws no frame; the margins it reports stand for none.
+    QMargins FrameMargins() const {
+        if (QGuiApplication::platformName() == "offscreen") return QMargins();
+        const QRect outer = frameGeometry(), inner = geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+
+    void FitToFrame() {
+        if (!unframed_ || FrameMargins().isNull() || isMaximized()) return;
+        const Rect rect = *unframed_;
+        PlaceFrame(rect);
+    }
+
     WindowHandle handle_;
+    std::optional<Rect> unframed_;  // the frame's rectangle, asked for before it was known
 };
 
 Rect DefaultTopLevelRect(Rect rect) {
@@ -212,8 +270,9 @@ void CreateTopLevelWidgets(WindowData& w) {
     w.menuBar = new QMenuBar(host);
     w.view = new ClientView(w.handle, host);
     w.systemMenu = detail::CreateSystemMenu();
+    detail::UpdateSystemMenu(w, DesktopMovesWindows());
     detail::RebuildMenuBar(w);
-    host->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
+    host->PlaceFrame(w.rect);
     host->LayOut();
     w.client = Size{w.view->width(), w.view->height()};
 }
@@ -229,8 +288,10 @@ void CreateChildWidget(WindowData& w, WindowData& parent) {
 void ApplyVisibility(WindowData& w) {
     if (w.host == nullptr) return;
     if (!w.visible) return w.host->hide();
-    if (w.parent == 0 && w.minimized) return w.host->showMinimized();
-    w.host->show();
+    if (w.parent != 0) return w.host->show();
+    if (w.minimized) return w.host->showMinimized();
+    if (w.maximized) return w.host->showMaximized();
+    w.host->showNormal();
 }
 
 }  // namespace
@@ -363,44 +424,58 @@ bool IsWindow(WindowHandle window) {
     return detail::Find(window) != nullptr;
 }
 
+namespace {
+
+// A minimised window keeps its normal contents aside and paints its icon.
+void Iconise(WindowData& w) {
+    if (w.parent != 0 || w.minimized) return;
+    w.minimized = true;
+    w.savedImage = w.image;
+    w.savedText = w.text;
+    w.text.Clear();
+    w.image.reset();
+    ResizeImage(w, Size{GetSystemMetric(Metric::IconWidth), GetSystemMetric(Metric::IconHeight)});
+    InvalidateWindow(w.handle, true);
+}
+
+void Deiconise(WindowData& w) {
+    if (!w.minimized) return;
+    w.minimized = false;
+    w.image = w.savedImage;
+    w.text = w.savedText;
+    w.client = Size{w.image ? w.image->width() : 0, w.image ? w.image->height() : 0};
+    w.savedImage.reset();
+    w.savedText.Clear();
+    InvalidateWindow(w.handle, true);
+}
+
+}  // namespace
+
 void ShowWindow(WindowHandle window, ShowCommand command) {
     WindowData* w = detail::Find(window);
     if (w == nullptr || w->dialog) return;
+    w->visible = command != ShowCommand::Hide;
     switch (command) {
         case ShowCommand::Hide:
-            w->visible = false;
-            break;
         case ShowCommand::Show:
-            w->visible = true;
             break;
         case ShowCommand::Minimize:
-            w->visible = true;
-            if (w->parent == 0 && !w->minimized) {
-                w->minimized = true;
-                w->savedImage = w->image;
-                w->savedText = w->text;
-                w->text.Clear();
-                w->image.reset();
-                ResizeImage(*w, Size{GetSystemMetric(Metric::IconWidth),
-                                     GetSystemMetric(Metric::IconHeight)});
-                InvalidateWindow(window, true);
-            }
+            Iconise(*w);
+            break;
+        case ShowCommand::Maximize:
+            Deiconise(*w);
+            w->maximized = w->parent == 0;
             break;
         case ShowCommand::Restore:
-            w->visible = true;
-            if (w->minimized) {
-                w->minimized = false;
-                w->image = w->savedImage;
-                w->text = w->savedText;
-                w->client =
-                    Size{w->image ? w->image->width() : 0, w->image ? w->image->height() : 0};
-                w->savedImage.reset();
-                w->savedText.Clear();
-                InvalidateWindow(window, true);
-            }
+            // A minimised window comes back as it was before; a maximised one to its normal size.
+            if (w->minimized)
+                Deiconise(*w);
+            else
+                w->maximized = false;
             break;
     }
     ApplyVisibility(*w);
+    if (w->parent == 0) detail::UpdateSystemMenu(*w, DesktopMovesWindows());
 }
 
 bool IsWindowVisible(WindowHandle window) {
@@ -411,6 +486,11 @@ bool IsWindowVisible(WindowHandle window) {
 bool IsIconic(WindowHandle window) {
     WindowData* w = detail::Find(window);
     return w != nullptr && w->minimized;
+}
+
+bool IsZoomed(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr && w->maximized && !w->minimized;
 }
 
 void EnableWindow(WindowHandle window, bool enable) {
@@ -475,7 +555,7 @@ void MoveWindow(WindowHandle window, const Rect& rect) {
     if (w == nullptr || w->dialog) return;
     w->rect = rect;
     if (w->parent == 0) {
-        w->host->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+        static_cast<HostWidget*>(w->host)->PlaceFrame(rect);
         static_cast<HostWidget*>(w->host)->LayOut();
         if (!w->minimized) ClientResized(window, Size{w->view->width(), w->view->height()});
         return;
@@ -533,7 +613,12 @@ std::intptr_t DefWindowProc(const Message& message) {
                 case SysCommand::Restore:
                     ShowWindow(message.window, ShowCommand::Restore);
                     break;
-                default:
+                case SysCommand::Maximize:
+                    ShowWindow(message.window, ShowCommand::Maximize);
+                    break;
+                case SysCommand::Move:
+                case SysCommand::Size:
+                    StartSystemMoveOrSize(message.window, static_cast<SysCommand>(message.wParam));
                     break;
             }
             return 0;

@@ -28,7 +28,8 @@ struct CreateParams {
     std::string title;
     WindowHandle parent = 0;  // 0: a top-level window
     int childId = 0;
-    Rect rect{kUseDefault, 0, kUseDefault, kUseDefault};  // position and outer size in the parent
+    // Position and outer size in the parent; a top-level window's is its frame's on the screen.
+    Rect rect{kUseDefault, 0, kUseDefault, kUseDefault};
     bool visible = false;
     bool caption = false;  // child windows only: a caption bar showing the title
     Border border = Border::None;
@@ -43,10 +44,13 @@ WindowHandle CreateWindow(const CreateParams& params);
 bool DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
 
-enum class ShowCommand { Hide, Show, Minimize, Restore };
+// Restore brings a minimised window back as it was before (maximised or not), and a maximised
+// one to its normal size.
+enum class ShowCommand { Hide, Show, Minimize, Maximize, Restore };
 void ShowWindow(WindowHandle window, ShowCommand command);
 bool IsWindowVisible(WindowHandle window);
 bool IsIconic(WindowHandle window);
+bool IsZoomed(WindowHandle window);  // maximised
 void EnableWindow(WindowHandle window, bool enable);
 bool IsWindowEnabled(WindowHandle window);
 
@@ -69,8 +73,9 @@ std::vector<WindowHandle> GetTopLevelWindows();
 // Flashes the caption of a top-level window (asks the desktop for attention).
 void FlashWindow(WindowHandle window);
 
-// The default handling: close destroys the window, system commands minimise, restore and
-// close, paint validates.
+// The default handling: close destroys the window; the system commands restore, minimise,
+// maximise and close, and have the desktop move and size the window with the pointer; paint
+// validates.
 std::intptr_t DefWindowProc(const Message& message);
 
 }  // namespace wsys

@@ -32,7 +32,7 @@ constexpr int kFirstOffset = -2;  // the days of the run: Today - 2 .. Today + 5
 constexpr int kDays = 8;
 constexpr unsigned kMostEntriesPerDay = 12;
 
-class RandomRunTest : public test::EngineTest {
+class RandomRunTest : public test::EngineTest, public testing::WithParamInterface<unsigned> {
   protected:
     void SetUp() override {
         test::EngineTest::SetUp();
@@ -197,21 +197,22 @@ void ExpectRetimedDaysHoldTheirPromises() {
     }
 }
 
-TEST_F(RandomRunTest, ThousandsOfStepsKeepTheStoreSound) {
-    for (unsigned seed = 1; seed <= 8; ++seed) {
-        SCOPED_TRACE(testing::Message() << "seed " << seed);
-        SetUp();
-        random_.seed(seed);
-        for (int step = 0; step < 500; ++step) {
-            Step();
-            ASSERT_EQ(test::CheckStore(), std::vector<std::string>{});
-            ExpectRetimedDaysHoldTheirPromises();
-            if (HasFailure()) FAIL() << "step " << step;
-            views.repaints.clear();
-        }
-        TearDown();
+TEST_P(RandomRunTest, ThousandsOfStepsKeepTheStoreSound) {
+    random_.seed(GetParam());
+    for (int step = 0; step < 500; ++step) {
+        Step();
+        ASSERT_EQ(test::CheckStore(), std::vector<std::string>{});
+        ExpectRetimedDaysHoldTheirPromises();
+        if (HasFailure()) FAIL() << "step " << step;
+        views.repaints.clear();
     }
 }
+
+std::string SeedName(const testing::TestParamInfo<unsigned>& row) {
+    return "Seed" + std::to_string(row.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomRunTest, testing::Range(1u, 9u), SeedName);
 
 }  // namespace
 }  // namespace ov

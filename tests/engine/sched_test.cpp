@@ -13,6 +13,7 @@
 #include "store/utilacts.h"
 #include "store/xlist.h"
 #include "tests/engine/fixture.h"
+#include "tests/support/row_name.h"
 
 namespace ov {
 namespace {
@@ -38,63 +39,64 @@ struct RetimeCase {
     std::vector<int> begins;
 };
 
-TEST_F(SchedTest, RetimeGivesEveryBeginFromOrderAndConstraints) {
-    const RetimeCase cases[] = {
-        {"future floats follow each other",
-         1,
-         {{{"A", 0, 60, At(9, 0), At(20, 0)}, 0}, {{"B", 0, 30, At(9, 0), At(20, 0)}, 0}},
-         {At(9, 0), At(10, 0)}},
-        {"today floats no earlier than the current minute",
-         0,
-         {{{"A", 0, 60, At(9, 0), At(20, 0)}, 0}},
-         {At(12, 0)}},
-        {"today's past fixed event is marked, a completed one is not",
-         0,
-         {{{"F", At(9, 0), 30, 0, 0, kFixed}, 0}, {{"C", 0, 30, 0, 0, kDone}, At(10, 0)}},
-         {-At(9, 0), At(10, 0)}},
-        {"past day marks everything unfinished",
-         -1,
-         {{{"C", 0, 30, 0, 0, kDone}, -At(8, 0)},
-          {{"F", At(9, 0), 30, 0, 0, kFixed}, 0},
-          {{"G", 0, 30, At(9, 0), At(20, 0)}, 0}},
-         {At(8, 0), -At(9, 0), -(At(20, 0) - 30)}},
-        {"completed event overlapping its predecessor is marked",
-         1,
-         {{{"F", At(9, 0), 60, 0, 0, kFixed}, 0}, {{"C", 0, 30, 0, 0, kDone}, At(9, 30)}},
-         {At(9, 0), -At(9, 30)}},
-        {"float that cannot end in time sits at its latest begin, marked",
-         1,
-         {{{"F", At(9, 0), 600, 0, 0, kFixed}, 0}, {{"G", 0, 60, At(9, 0), At(12, 0)}, 0}},
-         {At(9, 0), -At(11, 0)}},
-        {"no latest end means 06:00 the next morning",
-         1,
-         {{{"F", At(20, 0), 600, 0, 0, kFixed}, 0}, {{"G", 0, 60, 0, 0}, 0}},
-         {At(20, 0), -(1801 - 60)}},
-        {"float longer than the time before its latest end is marked at midnight",
-         1,
-         {{{"G", 0, 700, 0, At(10, 0)}, 0}},
-         {-1}},
-        {"preferred begin wins over earliest",
-         1,
-         {{{"G", At(14, 0), 60, At(9, 0), At(20, 0)}, 0}},
-         {At(14, 0)}},
-        {"fixed without preferred begin takes its earliest, clamped",
-         0,
-         {{{"F", 0, 30, At(9, 0), At(20, 0), kFixed}, 0}},
-         {At(12, 0)}},
-    };
-    for (const RetimeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        DayNumber day = static_cast<DayNumber>(kMonday + c.dayOffset);
-        for (const Appended& a : c.day) {
-            test::EngineTest::Append(a.spec, day, static_cast<MinuteOfDay>(a.begin));
-        }
-        EXPECT_EQ(RetimeDay(TermEntries(Term(day))), 1);
-        EXPECT_EQ(Begins(day), c.begins);
-        TearDown();
+const RetimeCase kRetimeCases[] = {
+    {"future floats follow each other",
+     1,
+     {{{"A", 0, 60, At(9, 0), At(20, 0)}, 0}, {{"B", 0, 30, At(9, 0), At(20, 0)}, 0}},
+     {At(9, 0), At(10, 0)}},
+    {"today floats no earlier than the current minute",
+     0,
+     {{{"A", 0, 60, At(9, 0), At(20, 0)}, 0}},
+     {At(12, 0)}},
+    {"today's past fixed event is marked, a completed one is not",
+     0,
+     {{{"F", At(9, 0), 30, 0, 0, kFixed}, 0}, {{"C", 0, 30, 0, 0, kDone}, At(10, 0)}},
+     {-At(9, 0), At(10, 0)}},
+    {"past day marks everything unfinished",
+     -1,
+     {{{"C", 0, 30, 0, 0, kDone}, -At(8, 0)},
+      {{"F", At(9, 0), 30, 0, 0, kFixed}, 0},
+      {{"G", 0, 30, At(9, 0), At(20, 0)}, 0}},
+     {At(8, 0), -At(9, 0), -(At(20, 0) - 30)}},
+    {"completed event overlapping its predecessor is marked",
+     1,
+     {{{"F", At(9, 0), 60, 0, 0, kFixed}, 0}, {{"C", 0, 30, 0, 0, kDone}, At(9, 30)}},
+     {At(9, 0), -At(9, 30)}},
+    {"float that cannot end in time sits at its latest begin, marked",
+     1,
+     {{{"F", At(9, 0), 600, 0, 0, kFixed}, 0}, {{"G", 0, 60, At(9, 0), At(12, 0)}, 0}},
+     {At(9, 0), -At(11, 0)}},
+    {"no latest end means 06:00 the next morning",
+     1,
+     {{{"F", At(20, 0), 600, 0, 0, kFixed}, 0}, {{"G", 0, 60, 0, 0}, 0}},
+     {At(20, 0), -(1801 - 60)}},
+    {"float longer than the time before its latest end is marked at midnight",
+     1,
+     {{{"G", 0, 700, 0, At(10, 0)}, 0}},
+     {-1}},
+    {"preferred begin wins over earliest",
+     1,
+     {{{"G", At(14, 0), 60, At(9, 0), At(20, 0)}, 0}},
+     {At(14, 0)}},
+    {"fixed without preferred begin takes its earliest, clamped",
+     0,
+     {{{"F", 0, 30, At(9, 0), At(20, 0), kFixed}, 0}},
+     {At(12, 0)}},
+};
+
+class RetimeTest : public SchedTest, public testing::WithParamInterface<RetimeCase> {};
+
+TEST_P(RetimeTest, GivesEveryBeginFromOrderAndConstraints) {
+    const RetimeCase& c = GetParam();
+    DayNumber day = static_cast<DayNumber>(kMonday + c.dayOffset);
+    for (const Appended& a : c.day) {
+        test::EngineTest::Append(a.spec, day, static_cast<MinuteOfDay>(a.begin));
     }
+    EXPECT_EQ(RetimeDay(TermEntries(Term(day))), 1);
+    EXPECT_EQ(Begins(day), c.begins);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, RetimeTest, testing::ValuesIn(kRetimeCases), test::NamedRow());
 
 TEST_F(SchedTest, RetimeRepaintsOnlyChangedEntriesAndAllocatesNothing) {
     DayNumber day = kMonday + 1;
@@ -123,60 +125,61 @@ struct PlaceCase {
     int begin;
 };
 
-TEST_F(SchedTest, PlacementChoosesThePositionByTheKindOfEvent) {
-    const PlaceCase cases[] = {
-        {"empty day", 1, {}, {"G", 0, 30, At(9, 0), At(20, 0)}, 0, At(9, 0)},
-        {"fixed goes into begin order",
-         1,
-         {{{"A", At(9, 0), 30, 0, 0, kFixed}, 0},
-          {{"B", At(10, 0), 30, 0, 0, kFixed}, 0},
-          {{"C", At(11, 0), 30, 0, 0, kFixed}, 0}},
-         {"F", At(10, 0), 30, 0, 0, kFixed},
-         1,
-         At(10, 0)},
-        {"preferred begin between neighbours",
-         1,
-         {{{"A", At(11, 0), 60, 0, 0, kFixed}, 0}, {{"B", At(15, 0), 60, 0, 0, kFixed}, 0}},
-         {"P", At(14, 0), 60, At(8, 0), At(20, 0)},
-         1,
-         At(14, 0)},
-        {"floating goes into the first gap that holds it",
-         1,
-         {{{"A", At(9, 0), 60, 0, 0, kFixed}, 0}, {{"B", At(10, 30), 60, 0, 0, kFixed}, 0}},
-         {"G", 0, 60, At(9, 0), At(20, 0)},
-         2,
-         At(11, 30)},
-        {"no latest end: first position",
-         1,
-         {{{"A", At(9, 0), 60, 0, 0, kFixed}, 0}},
-         {"G", 0, 30, At(10, 0), 0},
-         0,
-         At(10, 0)},
-        {"today, latest end already past: last and marked",
-         0,
-         {{{"A", At(8, 0), 60, 0, 0, kFixed}, 0}},
-         {"G", 0, 30, At(9, 0), At(10, 0)},
-         1,
-         -At(9, 30)},
-        {"no usable begin anywhere does not end the program", 1, {}, {"P", 5, 60, 0, 60}, 0, -1},
-    };
-    for (const PlaceCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        DayNumber day = static_cast<DayNumber>(kMonday + c.dayOffset);
-        for (const Appended& a : c.day)
-            Append(a.spec, day, static_cast<MinuteOfDay>(a.begin));
-        if (!c.day.empty()) RetimeDay(TermEntries(Term(day)));
-        LocalRef entry = Place(c.placed, day);
-        std::vector<LocalRef> entries = Entries(day);
-        ASSERT_EQ(entries.size(), c.day.size() + 1);
-        EXPECT_EQ(entries[static_cast<std::size_t>(c.position)], entry);
-        EXPECT_EQ(EntryBegin(entry), c.begin);
-        EXPECT_EQ(TermSelectedEntry(Term(day)), entry);
-        EXPECT_EQ(TermEntryCount(Term(day)), entries.size());
-        TearDown();
-    }
+const PlaceCase kPlaceCases[] = {
+    {"empty day", 1, {}, {"G", 0, 30, At(9, 0), At(20, 0)}, 0, At(9, 0)},
+    {"fixed goes into begin order",
+     1,
+     {{{"A", At(9, 0), 30, 0, 0, kFixed}, 0},
+      {{"B", At(10, 0), 30, 0, 0, kFixed}, 0},
+      {{"C", At(11, 0), 30, 0, 0, kFixed}, 0}},
+     {"F", At(10, 0), 30, 0, 0, kFixed},
+     1,
+     At(10, 0)},
+    {"preferred begin between neighbours",
+     1,
+     {{{"A", At(11, 0), 60, 0, 0, kFixed}, 0}, {{"B", At(15, 0), 60, 0, 0, kFixed}, 0}},
+     {"P", At(14, 0), 60, At(8, 0), At(20, 0)},
+     1,
+     At(14, 0)},
+    {"floating goes into the first gap that holds it",
+     1,
+     {{{"A", At(9, 0), 60, 0, 0, kFixed}, 0}, {{"B", At(10, 30), 60, 0, 0, kFixed}, 0}},
+     {"G", 0, 60, At(9, 0), At(20, 0)},
+     2,
+     At(11, 30)},
+    {"no latest end: first position",
+     1,
+     {{{"A", At(9, 0), 60, 0, 0, kFixed}, 0}},
+     {"G", 0, 30, At(10, 0), 0},
+     0,
+     At(10, 0)},
+    {"today, latest end already past: last and marked",
+     0,
+     {{{"A", At(8, 0), 60, 0, 0, kFixed}, 0}},
+     {"G", 0, 30, At(9, 0), At(10, 0)},
+     1,
+     -At(9, 30)},
+    {"no usable begin anywhere does not end the program", 1, {}, {"P", 5, 60, 0, 60}, 0, -1},
+};
+
+class PlacementTest : public SchedTest, public testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(PlacementTest, ChoosesThePositionByTheKindOfEvent) {
+    const PlaceCase& c = GetParam();
+    DayNumber day = static_cast<DayNumber>(kMonday + c.dayOffset);
+    for (const Appended& a : c.day)
+        Append(a.spec, day, static_cast<MinuteOfDay>(a.begin));
+    if (!c.day.empty()) RetimeDay(TermEntries(Term(day)));
+    LocalRef entry = Place(c.placed, day);
+    std::vector<LocalRef> entries = Entries(day);
+    ASSERT_EQ(entries.size(), c.day.size() + 1);
+    EXPECT_EQ(entries[static_cast<std::size_t>(c.position)], entry);
+    EXPECT_EQ(EntryBegin(entry), c.begin);
+    EXPECT_EQ(TermSelectedEntry(Term(day)), entry);
+    EXPECT_EQ(TermEntryCount(Term(day)), entries.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlacementTest, testing::ValuesIn(kPlaceCases), test::NamedRow());
 
 TEST_F(SchedTest, AHintKeepsAnEventAfterTheEntryItNames) {
     DayNumber day = kMonday + 1;
@@ -227,42 +230,43 @@ struct SwapCase {
     std::vector<int> beginsAfterRetime;  // in the new order
 };
 
-TEST_F(SchedTest, SwappingNeighboursChangesOnlyTheOrder) {
-    const SwapCase cases[] = {
-        {"fixed moved later keeps its begin",
-         {{"F", At(9, 0), 60, 0, 0, kFixed}, 0},
-         {{"G", 0, 30, At(8, 0), At(20, 0)}, 0},
-         0,
-         {At(8, 0), At(9, 0)}},
-        {"float moved before a fixed event makes it overlap",
-         {{"F", At(9, 0), 60, 0, 0, kFixed}, 0},
-         {{"H", 0, 60, At(9, 30), At(20, 0)}, 0},
-         0,
-         {At(9, 30), -At(9, 0)}},
-        {"two floats are adjusted at once",
-         {{"X", At(9, 0), 60, At(9, 0), At(20, 0)}, 0},
-         {{"Y", At(10, 0), 30, At(9, 0), At(20, 0)}, 0},
-         1,
-         {At(9, 0), At(10, 0) - 30}},
-    };
-    for (const SwapCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        DayNumber day = kMonday + 1;
-        LocalRef x = Append(c.first.spec, day, 0);
-        LocalRef y = Append(c.second.spec, day, 0);
+const SwapCase kSwapCases[] = {
+    {"fixed moved later keeps its begin",
+     {{"F", At(9, 0), 60, 0, 0, kFixed}, 0},
+     {{"G", 0, 30, At(8, 0), At(20, 0)}, 0},
+     0,
+     {At(8, 0), At(9, 0)}},
+    {"float moved before a fixed event makes it overlap",
+     {{"F", At(9, 0), 60, 0, 0, kFixed}, 0},
+     {{"H", 0, 60, At(9, 30), At(20, 0)}, 0},
+     0,
+     {At(9, 30), -At(9, 0)}},
+    {"two floats are adjusted at once",
+     {{"X", At(9, 0), 60, At(9, 0), At(20, 0)}, 0},
+     {{"Y", At(10, 0), 30, At(9, 0), At(20, 0)}, 0},
+     1,
+     {At(9, 0), At(10, 0) - 30}},
+};
+
+class SwapTest : public SchedTest, public testing::WithParamInterface<SwapCase> {};
+
+TEST_P(SwapTest, ChangesOnlyTheOrderOfNeighbours) {
+    const SwapCase& c = GetParam();
+    DayNumber day = kMonday + 1;
+    LocalRef x = Append(c.first.spec, day, 0);
+    LocalRef y = Append(c.second.spec, day, 0);
+    RetimeDay(TermEntries(Term(day)));
+    EXPECT_EQ(SwapAdjacentEntries(x, y), c.quick);
+    EXPECT_EQ(Entries(day), (std::vector<LocalRef>{y, x}));
+    if (c.quick == 1) {
+        EXPECT_EQ(Begins(day), c.beginsAfterRetime);
+    } else {
         RetimeDay(TermEntries(Term(day)));
-        EXPECT_EQ(SwapAdjacentEntries(x, y), c.quick);
-        EXPECT_EQ(Entries(day), (std::vector<LocalRef>{y, x}));
-        if (c.quick == 1) {
-            EXPECT_EQ(Begins(day), c.beginsAfterRetime);
-        } else {
-            RetimeDay(TermEntries(Term(day)));
-            EXPECT_EQ(Begins(day), c.beginsAfterRetime);
-        }
-        TearDown();
+        EXPECT_EQ(Begins(day), c.beginsAfterRetime);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SwapTest, testing::ValuesIn(kSwapCases), test::NamedRow());
 
 TEST_F(SchedTest, MovingAnOccurrenceLeavesAnExceptionBehind) {
     DayNumber from = kMonday + 1;

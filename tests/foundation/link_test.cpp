@@ -11,7 +11,7 @@ namespace ov {
 namespace {
 
 class ChainTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ResetHeaps(); }
     void TearDown() override { ResetHeaps(); }
 
@@ -154,12 +154,37 @@ LocalRef TwoLinkChain(LocalRef* first, LocalRef* second) {
 const Misuse kMisuses[] = {
     {"FreeNull", [] { FreeChainLinks(0); }, "207-LINK36"},
     {"HeadOfNull", [] { FindChainHead(0); }, "207-LINK53"},
-    {"InsertNullNew", [] { Status s = 0; InsertLinkAfter(0, CreateChain(s)); }, "207-LINK71"},
-    {"InsertAfterNull", [] { Status s = 0; InsertLinkAfter(AllocLocal(s, 8), 0); }, "207-LINK74"},
+    {"InsertNullNew",
+     [] {
+         Status s = 0;
+         InsertLinkAfter(0, CreateChain(s));
+     },
+     "207-LINK71"},
+    {"InsertAfterNull",
+     [] {
+         Status s = 0;
+         InsertLinkAfter(AllocLocal(s, 8), 0);
+     },
+     "207-LINK74"},
     {"UnlinkNull", [] { UnlinkLink(0); }, "207-LINK120"},
-    {"UnlinkHead", [] { Status s = 0; UnlinkLink(CreateChain(s)); }, "207-LINK123"},
-    {"SwapNullFirst", [] { Status s = 0; SwapWithNextLink(0, AllocLocal(s, 8)); }, "207-TASK337"},
-    {"SwapNullSecond", [] { Status s = 0; SwapWithNextLink(AllocLocal(s, 8), 0); }, "207-TASK339"},
+    {"UnlinkHead",
+     [] {
+         Status s = 0;
+         UnlinkLink(CreateChain(s));
+     },
+     "207-LINK123"},
+    {"SwapNullFirst",
+     [] {
+         Status s = 0;
+         SwapWithNextLink(0, AllocLocal(s, 8));
+     },
+     "207-TASK337"},
+    {"SwapNullSecond",
+     [] {
+         Status s = 0;
+         SwapWithNextLink(AllocLocal(s, 8), 0);
+     },
+     "207-TASK339"},
     {"SwapHead",
      [] {
          LocalRef a, b;

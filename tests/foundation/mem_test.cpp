@@ -9,7 +9,7 @@ namespace ov {
 namespace {
 
 class MemTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ResetHeaps(); }
     void TearDown() override { ResetHeaps(); }
     test::RecordingInterface ui;
@@ -23,9 +23,11 @@ TEST_F(MemTest, BlocksAreZeroedAndNamedFromOne) {
     EXPECT_NE(local, 0);
     EXPECT_NE(global, 0);
     EXPECT_EQ(LocalSize(local), 28u);
-    for (int i = 0; i < 28; ++i) EXPECT_EQ(LocalBytes(local)[i], 0);
+    for (int i = 0; i < 28; ++i)
+        EXPECT_EQ(LocalBytes(local)[i], 0);
     std::uint8_t* bytes = GlobalLock(global);
-    for (int i = 0; i < 27; ++i) EXPECT_EQ(bytes[i], 0);
+    for (int i = 0; i < 27; ++i)
+        EXPECT_EQ(bytes[i], 0);
     GlobalUnlock(global);
 }
 
@@ -82,7 +84,8 @@ TEST_F(MemTest, ReallocKeepsTheContents) {
 
 TEST_F(MemTest, RunningOutOfNamesIsAnAllocationFailure) {
     Status status = 0;
-    for (int i = 0; i < 65535; ++i) ASSERT_NE(AllocLocal(status, 1), 0);
+    for (int i = 0; i < 65535; ++i)
+        ASSERT_NE(AllocLocal(status, 1), 0);
     EXPECT_EQ(AllocLocal(status, 1), 0);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(LiveBlockCount(HeapKind::Local), 65535u);
@@ -143,16 +146,49 @@ Handle NewRecord() {
 }
 
 const LockMisuse kLockMisuses[] = {
-    {"FreeLocalTwice", [] { Status s = 0; LocalRef r = AllocLocal(s, 2); FreeLocal(r); FreeLocal(r); }, "207-MEM116"},
-    {"FreeGlobalTwice", [] { Handle h = NewRecord(); FreeGlobal(h); FreeGlobal(h); }, "207-MEM84"},
+    {"FreeLocalTwice",
+     [] {
+         Status s = 0;
+         LocalRef r = AllocLocal(s, 2);
+         FreeLocal(r);
+         FreeLocal(r);
+     },
+     "207-MEM116"},
+    {"FreeGlobalTwice",
+     [] {
+         Handle h = NewRecord();
+         FreeGlobal(h);
+         FreeGlobal(h);
+     },
+     "207-MEM84"},
     {"LockNullRecord", [] { LockRecord(0); }, "207-UTIL116"},
-    {"LockRecordTwice", [] { Handle h = NewRecord(); LockRecord(h); LockRecord(h); }, "207-UTIL125"},
+    {"LockRecordTwice",
+     [] {
+         Handle h = NewRecord();
+         LockRecord(h);
+         LockRecord(h);
+     },
+     "207-UTIL125"},
     {"UnlockNullRecord", [] { UnlockRecord(0); }, "207-UTIL249"},
-    {"UnlockStillLocked", [] { Handle h = NewRecord(); GlobalLock(h); GlobalLock(h); UnlockRecord(h); }, "207-UTIL251"},
+    {"UnlockStillLocked",
+     [] {
+         Handle h = NewRecord();
+         GlobalLock(h);
+         GlobalLock(h);
+         UnlockRecord(h);
+     },
+     "207-UTIL251"},
     {"LockNullRule", [] { LockRule(0); }, "207-BETA237"},
     {"LockMissingRule", [] { LockRule(999); }, "207-BETA241"},
     {"UnlockNullRule", [] { UnlockRule(0); }, "207-BETA267"},
-    {"UnlockRuleStillLocked", [] { Handle h = NewRecord(); LockRule(h); LockRule(h); UnlockRule(h); }, "207-BETA271"},
+    {"UnlockRuleStillLocked",
+     [] {
+         Handle h = NewRecord();
+         LockRule(h);
+         LockRule(h);
+         UnlockRule(h);
+     },
+     "207-BETA271"},
 };
 
 class LockMisuseTest : public ::testing::TestWithParam<LockMisuse> {};

@@ -24,7 +24,8 @@ TEST(ReportTest, BoxesCarryTheirCaptionsIconsAndModality) {
     EXPECT_EQ(ui.boxes[2].icon, BoxIcon::Information);
     EXPECT_TRUE(ui.boxes[2].systemModal);
     EXPECT_EQ(ui.boxes[3].caption, "FATAL CONDITION DETECTED");
-    for (const auto& box : ui.boxes) EXPECT_EQ(box.buttons, BoxButtons::Ok);
+    for (const auto& box : ui.boxes)
+        EXPECT_EQ(box.buttons, BoxButtons::Ok);
 }
 
 TEST(ReportTest, InternalErrorTextHasTwoBlanksBeforeTheCode) {

@@ -13,8 +13,10 @@
 #include "foundation/today.h"
 #include "store/records.h"
 #include "store/state.h"
+#include "tests/support/captured.h"
 #include "tests/support/datafile_image.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/row_name.h"
 
 namespace ov {
 namespace {
@@ -61,18 +63,9 @@ class AgendaTest : public ::testing::Test {
                                directory};
             code = RunAgenda(request, locate, outFile, errorFile);
         }
-        out = Contents(outFile);
-        errors = Contents(errorFile);
+        out = test::TakeContents(outFile);
+        errors = test::TakeContents(errorFile);
         return code;
-    }
-
-    static std::string Contents(std::FILE* file) {
-        std::rewind(file);
-        std::string text;
-        for (int c; (c = std::fgetc(file)) != EOF;)
-            text += static_cast<char>(c);
-        std::fclose(file);
-        return text;
     }
 
     FixedClock clock{LocalTime{2026, 12, 20, 8, 0}};
@@ -149,24 +142,32 @@ TEST_F(AgendaTest, SeveralDaysFromANamedDayWithoutAnyData) {
     EXPECT_FALSE(fs::exists(directory + "/TIMEDATA.PAK")) << "the agenda saves nothing";
 }
 
-TEST_F(AgendaTest, RefusesWhatIsNotADayOrACount) {
-    struct Case {
-        std::vector<std::string> arguments;
-        const char* error;
-    } cases[] = {
-        {{"someday"}, "\"someday\" is not a day"},
-        {{"--days", "0"}, "--days takes a number from 1 to 366"},
-        {{"--days", "x"}, "--days takes a number"},
-        {{"today", "tomorrow"}, "usage: ov --agenda [DAY] [--days N]"},
-    };
-    for (const Case& c : cases) {
-        std::string out, errors;
-        EXPECT_EQ(Run(c.arguments, out, errors), 2) << c.error;
-        EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
-        EXPECT_EQ(out, "");
-        ResetStore();
-    }
+struct RefusedArguments {
+    const char* name;
+    std::vector<std::string> arguments;
+    const char* error;
+};
+
+const RefusedArguments kRefusedArguments[] = {
+    {"not a day", {"someday"}, "\"someday\" is not a day"},
+    {"no days", {"--days", "0"}, "--days takes a number from 1 to 366"},
+    {"days not a number", {"--days", "x"}, "--days takes a number"},
+    {"two days", {"today", "tomorrow"}, "usage: ov --agenda [DAY] [--days N]"},
+};
+
+class AgendaArgumentsTest : public AgendaTest,
+                            public testing::WithParamInterface<RefusedArguments> {};
+
+TEST_P(AgendaArgumentsTest, RefusesWhatIsNotADayOrACount) {
+    const RefusedArguments& c = GetParam();
+    std::string out, errors;
+    EXPECT_EQ(Run(c.arguments, out, errors), 2);
+    EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+    EXPECT_EQ(out, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, AgendaArgumentsTest, testing::ValuesIn(kRefusedArguments),
+                         test::NamedRow());
 
 // When the store's memory is full a day cannot be made: the agenda says so, prints the other
 // days and ends with a failure status instead of leaving the day out unnoticed.

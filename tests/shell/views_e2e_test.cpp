@@ -52,7 +52,8 @@ TEST(ViewsEndToEnd, SampleWeekThroughTheViews) {
 
     EXPECT_FALSE(run.LinesWith("\"title\": \"Schedules - 10:40a Tue 12/15/26\"").empty());
     EXPECT_FALSE(run.LinesWith("\"title\": \"List of ").empty());
-    EXPECT_NE(days[2].find("          -r  Morning run (:30)"), std::string::npos);
+    EXPECT_NE(days[2].find("\"text\": \"-r\""), std::string::npos);
+    EXPECT_NE(days[2].find("\"text\": \"Morning run (:30)\""), std::string::npos);
     const std::string menu = run.LinesWith("\"menu\"").at(0);
     EXPECT_NE(menu.find("\"command\": 55, \"text\": \"&Mark Event Completed\\tSpaceBar\", "
                         "\"checked\": false, \"grey\": true"),
@@ -61,6 +62,30 @@ TEST(ViewsEndToEnd, SampleWeekThroughTheViews) {
     EXPECT_NE(days[3].find("\"text\": \"Tue 12/15/26 * "), std::string::npos);
     EXPECT_FALSE(ScheduleDumps(run, "\"text\": \"Wed 12/16/26 <+1> ").empty());
     EXPECT_FALSE(ScheduleDumps(run, "\"text\": \"Thu 12/17/26 <+2> ").empty());
+}
+
+// The menu shows "+" and "-" for the day steps: the main keyboard's keys, shifted or not, step
+// as the keypad's do.
+TEST(ViewsEndToEnd, BothKeyboardsStepTheDays) {
+    SchedulerSandbox sandbox;
+    sandbox.ProvideSample();
+    DriverRun run = sandbox.Run(
+        "clock 2026-12-15 10:40\n"
+        "key +\n"
+        "dump\n"
+        "key Shift++\n"
+        "dump\n"
+        "key -\n"
+        "dump\n"
+        "key Keypad+\n"
+        "dump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> days = ScheduleDumps(run, "\"id\": 0,");
+    ASSERT_EQ(days.size(), 4u);
+    const char* const headers[] = {"Wednesday 12/16/26 <+1>", "Thursday 12/17/26 <+2>",
+                                   "Wednesday 12/16/26 <+1>", "Thursday 12/17/26 <+2>"};
+    for (std::size_t i = 0; i < days.size(); ++i)
+        EXPECT_NE(days[i].find(headers[i]), std::string::npos) << i;
 }
 
 // Six windows from 30 December 2068 reach four days past the last one: they show nothing of

@@ -16,21 +16,6 @@
 namespace ov::test {
 namespace {
 
-void ResetViewState() {
-    ViewMode = 0;
-    ScheduleCount = 0;
-    DisplayedDay = Today;
-    DaySet = ScheduleSet{};
-    WeekSet = ScheduleSet{};
-    ListState = ListNumbers{};
-    ListCursor = ListSelection{};
-    HeaderStrip = 0;
-    ScheduleWindows.fill(0);
-    ShownScheduleCount = 0;
-    SelectedScheduleIndex = 0;
-    CurrentSet = &DaySet;
-}
-
 std::string Marks(const wsys::TextRun& run) {
     std::string marks;
     if (run.font == wsys::FontStyle::Strike) marks += "[strike]";
@@ -51,13 +36,13 @@ void ViewsTest::SetUp() {
     RegisterSchedulerResources();
     wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});
     wsys::RegisterClass(wsys::WindowClass{kScheduleClass, ScheduleWindowProc});
-    ResetViewState();
+    ResetView();
+    CurrentView().DisplayedDay = Today;
     wsys::CreateParams params;
     params.className = kMainClass;
     params.title = kMainTitle;
     params.menu = wsys::LoadMenu("OrvandelMenu");
     main = wsys::CreateWindow(params);
-    MainWindow = main;
     wsys::ShowWindow(main, wsys::ShowCommand::Show);
     wsys::ProcessUntilIdle();
 }
@@ -67,26 +52,25 @@ void ViewsTest::TearDown() {
     // The main window's end posts the quit message; the next test's loop must not meet it.
     for (wsys::Message message; wsys::GetMessage(message);) {
     }
-    ResetViewState();
-    MainWindow = 0;
+    ResetView();
     wsys::SetBeepListener(nullptr);
     wsys::SetIdleHandler(nullptr);
     InstallClock(nullptr);
     EngineTest::TearDown();
 }
 
-void ViewsTest::Command(int command) {
-    wsys::SendMessage(main, wsys::MessageKind::Command, command,
+void ViewsTest::Send(Command command) {
+    wsys::SendMessage(main, wsys::MessageKind::Command, CommandNumber(command),
                       static_cast<std::intptr_t>(wsys::Notify::Clicked));
     wsys::ProcessUntilIdle();
 }
 
-void ViewsTest::CommandWithDialog(int command,
-                                  const std::function<void(wsys::WindowHandle)>& step) {
+void ViewsTest::SendWithDialog(Command command,
+                               const std::function<void(wsys::WindowHandle)>& step) {
     wsys::SetIdleHandler([&] {
         if (wsys::WindowHandle dialog = wsys::ActiveDialog(); dialog != 0) step(dialog);
     });
-    Command(command);
+    Send(command);
     wsys::SetIdleHandler(nullptr);
 }
 
@@ -97,7 +81,7 @@ void ViewsTest::SetNow(MinuteOfDay minute) {
 }
 
 wsys::WindowHandle ViewsTest::Window(int index) const {
-    return ScheduleWindows[static_cast<std::size_t>(index)];
+    return CurrentView().ScheduleWindows[static_cast<std::size_t>(index)];
 }
 
 std::vector<std::string> ViewsTest::Rows(wsys::WindowHandle window) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/clock.h"
+#include "resources/commands.h"
 #include "tests/engine/fixture.h"
 #include "wsys/textlayer.h"
 #include "wsys/types.h"
@@ -19,10 +20,10 @@ class ViewsTest : public EngineTest {
     void TearDown() override;
 
     // Sends a command to the main window and lets every paint run.
-    void Command(int command);
+    void Send(Command command);
     // Runs `step` on the next dialog that opens (the dialog's loop waits for it), then
     // sends the command.
-    void CommandWithDialog(int command, const std::function<void(wsys::WindowHandle)>& step);
+    void SendWithDialog(Command command, const std::function<void(wsys::WindowHandle)>& step);
     void SetNow(MinuteOfDay minute);
 
     wsys::WindowHandle Window(int index) const;

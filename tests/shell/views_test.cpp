@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -18,6 +17,9 @@
 #include "store/state.h"
 #include "store/term.h"
 #include "tests/shell/views_fixture.h"
+#include "tests/support/row_name.h"
+#include "wsys/application.h"
+#include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
@@ -42,7 +44,7 @@ class ScheduleViewTest : public ViewsTest {
   protected:
     // Shows `day` in the single view, as a rebuild of the main window does.
     void Show(DayNumber day) {
-        DisplayedDay = day;
+        CurrentView().DisplayedDay = day;
         wsys::InvalidateWindow(main, true);
         wsys::ProcessUntilIdle();
     }
@@ -69,18 +71,18 @@ TEST(SideBySideSpans, ThreeSchedulesAcross640Pixels) {
 
 TEST_F(ScheduleViewTest, MultipleViewPlacesWindowsByTheirSharesBelowTheHeaderCaption) {
     ASSERT_EQ(wsys::GetClientRect(main).Width(), 640);
-    Command(44);
-    ASSERT_EQ(ShownScheduleCount, 3);
+    Send(ScheduleCountCommand(3));
+    ASSERT_EQ(CurrentView().ShownScheduleCount, 3);
     const int top = wsys::GetSystemMetric(wsys::Metric::CaptionHeight) - 1;
     const int bottom = wsys::GetClientRect(main).bottom + 1;
     const std::vector<Span> spans = SideBySideSpans(640, 3);
     for (int i = 0; i < 3; ++i) {
         const Span& span = spans[static_cast<std::size_t>(i)];
         EXPECT_EQ(OuterRect(Window(i)), (wsys::Rect{span.x, top, span.x + span.width, bottom}));
-        EXPECT_EQ(DaySet.slots[static_cast<std::size_t>(i)].day, kMonday + i);
+        EXPECT_EQ(CurrentView().DaySet.slots[static_cast<std::size_t>(i)].day, kMonday + i);
     }
-    EXPECT_EQ(wsys::GetWindowText(HeaderStrip), "Schedules - 12pm Mon 7/20/26");
-    EXPECT_TRUE(wsys::IsWindow(HeaderStrip));
+    EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip), "Schedules - 12pm Mon 7/20/26");
+    EXPECT_TRUE(wsys::IsWindow(CurrentView().HeaderStrip));
 }
 
 struct DayCase {
@@ -90,45 +92,43 @@ struct DayCase {
     std::vector<std::string> rows;
 };
 
-TEST_F(ScheduleViewTest, DaysShowTheirEntriesFreeTimeAndLoad) {
-    const std::vector<DayCase> cases = {
-        {"free time between two entries",
-         {{Floating("Plan", At(9, 0), 60), 0}, {Floating("Call", At(10, 30), 30), 0}},
-         "Tuesday 7/21/26 <+1> 2 events occupying 1:30 (:30 free) 75% full",
-         {" 9:00a | Plan (1:00)[inverted]", "10:00a | FREE (:30)", "10:30a | Call (:30)"}},
-        {"free time only after everything before has ended",
-         {{Fixed("Long", At(9, 0), 120), 0},
-          {Fixed("Short", At(10, 0), 30), 0},
-          {Fixed("Late", At(12, 0), 60), 0}},
-         "Tuesday 7/21/26 <+1> 2 events occupying 3:00 (1:00 free) 75% full",
-         {" 9:00a[underline] | Long (2:00)[inverted]", "10:00a[underline][grey] | Short (:30)",
-          "11:00a | FREE (1:00)", "12:00p[underline] | Late (1:00)"}},
-        {"times after midnight and noon",
-         {{Fixed("Night", At(0, 15), 15), 0}, {Fixed("Lunch", At(12, 30), 30), 0}},
-         "Tuesday 7/21/26 <+1> 2 events occupying :45 (12:00 free) 05% full",
-         {"12:15a[underline] | Night (:15)[inverted]", "12:30a | FREE (12:00)",
-          "12:30p[underline] | Lunch (:30)"}},
-        {"completed, highlighted and recurring marks",
-         {{Floating("Done", At(9, 0), 30, Completed), At(9, 0)},
-          {Floating("Star", At(10, 0), 30, Highlighted | AlarmOn), 0}},
-         "Tuesday 7/21/26 <+1> 2 events occupying 1:00 (:30 free) 66% full",
-         {" 9:00a  | Done (:30)[strike][inverted]", " 9:30a | FREE (:30)",
-          "10:00a | Star -a (:30)[underline]"}},
-    };
-    DayNumber day = kTuesday;
-    for (const DayCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        ResetStore();
-        Status status = 0;
-        ASSERT_EQ(InitialiseStore(status), 1);
-        for (const auto& [spec, begin] : c.entries)
-            Add(day, spec, begin);
-        Show(day);
-        EXPECT_EQ(HeaderLine(Window(0)), c.header);
-        EXPECT_EQ(EntryRows(), c.rows);
-        Show(kMonday);
-    }
+const DayCase kDayCases[] = {
+    {"free time between two entries",
+     {{Floating("Plan", At(9, 0), 60), 0}, {Floating("Call", At(10, 30), 30), 0}},
+     "Tuesday 7/21/26 <+1> 2 events occupying 1:30 (:30 free) 75% full",
+     {" 9:00a | Plan (1:00)[inverted]", "10:00a | FREE (:30)", "10:30a | Call (:30)"}},
+    {"free time only after everything before has ended",
+     {{Fixed("Long", At(9, 0), 120), 0},
+      {Fixed("Short", At(10, 0), 30), 0},
+      {Fixed("Late", At(12, 0), 60), 0}},
+     "Tuesday 7/21/26 <+1> 2 events occupying 3:00 (1:00 free) 75% full",
+     {" 9:00a[underline] | Long (2:00)[inverted]", "10:00a[underline][grey] | Short (:30)",
+      "11:00a | FREE (1:00)", "12:00p[underline] | Late (1:00)"}},
+    {"times after midnight and noon",
+     {{Fixed("Night", At(0, 15), 15), 0}, {Fixed("Lunch", At(12, 30), 30), 0}},
+     "Tuesday 7/21/26 <+1> 2 events occupying :45 (12:00 free) 05% full",
+     {"12:15a[underline] | Night (:15)[inverted]", "12:30a | FREE (12:00)",
+      "12:30p[underline] | Lunch (:30)"}},
+    {"completed, highlighted and recurring marks",
+     {{Floating("Done", At(9, 0), 30, Completed), At(9, 0)},
+      {Floating("Star", At(10, 0), 30, Highlighted | AlarmOn), 0}},
+     "Tuesday 7/21/26 <+1> 2 events occupying 1:00 (:30 free) 66% full",
+     {" 9:00a  | Done (:30)[strike][inverted]", " 9:30a | FREE (:30)",
+      "10:00a | Star -a (:30)[underline]"}},
+};
+
+class DayViewTest : public ScheduleViewTest, public testing::WithParamInterface<DayCase> {};
+
+TEST_P(DayViewTest, ShowsTheEntriesFreeTimeAndLoad) {
+    const DayCase& c = GetParam();
+    for (const auto& [spec, begin] : c.entries)
+        Add(kTuesday, spec, begin);
+    Show(kTuesday);
+    EXPECT_EQ(HeaderLine(Window(0)), c.header);
+    EXPECT_EQ(EntryRows(), c.rows);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, DayViewTest, testing::ValuesIn(kDayCases), NamedRow());
 
 TEST_F(ScheduleViewTest, APastDayWithoutPlacedEntriesIsArchived) {
     Show(kMonday - 1);
@@ -158,7 +158,7 @@ TEST_F(ScheduleViewTest, NowMarkerFollowsTheClockFromTheEntryToTheFreeTime) {
     EXPECT_EQ(EntryRows(),
               (std::vector<std::string>{" 9:00a  | > | Plan (1:00)[strike][inverted]",
                                         "10:00a | FREE (:30)", "10:30a[underline] | Call (:30)"}));
-    EXPECT_EQ(wsys::GetWindowText(HeaderStrip), "Schedules - 9:30a Mon 7/20/26");
+    EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip), "Schedules - 9:30a Mon 7/20/26");
     SetNow(At(10, 10));
     EXPECT_EQ(EntryRows(), (std::vector<std::string>{" 9:00a  | Plan (1:00)[strike][inverted]",
                                                      "10:00a | > | FREE (:30)",
@@ -176,23 +176,23 @@ TEST_F(ScheduleViewTest, SelectionStepsAndInDayMoves) {
     Show(kTuesday);
     const std::vector<std::string> first = EntryRows();
     ASSERT_EQ(first[0], " 9:00a | A (:30)[inverted]");
-    Command(7);
+    Send(Command::PriorEvent);
     EXPECT_EQ(EntryRows(), first);
-    Command(11);
+    Send(Command::MoveEventEarlier);
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(EntryRows(), first);
 
-    Command(8);
+    Send(Command::NextEvent);
     EXPECT_EQ(EntryRows(),
               (std::vector<std::string>{" 9:00a | A (:30)", " 9:30a | B (:30)[inverted]",
                                         "10:00a | C (:30)"}));
     ChangeFlag = 0;
-    Command(12);
+    Send(Command::MoveEventLater);
     EXPECT_EQ(ChangeFlag, 1);
     EXPECT_EQ(EntryRows(), (std::vector<std::string>{" 9:00a | A (:30)", " 9:30a | C (:30)",
                                                      "10:00a | B (:30)[inverted]"}));
     EXPECT_EQ(TermChangeCount(FindTerm(kTuesday)), 1);
-    Command(12);
+    Send(Command::MoveEventLater);
     EXPECT_EQ(beeps, 2);
     ChangeFlag = 0;
 }
@@ -202,15 +202,15 @@ TEST_F(ScheduleViewTest, PageUpAtTheTopShowsTheFirstEntry) {
         Add(kTuesday, Floating("E", At(6, 0), 10));
     Show(kTuesday);
     const std::vector<std::string> top = EntryRows();
-    Command(28);
+    Send(Command::NextPage);
     EXPECT_NE(EntryRows(), top);
-    Command(27);
-    Command(27);
+    Send(Command::PriorPage);
+    Send(Command::PriorPage);
     EXPECT_EQ(EntryRows(), top);
 }
 
 struct LimitCase {
-    int command;
+    Command command;
     DayNumber from;
     DayNumber to;
     int beeps;
@@ -218,82 +218,99 @@ struct LimitCase {
 
 TEST_F(ScheduleViewTest, DaySteppingKeepsToTheDayLimits) {
     const LimitCase cases[] = {
-        {17, kLastDay - 1, kLastDay, 0},
-        {17, kLastDay, kLastDay, 1},
-        {18, 2301, 2300, 0},
-        {18, 2300, 2300, 1},
-        {13, 2307, 2300, 0},
-        {13, 2306, 2306, 0},
-        {14, kLastDay - 7, kLastDay, 0},
-        {14, kLastDay - 6, kLastDay - 6, 0},
-        {24, 2400, kMonday, 0},
+        {Command::NextDay, kLastDay - 1, kLastDay, 0},
+        {Command::NextDay, kLastDay, kLastDay, 1},
+        {Command::PriorDay, 2301, 2300, 0},
+        {Command::PriorDay, 2300, 2300, 1},
+        {Command::PriorWeek, 2307, 2300, 0},
+        {Command::PriorWeek, 2306, 2306, 0},
+        {Command::NextWeek, kLastDay - 7, kLastDay, 0},
+        {Command::NextWeek, kLastDay - 6, kLastDay - 6, 0},
+        {Command::ShowToday, 2400, kMonday, 0},
     };
     for (const LimitCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "command " << c.command << " from " << c.from);
+        SCOPED_TRACE(testing::Message()
+                     << "command " << CommandNumber(c.command) << " from " << c.from);
         Show(c.from);
         beeps = 0;
-        Command(c.command);
-        EXPECT_EQ(DisplayedDay, c.to);
-        EXPECT_EQ(DaySet.slots[0].day, c.to);
+        Send(c.command);
+        EXPECT_EQ(CurrentView().DisplayedDay, c.to);
+        EXPECT_EQ(CurrentView().DaySet.slots[0].day, c.to);
         EXPECT_EQ(beeps, c.beeps);
     }
 }
 
 TEST_F(ScheduleViewTest, NextScheduleMovesAcrossWindowsThenStepsTheDay) {
-    Command(44);
-    Command(5);
-    EXPECT_EQ(SelectedScheduleIndex, 1);
-    EXPECT_EQ(DisplayedDay, kTuesday);
-    Command(5);
-    Command(5);
-    EXPECT_EQ(SelectedScheduleIndex, 2);
-    EXPECT_EQ(DisplayedDay, kMonday + 3);
-    EXPECT_EQ(DaySet.slots[2].day, kMonday + 3);
+    Send(ScheduleCountCommand(3));
+    Send(Command::NextSchedule);
+    EXPECT_EQ(CurrentView().SelectedScheduleIndex, 1);
+    EXPECT_EQ(CurrentView().DisplayedDay, kTuesday);
+    Send(Command::NextSchedule);
+    Send(Command::NextSchedule);
+    EXPECT_EQ(CurrentView().SelectedScheduleIndex, 2);
+    EXPECT_EQ(CurrentView().DisplayedDay, kMonday + 3);
+    EXPECT_EQ(CurrentView().DaySet.slots[2].day, kMonday + 3);
     // A rebuild keeps the selection on the window of the displayed day.
     wsys::InvalidateWindow(main, true);
     wsys::ProcessUntilIdle();
-    EXPECT_EQ(SelectedScheduleIndex, 2);
-    Command(6);
-    EXPECT_EQ(DisplayedDay, kTuesday);
+    EXPECT_EQ(CurrentView().SelectedScheduleIndex, 2);
+    Send(Command::PriorSchedule);
+    EXPECT_EQ(CurrentView().DisplayedDay, kTuesday);
 }
 
 TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
     Add(kMonday, Floating("Alpha", At(9, 0), 10));
     Add(kMonday, Floating("Done", At(9, 30), 20, Completed), At(9, 30));
     MakeTask(Floating("Weekly", At(8, 0), 15), RuleSpec{1, 0, 1, 0, kMonday, 0});
-    Command(33);
-    EXPECT_EQ(wsys::GetWindowText(HeaderStrip), "List of 3 activities - 12pm Mon 7/20/26");
-    EXPECT_EQ(Texts(Window(0)), (std::vector<std::string>{"Mon  7/20/26  Alpha (:10)",
-                                                          "Mon  7/20/26  Done (:20)[strike]",
-                                                          "          -r  Weekly (:15)[inverted]"}));
+    Send(Command::ActivitiesList);
+    EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip),
+              "List of 3 activities - 12pm Mon 7/20/26");
+    EXPECT_EQ(Texts(Window(0)), (std::vector<std::string>{
+                                    "Mon | 7/20/26 | Alpha (:10)",
+                                    "Mon[strike] | 7/20/26[strike] | Done (:20)[strike]",
+                                    "-r[inverted] | Weekly (:15)[inverted]",
+                                }));
+    // The columns stand at fixed places whatever the widths of their texts: the dates and
+    // the task's "-r" end in line, the titles begin in line.
+    const wsys::TextRow dated = wsys::detail::Find(Window(0))->text.Rows()[0];
+    const wsys::TextRow task = wsys::detail::Find(Window(0))->text.Rows()[2];
+    EXPECT_EQ(dated.runs[1].x + dated.runs[1].width, task.runs[0].x + task.runs[0].width);
+    EXPECT_EQ(dated.runs[2].x, task.runs[1].x);
     const wsys::MenuHandle menu = wsys::GetMenu(main);
-    for (int command : {55, 53, 54, 6, 5, 24, 18, 17, 13, 14, 9, 11})
-        EXPECT_TRUE(wsys::IsCommandGreyed(menu, command)) << command;
-    EXPECT_FALSE(wsys::IsCommandGreyed(menu, 7));
-    Command(7);
-    EXPECT_EQ(Texts(Window(0))[1], "Mon  7/20/26  Done (:20)[strike][inverted]");
-    Command(17);
-    EXPECT_EQ(DisplayedDay, kMonday);
+    for (Command command :
+         {Command::MarkEventCompleted, Command::FixEventTime, Command::HighlightActivity,
+          Command::PriorSchedule, Command::NextSchedule, Command::ShowToday, Command::PriorDay,
+          Command::NextDay, Command::PriorWeek, Command::NextWeek, Command::MoveEventNextSchedule,
+          Command::MoveEventEarlier})
+        EXPECT_TRUE(wsys::IsCommandGreyed(menu, CommandNumber(command))) << CommandNumber(command);
+    EXPECT_FALSE(wsys::IsCommandGreyed(menu, CommandNumber(Command::PriorEvent)));
+    Send(Command::PriorEvent);
+    EXPECT_EQ(Texts(Window(0))[1],
+              "Mon[strike][inverted] | 7/20/26[strike][inverted] | Done (:20)[strike][inverted]");
+    Send(Command::NextDay);
+    EXPECT_EQ(CurrentView().DisplayedDay, kMonday);
     SetNow(At(14, 0));
-    EXPECT_EQ(wsys::GetWindowText(HeaderStrip), "List of 3 activities - 2pm Mon 7/20/26");
-    Command(31);
-    for (int command : {55, 17, 11})
-        EXPECT_FALSE(wsys::IsCommandGreyed(menu, command)) << command;
+    EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip),
+              "List of 3 activities - 2pm Mon 7/20/26");
+    Send(Command::SingleSchedule);
+    for (Command command :
+         {Command::MarkEventCompleted, Command::NextDay, Command::MoveEventEarlier})
+        EXPECT_FALSE(wsys::IsCommandGreyed(menu, CommandNumber(command))) << CommandNumber(command);
 }
 
 TEST_F(ScheduleViewTest, ListScrollsWhenTheSelectionLeavesTheWindow) {
     for (int i = 0; i < 40; ++i)
         Add(kMonday, Floating("Item", At(6, 0), 10));
     Show(kMonday);
-    Command(33);
-    const int rows = ListState.rows;
+    Send(Command::ActivitiesList);
+    const int rows = CurrentView().ListState.rows;
     ASSERT_LT(rows, 40);
     for (int i = 1; i < rows; ++i)
-        Command(8);
-    EXPECT_EQ(ListState.top, 0);
-    Command(8);
-    EXPECT_EQ(ListState.top, 1);
-    EXPECT_EQ(ListCursor.lineCount, 40);
+        Send(Command::NextEvent);
+    EXPECT_EQ(CurrentView().ListState.top, 0);
+    Send(Command::NextEvent);
+    EXPECT_EQ(CurrentView().ListState.top, 1);
+    EXPECT_EQ(CurrentView().ListCursor.lineCount, 40);
     const std::vector<std::string> texts = Texts(Window(0));
     ASSERT_EQ(static_cast<int>(texts.size()), rows);
     EXPECT_NE(texts.back().find("[inverted]"), std::string::npos);
@@ -302,7 +319,7 @@ TEST_F(ScheduleViewTest, ListScrollsWhenTheSelectionLeavesTheWindow) {
 TEST_F(ScheduleViewTest, WeekViewShowsTheChosenWeekdaysFromTheDisplayedDay) {
     Show(kTuesday);
     int step = 0;
-    CommandWithDialog(35, [&](wsys::WindowHandle dialog) {
+    SendWithDialog(Command::WeekAtAGlance, [&](wsys::WindowHandle dialog) {
         if (step++ > 0) return;
         EXPECT_EQ(wsys::IsDlgButtonChecked(dialog, 402), 1);
         for (int box : {16, 17, 18, 19, 20})
@@ -313,20 +330,20 @@ TEST_F(ScheduleViewTest, WeekViewShowsTheChosenWeekdaysFromTheDisplayedDay) {
         wsys::ClickDlgItem(dialog, 19);
         wsys::ClickDlgItem(dialog, 1);
     });
-    ASSERT_EQ(ShownScheduleCount, 3);
-    EXPECT_EQ(WeekSet.slots[0].day, kMonday + 2);
-    EXPECT_EQ(WeekSet.slots[1].day, kMonday + 4);
-    EXPECT_EQ(WeekSet.slots[2].day, kMonday + 7);
-    EXPECT_EQ(DisplayedDay, kMonday + 2);
+    ASSERT_EQ(CurrentView().ShownScheduleCount, 3);
+    EXPECT_EQ(CurrentView().WeekSet.slots[0].day, kMonday + 2);
+    EXPECT_EQ(CurrentView().WeekSet.slots[1].day, kMonday + 4);
+    EXPECT_EQ(CurrentView().WeekSet.slots[2].day, kMonday + 7);
+    EXPECT_EQ(CurrentView().DisplayedDay, kMonday + 2);
     EXPECT_EQ(HeaderLine(Window(2)), "Mon 7/27/26 <+7> 0 events occupying :00 ");
-    Command(17);
-    EXPECT_EQ(WeekSet.slots[0].day, kMonday + 4);
-    EXPECT_EQ(DisplayedDay, kMonday + 4);
+    Send(Command::NextDay);
+    EXPECT_EQ(CurrentView().WeekSet.slots[0].day, kMonday + 4);
+    EXPECT_EQ(CurrentView().DisplayedDay, kMonday + 4);
 }
 
 TEST_F(ScheduleViewTest, WeekDialogRefusesAWeekWithoutDaysAndCancelKeepsTwoWindows) {
     int step = 0;
-    CommandWithDialog(35, [&](wsys::WindowHandle dialog) {
+    SendWithDialog(Command::WeekAtAGlance, [&](wsys::WindowHandle dialog) {
         if (step++ > 0) return;
         for (int box : {16, 17, 18, 19, 20})
             wsys::ClickDlgItem(dialog, box);
@@ -335,14 +352,14 @@ TEST_F(ScheduleViewTest, WeekDialogRefusesAWeekWithoutDaysAndCancelKeepsTwoWindo
         EXPECT_EQ(wsys::ActiveDialog(), dialog);
         wsys::ClickDlgItem(dialog, 2);
     });
-    EXPECT_EQ(WeekSet.count, 0);
-    EXPECT_EQ(WeekSet.weekdayMask, 62);
-    EXPECT_EQ(ViewMode, kWeekView);
-    ASSERT_EQ(ShownScheduleCount, 2);
-    EXPECT_EQ(WeekSet.slots[0].day, kMonday);
-    EXPECT_EQ(WeekSet.slots[1].day, kTuesday);
-    Command(8);
-    Command(28);
+    EXPECT_EQ(CurrentView().WeekSet.count, 0);
+    EXPECT_EQ(CurrentView().WeekSet.weekdayMask, 62);
+    EXPECT_EQ(CurrentView().ViewMode, ViewKind::Week);
+    ASSERT_EQ(CurrentView().ShownScheduleCount, 2);
+    EXPECT_EQ(CurrentView().WeekSet.slots[0].day, kMonday);
+    EXPECT_EQ(CurrentView().WeekSet.slots[1].day, kTuesday);
+    Send(Command::NextEvent);
+    Send(Command::NextPage);
 }
 
 // Whatever the steps, the windows show after their incremental repaints exactly what a full
@@ -362,24 +379,28 @@ TEST_F(ScheduleViewTest, IncrementalPaintsEqualAFullRepaint) {
                 static_cast<MinuteOfDay>(earliest));
         }
     }
-    Command(43);
-    const int commands[] = {7, 8, 8, 8, 11, 12, 27, 28, 5, 6};
+    Send(Command::TwoSchedules);
+    const Command commands[] = {
+        Command::PriorEvent,       Command::NextEvent,      Command::NextEvent, Command::NextEvent,
+        Command::MoveEventEarlier, Command::MoveEventLater, Command::PriorPage, Command::NextPage,
+        Command::NextSchedule,     Command::PriorSchedule,
+    };
     MinuteOfDay now = At(7, 0);
     for (int step = 0; step < 300; ++step) {
         const auto pick = random() % 12;
         if (pick < 10) {
-            Command(commands[pick]);
+            Send(commands[pick]);
         } else {
             now = static_cast<MinuteOfDay>(now + 1 + static_cast<int>(random() % 3));
             SetNow(now);
         }
         std::vector<std::vector<std::string>> incremental;
-        for (int i = 0; i < ShownScheduleCount; ++i)
+        for (int i = 0; i < CurrentView().ShownScheduleCount; ++i)
             incremental.push_back(Rows(Window(i)));
-        for (int i = 0; i < ShownScheduleCount; ++i)
+        for (int i = 0; i < CurrentView().ShownScheduleCount; ++i)
             wsys::InvalidateWindow(Window(i), true);
         wsys::ProcessUntilIdle();
-        for (int i = 0; i < ShownScheduleCount; ++i)
+        for (int i = 0; i < CurrentView().ShownScheduleCount; ++i)
             ASSERT_EQ(incremental[static_cast<std::size_t>(i)], Rows(Window(i)))
                 << "window " << i << " after step " << step << " (pick " << pick << ")";
     }
@@ -412,7 +433,7 @@ TEST_F(ScheduleViewTest, ATallWindowClearsTheRowsTheDayNoLongerFills) {
         Add(kMonday, Fixed(("Fixed " + std::to_string(i)).c_str(),
                            static_cast<MinuteOfDay>(At(8, 0) + 20 * i), 10));
     Show(kMonday);
-    ASSERT_GT(CurrentSet->slots[0].rows, 84);
+    ASSERT_GT(CurrentView().CurrentSet().slots[0].rows, 84);
     const std::size_t before = Rows(Window(0)).size();
     SetNow(At(7, 30));  // the free time after the sliding event is gone
     const std::vector<std::string> incremental = Rows(Window(0));
@@ -426,7 +447,7 @@ TEST_F(ScheduleViewTest, WindowsOutsideTheViewAndUnknownStepsAreInternalErrors) 
     const std::pair<std::function<void()>, const char*> faults[] = {
         {[&] { SlotOfWindow(main); }, "207-WINDS317"},
         {[] { SlotOfWindow(0); }, "207-WINDS310"},
-        {[] { MoveSelection(9); }, "207-FACE120"},
+        {[] { MoveSelection(Command::MoveEventNextSchedule); }, "207-FACE120"},
     };
     for (const auto& [fault, code] : faults) {
         EXPECT_THROW(fault(), ProgramEnded) << code;
@@ -443,6 +464,6 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication application(argc, argv);
+    wsys::InitializeWindowSystem(argc, argv, "views_tests: no display");
     return RUN_ALL_TESTS();
 }

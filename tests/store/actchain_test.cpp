@@ -5,6 +5,7 @@
 #include "store/state.h"
 #include "store/utilacts.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace ov::test {
 namespace {
@@ -12,24 +13,31 @@ namespace {
 using ActchainTest = StoreTest;
 using ActchainDeathTest = StoreTest;
 
-TEST_F(ActchainTest, ListIsInTitleOrderWithEqualTitlesInOrderOfArrival) {
-    struct Case {
-        std::vector<std::string> added;
-        std::vector<std::string> listed;
-    };
-    const Case cases[] = {
-        {{"beta", "Alpha", "alpha", "Gamma"}, {"Alpha", "alpha", "beta", "Gamma"}},
-        {{"ab", "b", "a", ""}, {"", "a", "ab", "b"}},
-        {{"Walk", "budget", "Budget", "BUDGET"}, {"budget", "Budget", "BUDGET", "Walk"}},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        for (const auto& title : c.added)
-            NewOneOff(title, 900);
-        EXPECT_EQ(ListTitles(ActivityList()), c.listed);
-        EXPECT_EQ(ActivityCount, c.added.size());
-    }
+struct TitleOrderCase {
+    const char* name;
+    std::vector<std::string> added;
+    std::vector<std::string> listed;
+};
+
+const TitleOrderCase kTitleOrderCases[] = {
+    {"case is ignored", {"beta", "Alpha", "alpha", "Gamma"}, {"Alpha", "alpha", "beta", "Gamma"}},
+    {"shorter titles first", {"ab", "b", "a", ""}, {"", "a", "ab", "b"}},
+    {"equal titles in order of arrival",
+     {"Walk", "budget", "Budget", "BUDGET"},
+     {"budget", "Budget", "BUDGET", "Walk"}},
+};
+
+class TitleOrderTest : public StoreTest, public testing::WithParamInterface<TitleOrderCase> {};
+
+TEST_P(TitleOrderTest, ListsEveryActivityInTitleOrder) {
+    const TitleOrderCase& c = GetParam();
+    for (const auto& title : c.added)
+        NewOneOff(title, 900);
+    EXPECT_EQ(ListTitles(ActivityList()), c.listed);
+    EXPECT_EQ(ActivityCount, c.added.size());
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, TitleOrderTest, testing::ValuesIn(kTitleOrderCases), NamedRow());
 
 TEST_F(ActchainTest, ResortMovesTheLinkAndSetsItsDaySlot) {
     Handle moved = NewOneOff("Apple", 900);

@@ -11,6 +11,7 @@
 #include "store/utilacts.h"
 #include "store/xlist.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/row_name.h"
 #include "tests/support/store_check.h"
 
 namespace ov::test {
@@ -20,7 +21,7 @@ const std::string kPrefix = "*** Insufficient Memory ***\n\n";
 
 struct Sweep;
 
-class MemorySweepTest : public StoreTest {
+class MemorySweepTest : public StoreTest, public testing::WithParamInterface<Sweep> {
   public:
     void Run(const Sweep& sweep);
 
@@ -158,10 +159,11 @@ const Sweep kSweeps[] = {
      {"Couldn't allocate assumptions", "Unable to create new chain"}},
 };
 
-TEST_F(MemorySweepTest, EveryAllocationFailureIsReportedAndLeavesTheStoreWhole) {
-    for (const Sweep& sweep : kSweeps)
-        Run(sweep);
+TEST_P(MemorySweepTest, EveryAllocationFailureIsReportedAndLeavesTheStoreWhole) {
+    Run(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Operations, MemorySweepTest, testing::ValuesIn(kSweeps), NamedRow());
 
 }  // namespace
 }  // namespace ov::test

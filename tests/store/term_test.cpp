@@ -7,6 +7,7 @@
 #include "store/state.h"
 #include "store/utilacts.h"
 #include "tests/store/store_fixture.h"
+#include "tests/support/row_name.h"
 
 namespace ov::test {
 namespace {
@@ -50,45 +51,48 @@ TEST_F(TermTest, NewDayFromTodayOnGetsItsOccurrencesAndSelectsTheFirst) {
     EXPECT_EQ(TermSelectedEntry(past), 0);
 }
 
-TEST_F(TermTest, PurgeDropsOnlyWhatCanBeRebuilt) {
-    struct Case {
-        const char* name;
-        int dayFromToday;
-        bool oneOff;  // else only occurrences
-        bool withEntries;
-        std::uint16_t changeCount;
-        bool shown;
-        bool kept;
-    };
-    const Case cases[] = {
-        {"future occurrences only", 3, false, true, 0, false, false},
-        {"today occurrences only", 0, false, true, 0, false, false},
-        {"future empty", 3, false, false, 0, false, false},
-        {"past empty", -3, false, false, 0, false, false},
-        {"juggled into", 3, false, true, 1, false, true},
-        {"juggled into but empty", 3, false, false, 1, false, false},
-        {"today with a one-off", 0, true, true, 0, false, true},
-        {"past occurrences are history", -3, false, true, 0, false, true},
-        {"shown empty day", 3, false, false, 0, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        const auto day = static_cast<DayNumber>(kToday + c.dayFromToday);
-        Handle task = NewTask("Walk");
-        LocalRef term = CreateTerm(day, status);
-        if (c.withEntries) {
-            if (c.oneOff) NewOneOff("Dentist", day);
-            PlaceEntry(task, day);
-        }
-        SetTermChangeCount(term, c.changeCount);
-        views.everyDayShown = false;
-        views.shown = c.shown ? std::set<DayNumber>{day} : std::set<DayNumber>{};
-        EXPECT_EQ(PurgeTerms(), 1);
-        EXPECT_EQ(FindTerm(day) != 0, c.kept);
-        views.everyDayShown = true;
+struct PurgeCase {
+    const char* name;
+    int dayFromToday;
+    bool oneOff;  // else only occurrences
+    bool withEntries;
+    std::uint16_t changeCount;
+    bool shown;
+    bool kept;
+};
+
+const PurgeCase kPurgeCases[] = {
+    {"future occurrences only", 3, false, true, 0, false, false},
+    {"today occurrences only", 0, false, true, 0, false, false},
+    {"future empty", 3, false, false, 0, false, false},
+    {"past empty", -3, false, false, 0, false, false},
+    {"juggled into", 3, false, true, 1, false, true},
+    {"juggled into but empty", 3, false, false, 1, false, false},
+    {"today with a one-off", 0, true, true, 0, false, true},
+    {"past occurrences are history", -3, false, true, 0, false, true},
+    {"shown empty day", 3, false, false, 0, true, true},
+};
+
+class PurgeTest : public StoreTest, public testing::WithParamInterface<PurgeCase> {};
+
+TEST_P(PurgeTest, DropsOnlyWhatCanBeRebuilt) {
+    const PurgeCase& c = GetParam();
+    const auto day = static_cast<DayNumber>(kToday + c.dayFromToday);
+    Handle task = NewTask("Walk");
+    LocalRef term = CreateTerm(day, status);
+    if (c.withEntries) {
+        if (c.oneOff) NewOneOff("Dentist", day);
+        PlaceEntry(task, day);
     }
+    SetTermChangeCount(term, c.changeCount);
+    views.everyDayShown = false;
+    views.shown = c.shown ? std::set<DayNumber>{day} : std::set<DayNumber>{};
+    EXPECT_EQ(PurgeTerms(), 1);
+    EXPECT_EQ(FindTerm(day) != 0, c.kept);
+    views.everyDayShown = true;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, PurgeTest, testing::ValuesIn(kPurgeCases), NamedRow());
 
 // The purge looks only at days that changed since the last one; a day kept because it was
 // shown, and a past day the clock moved back before, must still be seen.
@@ -168,7 +172,7 @@ TEST_F(TermDeathTest, LookupsAndCountsCheckTheirDay) {
     LocalRef early = CreateTerm(100, status);
     CreateTerm(200, status);
     SetTermDay(early, 200);
-    EXPECT_INTERNAL_ERROR(ValidateTerminalChain(), "TERM212");
+    EXPECT_INTERNAL_ERROR(ValidateTermChainOrder(), "TERM212");
     SetTermDay(early, 100);
     const LocalRef chain = TermChain;
     TermChain = 0;

@@ -100,7 +100,7 @@ TEST_F(XlistDeathTest, RefusesWhatTheListCannotHold) {
     Handle rule = WithRecord(task, [](std::uint8_t* r) { return TaskRef(r); });
     LocalRef head = RuleExceptions(LockRule(rule));
     UnlockRule(rule);
-    EXPECT_INTERNAL_ERROR(ValidateXlist(head), "XLIST27");
+    EXPECT_INTERNAL_ERROR(ValidateExceptionListOrder(head), "XLIST27");
     SetLinkItem(x, 300);
 }
 

@@ -1,18 +1,12 @@
 #include "tests/support/driver.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
+#include "tests/support/process.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-
-extern char** environ;
 
 namespace ov::test {
 namespace {
@@ -71,41 +65,20 @@ void SchedulerSandbox::ProvideSample() const {
 DriverRun SchedulerSandbox::Run(const std::string& script) const {
     const std::string scriptPath = directory_ + "/.script";
     std::ofstream(scriptPath) << script;
-    const std::string out = directory_ + "/.out", err = directory_ + "/.err";
-
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-        environment.emplace_back(*e);
+    std::vector<std::string> environment = EnvironmentWithout({});
     environment.push_back("ORVANDEL_DATA_DIR=" + directory_ + "/.share");
     environment.push_back("ORVANDEL_RUNTIME_DIR=" + directory_ + "/.run");
     environment.push_back("ORVANDEL_PROFILE=" + directory_ + "/.win.ini");
     environment.push_back("XDG_RUNTIME_DIR=" + directory_ + "/.run");
     environment.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::string program = OV_DESKTOP_PATH, option = "--automate";
-    std::vector<char*> argv{program.data(), option.data(), const_cast<char*>(scriptPath.c_str()),
-                            nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
-    pid_t pid = 0;
+    const ProcessResult result =
+        RunProcess({OV_DESKTOP_PATH, "--automate", scriptPath}, environment, directory_);
     DriverRun run;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::istringstream lines(ReadAll(out));
+    run.exitCode = result.status;
+    std::istringstream lines(result.out);
     for (std::string line; std::getline(lines, line);)
         run.lines.push_back(line);
-    run.errors = ReadAll(err);
+    run.errors = result.errors;
     return run;
 }
 

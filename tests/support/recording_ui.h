@@ -16,7 +16,7 @@ struct ProgramEnded {
 // Records every box and beep, answers boxes from a queue (default: the box's default button),
 // and turns the program's end into a ProgramEnded exception. Installs itself while alive.
 class RecordingInterface : public UserInterface {
-public:
+  public:
     RecordingInterface();
     ~RecordingInterface() override;
 

@@ -2,12 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 #include "tests/wsys/fixture.h"
 #include "wsys/detail.h"
 #include "wsys/menu.h"
 
 namespace wsys {
 namespace {
+
+// The keys a desktop reports for plus and minus: the main keyboard's keys (plus is shifted
+// on many layouts, the =/+ key unshifted gives '=') apart from the keypad's.
+TEST(KeysFromQt, MainKeyboardPlusAndMinusApartFromTheKeypad) {
+    const struct {
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        KeyStroke stroke;
+    } cases[] = {
+        {Qt::Key_Plus, Qt::ShiftModifier, {Key::Plus, kShift}},
+        {Qt::Key_Plus, Qt::NoModifier, {Key::Plus, 0}},
+        {Qt::Key_Equal, Qt::NoModifier, {Key::Plus, 0}},
+        {Qt::Key_Minus, Qt::NoModifier, {Key::Minus, 0}},
+        {Qt::Key_Plus, Qt::KeypadModifier, {Key::KeypadPlus, 0}},
+        {Qt::Key_Minus, Qt::KeypadModifier, {Key::KeypadMinus, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(detail::KeyFromQt(c.qtKey, static_cast<unsigned>(c.modifiers.toInt())), c.stroke)
+            << c.qtKey;
+    }
+}
 
 TEST(KeyNames, ParseAndName) {
     struct Case {

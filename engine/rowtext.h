@@ -56,9 +56,20 @@ struct DayLoadFigures {
     int full = 0;
 };
 DayLoadFigures DayLoad(LocalRef entryChain);
+// The date of a day's header: "Tuesday 7/21/26" alone, "Tue 7/21/26" beside other days.
+enum class DateStyle { Long, Short };
 // Line 0 of a day: its date, then its distance from today or " *", then its load.
-std::string DayHeaderText(DayNumber day, LocalRef term, bool shortDate);
+std::string DayHeaderText(DayNumber day, LocalRef term, DateStyle style);
 
+// A row of the activities list: "Mon  7/20/26  Title (1:00)", or "          -r  Title (1:00)"
+// for a recurring task. On screen its columns stand at fixed places: the weekday, the date
+// (right-aligned; "-r" for a task) and the rest.
+struct ListRowColumns {
+    std::string weekday;  // "Mon"; empty for a task
+    std::string date;     // "7/20/26", or "-r"
+    std::string rest;     // "Title (1:00)"
+};
+ListRowColumns ListRowParts(LocalRef activityListLink);
 std::string ListRowText(LocalRef activityListLink);
 std::string ListTitle(DayNumber day, MinuteOfDay minute);
 std::string SchedulesTitle(DayNumber day, MinuteOfDay minute);

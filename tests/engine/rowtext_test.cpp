@@ -1,4 +1,4 @@
-#include "shell/rowtext.h"
+#include "engine/rowtext.h"
 
 #include <gtest/gtest.h>
 
@@ -83,9 +83,9 @@ TEST_F(RowTextTest, FreeTimeRowAndHeaderLoad) {
     EXPECT_TRUE(rows[0].hasFreeRow);
     EXPECT_EQ(rows[0].freeRow, "10:00a FREE (:30)");
     EXPECT_FALSE(rows[1].hasFreeRow);
-    EXPECT_EQ(DayHeaderText(Today, FindTerm(Today), false),
+    EXPECT_EQ(DayHeaderText(Today, FindTerm(Today), DateStyle::Long),
               "Thursday 10/5/89 * 2 events occupying 1:30 (:30 free) 75% full");
-    EXPECT_EQ(DayHeaderText(Today, FindTerm(Today), true),
+    EXPECT_EQ(DayHeaderText(Today, FindTerm(Today), DateStyle::Short),
               "Thu 10/5/89 * 2 events occupying 1:30 (:30 free) 75% full");
 }
 
@@ -131,11 +131,12 @@ TEST_F(RowTextTest, HeaderOfOtherDays) {
     DayNumber yesterday = Today - 1;
     Status status = 0;
     FindOrCreateTerm(yesterday, status);
-    EXPECT_EQ(DayHeaderText(yesterday, FindTerm(yesterday), false),
+    EXPECT_EQ(DayHeaderText(yesterday, FindTerm(yesterday), DateStyle::Long),
               "Wednesday 10/4/89 <-1> * Archived *");
-    EXPECT_EQ(DayHeaderText(Today + 1, 0, false), "Friday 10/6/89 <+1> 0 events occupying :00 ");
+    EXPECT_EQ(DayHeaderText(Today + 1, 0, DateStyle::Long),
+              "Friday 10/6/89 <+1> 0 events occupying :00 ");
     Append(Today + 2, NewActivity("One", 45), At(9, 0));
-    EXPECT_EQ(DayHeaderText(Today + 2, FindTerm(Today + 2), false),
+    EXPECT_EQ(DayHeaderText(Today + 2, FindTerm(Today + 2), DateStyle::Long),
               "Saturday 10/7/89 <+2> 1 event occupying :45 ");
 }
 

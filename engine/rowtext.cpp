@@ -1,6 +1,5 @@
-#include "shell/rowtext.h"
+#include "engine/rowtext.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "foundation/dates.h"
@@ -16,18 +15,11 @@
 namespace ov {
 namespace {
 
-template <typename... Args>
-std::string Print(const char* format, Args... args) {
-    char text[160];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
 // " 9:00a" for a begin minute; the completed form ends in a blank.
 std::string ClockText(int minute, bool trailingBlank) {
     const char* format = trailingBlank ? "%2d:%02d%c " : "%2d:%02d%c";
-    return Print(format, ClockMinutes12(minute - 1) / 60, (minute - 1) % 60,
-                 AmPmLetter(static_cast<MinuteOfDay>(minute)));
+    return FormatText(format, ClockMinutes12(minute - 1) / 60, (minute - 1) % 60,
+                      AmPmLetter(static_cast<MinuteOfDay>(minute)));
 }
 
 struct ActivityFields {
@@ -79,7 +71,7 @@ EntryRows DayRowFormatter::Format(LocalRef entry) {
     int end = begin + activity.duration;
 
     bool completed = (activity.flags & Completed) != 0;
-    rows.time = begin != 0 ? ClockText(begin, completed) : Print("%2d:%02d%c ", 0, 0, ' ');
+    rows.time = begin != 0 ? ClockText(begin, completed) : FormatText("%2d:%02d%c ", 0, 0, ' ');
     rows.timeGreyed = rows.begin < 0;
     rows.description = activity.name + KindSuffix(activity.flags) + AlarmSuffix(activity.flags) +
                        " (" + FormatDuration(end - begin) + ")";
@@ -120,19 +112,21 @@ DayLoadFigures DayLoad(LocalRef entryChain) {
     return load;
 }
 
-std::string DayHeaderText(DayNumber day, LocalRef term, bool shortDate) {
-    std::string text = (shortDate ? FormatShortWeekdayDate(day) : FormatLongDate(day)) + " *";
+std::string DayHeaderText(DayNumber day, LocalRef term, DateStyle style) {
+    std::string text =
+        (style == DateStyle::Short ? FormatShortWeekdayDate(day) : FormatLongDate(day)) + " *";
     if (day != Today) {
         int distance = static_cast<int>(day) - static_cast<int>(Today);
         text.resize(text.size() - 2);
-        text += Print(" <%c%d>", distance < 0 ? '-' : '+', std::abs(distance));
+        text += FormatText(" <%c%d>", distance < 0 ? '-' : '+', std::abs(distance));
     }
     DayLoadFigures load = term != 0 ? DayLoad(TermEntries(term)) : DayLoadFigures{};
     if (load.count != 0 || day >= Today) {
-        text += Print(" %d even%s", load.count, load.count == 1 ? "t" : "ts");
+        text += FormatText(" %d even%s", load.count, load.count == 1 ? "t" : "ts");
         text += " occupying " + FormatDuration(load.busy) + " ";
         if (load.count > 1) {
-            text += "(" + FormatDuration(load.free) + " free) " + Print("%02d%% full", load.full);
+            text +=
+                "(" + FormatDuration(load.free) + " free) " + FormatText("%02d%% full", load.full);
         }
     } else {
         text += " * Archived *";
@@ -140,22 +134,30 @@ std::string DayHeaderText(DayNumber day, LocalRef term, bool shortDate) {
     return text;
 }
 
-std::string ListRowText(LocalRef link) {
+ListRowColumns ListRowParts(LocalRef link) {
     ActivityFields activity = ReadActivity(LinkItem(link));
     DayNumber day = LinkExtra(link);
-    std::string tail = "  " + activity.name + " (" + FormatDuration(activity.duration) + ")";
-    if (day == kTaskSlot) return "          -r" + tail;
-    return Print("%3s %8s", WeekdayAbbrev(day).c_str(), FormatDatePadded(day).c_str()) + tail;
+    std::string rest = activity.name + " (" + FormatDuration(activity.duration) + ")";
+    if (day == kTaskSlot) return ListRowColumns{"", "-r", rest};
+    std::string date = FormatDatePadded(day);
+    date.erase(0, date.find_first_not_of(' '));
+    return ListRowColumns{WeekdayAbbrev(day), date, rest};
+}
+
+std::string ListRowText(LocalRef link) {
+    const ListRowColumns row = ListRowParts(link);
+    return FormatText("%3s %8s  ", row.weekday.c_str(), row.date.c_str()) + row.rest;
 }
 
 std::string ListTitle(DayNumber day, MinuteOfDay minute) {
-    return Print("List of %d activities - %s %.3s %s", ActivityCount, FormatTime(minute).c_str(),
-                 WeekdayName(day).c_str(), FormatDate(day).c_str());
+    return FormatText("List of %d activities - %s %.3s %s", ActivityCount,
+                      FormatTime(minute).c_str(), WeekdayName(day).c_str(),
+                      FormatDate(day).c_str());
 }
 
 std::string SchedulesTitle(DayNumber day, MinuteOfDay minute) {
-    return Print("Schedules - %s %.3s %s", FormatTime(minute).c_str(), WeekdayName(day).c_str(),
-                 FormatDate(day).c_str());
+    return FormatText("Schedules - %s %.3s %s", FormatTime(minute).c_str(),
+                      WeekdayName(day).c_str(), FormatDate(day).c_str());
 }
 
 }  // namespace ov
