@@ -119,9 +119,8 @@ instructions_of() {
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
     "$(uname -sr), load average $(cut -d' ' -f1-3 /proc/loadavg) at the start; $(date -u '+%F %H:%M UTC')"
-echo "Programs: $(remind -v 2>&1 | head -n 1 | tr -s ' ')" \
-    "calcurse $(calcurse --version | head -n 1 | awk '{ print $2 }')," \
-    "hyperfine $(hyperfine --version | awk '{ print $2 }'); the agenda's day: $today"
+echo "Programs (Debian packages): $(dpkg-query -W -f '${Package} ${Version}, ' remind calcurse hyperfine)" \
+    "the agenda's day: $today"
 for size in $sizes; do make_size "$size"; done
 
 for size in $sizes; do
