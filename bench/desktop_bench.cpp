@@ -6,16 +6,9 @@
 
 #include "bench/bench_runner.h"
 #include "bench/store_builder.h"
-#include "engine/sched.h"
 #include "foundation/clock.h"
-#include "foundation/today.h"
-#include "resources/ov_resources.h"
 #include "shell/mainwnd.h"
-#include "shell/paint.h"
-#include "shell/viewstate.h"
-#include "shell/winds.h"
-#include "store/state.h"
-#include "wsys/menu.h"
+#include "tests/support/scheduler_window.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
 
@@ -36,20 +29,7 @@ wsys::WindowHandle mainWindow = 0;
 void OpenMainWindow() {
     FreshStore();
     InstallClock(&clock);
-    InstallScheduleViews();
-    wsys::SetTimerMode(wsys::TimerMode::Clock);
-    RegisterSchedulerResources();
-    wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});
-    wsys::RegisterClass(wsys::WindowClass{kScheduleClass, ScheduleWindowProc});
-    ResetView();
-    CurrentView().DisplayedDay = Today;
-    wsys::CreateParams params;
-    params.className = kMainClass;
-    params.title = kMainTitle;
-    params.menu = wsys::LoadMenu("OrvandelMenu");
-    mainWindow = wsys::CreateWindow(params);
-    wsys::ShowWindow(mainWindow, wsys::ShowCommand::Show);
-    wsys::ProcessUntilIdle();
+    mainWindow = test::OpenSchedulerWindow();
 }
 
 // One tick and what it leads to: the timer message and the paints it asks for.

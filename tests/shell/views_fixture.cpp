@@ -6,6 +6,7 @@
 #include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
+#include "tests/support/scheduler_window.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/menu.h"
@@ -30,21 +31,8 @@ std::string Marks(const wsys::TextRun& run) {
 void ViewsTest::SetUp() {
     EngineTest::SetUp();
     InstallClock(&clock);
-    InstallScheduleViews();
-    wsys::SetTimerMode(wsys::TimerMode::Clock);
     wsys::SetBeepListener([this] { ++beeps; });
-    RegisterSchedulerResources();
-    wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});
-    wsys::RegisterClass(wsys::WindowClass{kScheduleClass, ScheduleWindowProc});
-    ResetView();
-    CurrentView().DisplayedDay = Today;
-    wsys::CreateParams params;
-    params.className = kMainClass;
-    params.title = kMainTitle;
-    params.menu = wsys::LoadMenu("OrvandelMenu");
-    main = wsys::CreateWindow(params);
-    wsys::ShowWindow(main, wsys::ShowCommand::Show);
-    wsys::ProcessUntilIdle();
+    main = OpenSchedulerWindow();
 }
 
 void ViewsTest::TearDown() {
