@@ -24,16 +24,16 @@ constexpr std::string_view kModule = modules::kBetasche;
 
 // The first code when the stored occurrence count is above the recount, the second when it
 // is below.
-void CheckOccurrenceCount(LocalRef term, int aboveCode, int belowCode) {
-    unsigned recount = CountOccurrences(TermEntries(term));
+void ChangeOccurrenceCount(LocalRef term, int change, unsigned recount, int aboveCode,
+                           int belowCode) {
+    SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + change));
     unsigned count = TermOccurrenceCount(term);
     if (count > recount) InternalError(kModule, aboveCode);
     if (count < recount) InternalError(kModule, belowCode);
 }
 
 void ChangeOccurrenceCount(LocalRef term, int change, int aboveCode, int belowCode) {
-    SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + change));
-    CheckOccurrenceCount(term, aboveCode, belowCode);
+    ChangeOccurrenceCount(term, change, CountOccurrences(TermEntries(term)), aboveCode, belowCode);
 }
 
 DayNumber DayOfTerm(LocalRef term, int zeroCode) {
@@ -105,11 +105,12 @@ int CreateOccurrence(Handle task, DayNumber day, LocalRef term, Status& status) 
         return 0;
     }
     SetEntryActivity(entry, task);
-    if (PlaceEntry(entry, day, status) == 0) {
+    DayTally tally;
+    if (PlaceAndCount(entry, day, status, tally) == 0) {
         FreeLocal(entry);
         return 0;
     }
-    ChangeOccurrenceCount(term, 1, 143, 145);
+    ChangeOccurrenceCount(term, 1, tally.occurrences, 143, 145);
     return 1;
 }
 

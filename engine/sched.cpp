@@ -40,11 +40,12 @@ struct ActivityTimes {
 
 // Locks the record only for the copy, so callers never hold two records at once.
 ActivityTimes ReadTimes(Handle activity, int missingCode) {
-    const std::uint8_t* bytes = LockRecord(activity);
-    if (bytes == nullptr) InternalError(kModule, missingCode);
-    ActivityTimes times{PreferredBegin(bytes), Duration(bytes), Earliest(bytes), LatestEnd(bytes),
-                        Flags(bytes)};
-    UnlockRecord(activity);
+    ActivityTimes times;
+    const bool read = ReadRecord(activity, [&times](const std::uint8_t* bytes) {
+        times = {PreferredBegin(bytes), Duration(bytes), Earliest(bytes), LatestEnd(bytes),
+                 Flags(bytes)};
+    });
+    if (!read) InternalError(kModule, missingCode);
     return times;
 }
 
@@ -69,11 +70,13 @@ int DayFloor(DayNumber day) {
 
 // Count upkeep shared by placement and removal: the first code when the stored count is
 // above the recount, the second when it is below.
-void CheckEntryCount(LocalRef term, int aboveCode, int belowCode) {
-    unsigned recount = CountLinks(LinkNext(TermEntries(term)));
-    unsigned count = TermEntryCount(term);
+void CheckCount(unsigned count, unsigned recount, int aboveCode, int belowCode) {
     if (count > recount) InternalError(kModule, aboveCode);
     if (count < recount) InternalError(kModule, belowCode);
+}
+
+void CheckEntryCount(LocalRef term, int aboveCode, int belowCode) {
+    CheckCount(TermEntryCount(term), CountLinks(LinkNext(TermEntries(term))), aboveCode, belowCode);
 }
 
 // ---- Retiming ----
@@ -277,15 +280,23 @@ LocalRef DayEntryChain(DayNumber day, Status& status) {
 }
 
 int RetimeDay(LocalRef entryChain) {
+    RetimeAndCount(entryChain);
+    return 1;
+}
+
+DayTally RetimeAndCount(LocalRef entryChain) {
     if (entryChain == 0) InternalError(kModule, 184);
     LocalRef term = LinkItem(entryChain);
     if (term == 0 || LocalBytes(term) == nullptr) InternalError(kModule, 187);
     DayNumber day = TermDay(term);
     int floor = DayFloor(day);
     int cursor = 1;
+    DayTally tally;
     for (LocalRef entry = LinkNext(entryChain); entry != 0; entry = LinkNext(entry)) {
         Handle activity = EntryActivity(entry);
         ActivityTimes a = ReadTimes(activity, 187);
+        ++tally.entries;
+        if ((a.flags & Task) != 0) ++tally.occurrences;
         int oldBegin = EntryBegin(entry);
         // Completed events may lie in the past: only what precedes them holds them back.
         int floorBegin = a.Completed() ? cursor : std::max(cursor, floor);
@@ -299,10 +310,15 @@ int RetimeDay(LocalRef entryChain) {
         SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));
         Views().RepaintActivityRows(activity, day);
     }
-    return 1;
+    return tally;
 }
 
 int PlaceEntry(LocalRef entry, DayNumber day, Status& status) {
+    DayTally tally;
+    return PlaceAndCount(entry, day, status, tally);
+}
+
+int PlaceAndCount(LocalRef entry, DayNumber day, Status& status, DayTally& tally) {
     if (day == 0) InternalError(kModule, 362);
     LocalRef term = FindOrCreateTerm(day, status);
     if (term == 0 || status != 0) return 0;
@@ -310,8 +326,9 @@ int PlaceEntry(LocalRef entry, DayNumber day, Status& status) {
     InsertAtChosenPosition(chain, entry, day);
     SetTermSelectedEntry(term, entry);
     SetTermEntryCount(term, static_cast<std::uint16_t>(TermEntryCount(term) + 1));
-    CheckEntryCount(term, 405, 407);
-    RetimeDay(chain);
+    // The retime that ends every placement also recounts the day's entries.
+    tally = RetimeAndCount(chain);
+    CheckCount(TermEntryCount(term), tally.entries, 405, 407);
     return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/sched.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
+#include "foundation/format.h"
 #include "foundation/link.h"
 #include "foundation/parse.h"
 #include "foundation/today.h"
@@ -20,9 +21,10 @@ namespace {
 
 constexpr int kMaxDays = 366;
 
-void PrintDay(DayNumber day, std::FILE* out) {
-    LocalRef chain = ResolvedDay(day);
-    if (chain == 0) return;
+// False when the day's schedule could not be built (ResolvedDay has said so).
+bool PrintDay(DayNumber day, std::FILE* out, std::FILE* errors) {
+    LocalRef chain = ResolvedDay(day, errors);
+    if (chain == 0) return false;
     std::fprintf(out, "%s\n", DayHeaderText(day, FindTerm(day), DateStyle::Long).c_str());
     DayRowFormatter formatter;
     for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
@@ -31,14 +33,21 @@ void PrintDay(DayNumber day, std::FILE* out) {
                      PrintableUtf8(rows.description).c_str());
         if (rows.hasFreeRow) std::fprintf(out, "%s\n", rows.freeRow.c_str());
     }
+    return true;
 }
 
 }  // namespace
 
-LocalRef ResolvedDay(DayNumber day) {
+LocalRef ResolvedDay(DayNumber day, std::FILE* errors) {
     Status status = 0;
     LocalRef chain = DayEntryChain(day, status);
-    if (chain != 0) RetimeDay(chain);
+    if (chain != 0) {
+        RetimeDay(chain);
+    } else {
+        std::fprintf(errors,
+                     "ov: the schedule of %s could not be built: the scheduler's memory is full\n",
+                     FormatLongDate(day).c_str());
+    }
     return chain;
 }
 
@@ -100,10 +109,11 @@ int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE
               std::FILE* errors) {
     DayNumber first = 0;
     if (int code = LoadSchedules(request, locate, first, errors); code != 0) return code;
+    int code = 0;
     for (int i = 0; i < request.days && first + i <= kLastDay; ++i) {
-        PrintDay(static_cast<DayNumber>(first + i), out);
+        if (!PrintDay(static_cast<DayNumber>(first + i), out, errors)) code = kDayNotBuilt;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace ov

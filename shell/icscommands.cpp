@@ -83,10 +83,13 @@ int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::F
     DayNumber last = static_cast<DayNumber>(std::min<int>(first + request.days - 1, kLastDay));
     std::vector<CalendarEvent> events;
     int unplaced = 0;
+    int code = 0;
     for (DayNumber day = first; day <= last; ++day) {
-        if (LocalRef chain = ResolvedDay(day)) {
+        if (LocalRef chain = ResolvedDay(day, errors)) {
             std::vector<CalendarEvent> ofDay = EventsOfDay(chain, day, unplaced);
             events.insert(events.end(), ofDay.begin(), ofDay.end());
+        } else {
+            code = kDayNotBuilt;
         }
     }
     std::fputs(WriteCalendar(events, first, last).c_str(), out);
@@ -95,7 +98,7 @@ int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::F
     if (unplaced > 1)
         std::fprintf(errors, "ov: %d events were left out: they do not fit their schedules\n",
                      unplaced);
-    return 0;
+    return code;
 }
 
 int RunImportIcs(const std::vector<std::string>& arguments, const std::string& directory,

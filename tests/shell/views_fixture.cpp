@@ -6,6 +6,7 @@
 #include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
+#include "tests/support/scheduler_window.h"
 #include "tests/support/store_check.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
@@ -31,23 +32,10 @@ std::string Marks(const wsys::TextRun& run) {
 void ViewsTest::SetUp() {
     EngineTest::SetUp();
     InstallClock(&clock);
-    InstallScheduleViews();
-    wsys::SetTimerMode(wsys::TimerMode::Clock);
     wsys::SetBeepListener([this] { ++beeps; });
     // The questions the shell asks in boxes of its own are recorded and answered as the core's.
     wsys::SetBoxResponder([this](const MessageBoxRequest& box) { return ui.ShowMessageBox(box); });
-    RegisterSchedulerResources();
-    wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});
-    wsys::RegisterClass(wsys::WindowClass{kScheduleClass, ScheduleWindowProc});
-    ResetView();
-    CurrentView().DisplayedDay = Today;
-    wsys::CreateParams params;
-    params.className = kMainClass;
-    params.title = kMainTitle;
-    params.menu = wsys::LoadMenu("OrvandelMenu");
-    main = wsys::CreateWindow(params);
-    wsys::ShowWindow(main, wsys::ShowCommand::Show);
-    wsys::ProcessUntilIdle();
+    main = OpenSchedulerWindow();
 }
 
 void ViewsTest::TearDown() {

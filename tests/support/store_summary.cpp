@@ -5,6 +5,7 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/util.h"
+#include "store/actchain.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/task.h"
@@ -61,7 +62,7 @@ std::string StoreSummary() {
             out << "\n";
         }
     }
-    for (LocalRef link = LinkNext(ActivityList); link != 0; link = LinkNext(link))
+    for (LocalRef link = LinkNext(ActivityList()); link != 0; link = LinkNext(link))
         out << "list '" << ActivityName(LinkItem(link)) << "' " << LinkExtra(link) << "\n";
     out << "activities " << ActivityCount << "\n";
     return out.str();
