@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -120,13 +121,54 @@ bool TakesFocus(const ControlData& control) {
            (IsButtonKind(kind) || kind == ControlKind::Edit || kind == ControlKind::ListBox);
 }
 
+bool IsRadio(const ControlData& control) {
+    return control.form.kind == ControlKind::Radio;
+}
+
+bool IsChecked(const ControlData& control) {
+    return static_cast<QRadioButton*>(control.widget)->isChecked();
+}
+
+// Tab reaches a group of radio buttons at its checked button (the first enabled one while
+// none is checked); the arrow keys move within the group.
+void SetRadioTabStops(DialogData& data) {
+    for (std::size_t start = 0; start < data.controls.size(); ++start) {
+        const ControlData& first = data.controls[start];
+        if (!IsRadio(first) || first.group != static_cast<int>(start)) continue;
+        QWidget* stop = nullptr;
+        for (std::size_t i = start; i < data.controls.size(); ++i) {
+            ControlData& control = data.controls[i];
+            if (!IsRadio(control) || control.group != first.group) break;
+            control.widget->setFocusPolicy(Qt::ClickFocus);
+            if (!control.widget->isEnabled()) continue;
+            if (IsChecked(control) || stop == nullptr) stop = control.widget;
+        }
+        if (stop != nullptr) stop->setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
 // An automatic radio button: checking it unchecks the rest of its group.
 void CheckInGroup(DialogData& data, const ControlData& chosen) {
     for (ControlData& control : data.controls) {
-        if (control.form.kind == ControlKind::Radio && control.group == chosen.group) {
+        if (IsRadio(control) && control.group == chosen.group) {
             static_cast<QRadioButton*>(control.widget)->setChecked(&control == &chosen);
         }
     }
+    SetRadioTabStops(data);
+}
+
+// The enabled radio button of the same group `step` places after (or before) `from`, round
+// the group's end; `from` itself when it is alone.
+ControlData* NeighbourInGroup(DialogData& data, const ControlData& from, int step) {
+    std::vector<ControlData*> group;
+    std::size_t at = 0;
+    for (ControlData& control : data.controls) {
+        if (!IsRadio(control) || control.group != from.group) continue;
+        if (&control == &from) at = group.size();
+        if (control.widget->isEnabled() || &control == &from) group.push_back(&control);
+    }
+    const auto count = static_cast<int>(group.size());
+    return group[static_cast<std::size_t>((static_cast<int>(at) + step + count) % count)];
 }
 
 void RadioClicked(WindowHandle dialog, int id) {
@@ -135,6 +177,21 @@ void RadioClicked(WindowHandle dialog, int id) {
     if (data == nullptr || control == nullptr) return;
     CheckInGroup(*data, *control);
     Notify(dialog, id, wsys::Notify::Clicked);
+}
+
+int ArrowStep(int key) {
+    if (key == Qt::Key_Up || key == Qt::Key_Left) return -1;
+    if (key == Qt::Key_Down || key == Qt::Key_Right) return 1;
+    return 0;
+}
+
+// The arrow keys move the focus to the neighbouring radio button of the group, which checks it.
+bool MoveInRadioGroup(WindowHandle dialog, int id, int step) {
+    DialogData* data = FindDialog(dialog);
+    ControlData* from = FindControl(dialog, id);
+    if (data == nullptr || from == nullptr) return false;
+    NeighbourInGroup(*data, *from, step)->widget->setFocus(Qt::TabFocusReason);
+    return true;
 }
 
 // The old system's focus notifications: edit fields report gaining and losing the focus, and
@@ -146,6 +203,12 @@ class FocusWatcher : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (kind_ == ControlKind::Radio && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int step = ArrowStep(key->key());
+            return step != 0 && key->modifiers() == Qt::NoModifier &&
+                   MoveInRadioGroup(dialog_, id_, step);
+        }
         if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
         Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // The dialog as a whole losing or regaining activation moves no focus between controls.
@@ -285,6 +348,32 @@ void ConnectNotifications(DialogData& data, const ControlData& control) {
     }
 }
 
+bool HasMnemonic(const std::string& text) {
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 2)) {
+        if (at + 1 < text.size() && text[at + 1] != '&') return true;
+    }
+    return false;
+}
+
+// A label's mnemonic moves the focus to the control that follows it in the template.
+void SetLabelBuddies(DialogData& data) {
+    for (std::size_t i = 0; i < data.controls.size(); ++i) {
+        const ControlData& label = data.controls[i];
+        const ControlKind kind = label.form.kind;
+        if ((kind != ControlKind::Label && kind != ControlKind::CentredLabel) ||
+            !HasMnemonic(label.form.text))
+            continue;
+        for (std::size_t next = i + 1; next < data.controls.size(); ++next) {
+            const ControlKind nextKind = data.controls[next].form.kind;
+            if (IsButtonKind(nextKind) || nextKind == ControlKind::Edit ||
+                nextKind == ControlKind::ListBox) {
+                static_cast<QLabel*>(label.widget)->setBuddy(data.controls[next].widget);
+                break;
+            }
+        }
+    }
+}
+
 void BuildControls(DialogData& data, const DialogTemplate& dialog, const TextMetrics& font) {
     int groupStart = -1;
     for (const ControlTemplate& form : dialog.controls) {
@@ -302,6 +391,8 @@ void BuildControls(DialogData& data, const DialogTemplate& dialog, const TextMet
     }
     for (const ControlData& control : data.controls)
         ConnectNotifications(data, control);
+    SetLabelBuddies(data);
+    SetRadioTabStops(data);
 }
 
 QPoint DialogPosition(WindowHandle owner, const Rect& pixels) {
@@ -452,6 +543,7 @@ void CheckDlgButton(WindowHandle dialog, int id, int state) {
         static_cast<QCheckBox*>(control->widget)->setCheckState(checkState);
     } else if (control->form.kind == ControlKind::Radio) {
         static_cast<QRadioButton*>(control->widget)->setChecked(state != 0);
+        SetRadioTabStops(*FindDialog(dialog));
     }
 }
 
@@ -464,10 +556,20 @@ void CheckRadioButton(WindowHandle dialog, int first, int last, int id) {
             static_cast<QRadioButton*>(control.widget)->setChecked(control.form.id == id);
         }
     }
+    SetRadioTabStops(*data);
 }
 
 void EnableDlgItem(WindowHandle dialog, int id, bool enable) {
-    if (ControlData* control = FindControl(dialog, id)) control->widget->setEnabled(enable);
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr) return;
+    control->widget->setEnabled(enable);
+    if (IsRadio(*control)) SetRadioTabStops(*FindDialog(dialog));
+}
+
+void LimitDlgItemText(WindowHandle dialog, int id, int characters) {
+    ControlData* control = FindControl(dialog, id);
+    if (control != nullptr && control->form.kind == ControlKind::Edit)
+        static_cast<QLineEdit*>(control->widget)->setMaxLength(characters);
 }
 
 bool IsDlgItemEnabled(WindowHandle dialog, int id) {

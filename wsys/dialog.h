@@ -70,6 +70,8 @@ void CheckDlgButton(WindowHandle dialog, int id, int state);
 // Checks `id` and unchecks the other radio buttons with ids from first to last.
 void CheckRadioButton(WindowHandle dialog, int first, int last, int id);
 void EnableDlgItem(WindowHandle dialog, int id, bool enable);
+// The edit field takes at most this many characters.
+void LimitDlgItemText(WindowHandle dialog, int id, int characters);
 bool IsDlgItemEnabled(WindowHandle dialog, int id);
 // Moves the focus to the control. Asked for while the focus is changing (a lost-focus
 // notification keeping the focus in its field), it happens just after that change.
