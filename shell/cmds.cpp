@@ -2,6 +2,7 @@
 
 #include "datafile/paksave.h"
 #include "foundation/today.h"
+#include "shell/define.h"
 #include "shell/face.h"
 #include "shell/hooks.h"
 #include "shell/viewstate.h"
@@ -108,7 +109,7 @@ void CommonTail() {
 }
 
 // The commands of this dispatcher; false for a number it does not know.
-bool Dispatch(const wsys::Message& message, Command command) {
+bool Dispatch(const wsys::Message& message, Command command, Status& status) {
     switch (command) {
         case Command::NextSchedule:
             if (!SelectNeighbourWindow(1)) NextDay();
@@ -132,6 +133,12 @@ bool Dispatch(const wsys::Message& message, Command command) {
             return true;
         case Command::ShowToday:
             GoToToday();
+            return true;
+        case Command::RefineActivity:
+            RefineScheduledActivity(message.window, SelectedEntry(), status);
+            return true;
+        case Command::InsertActivity:
+            InsertScheduledActivity(message.window, SelectedEntry(), status);
             return true;
         case Command::PriorPage:
         case Command::NextPage:
@@ -185,13 +192,16 @@ int ListCommand(Command command, Status&) {
 std::intptr_t ScheduleCommand(const wsys::Message& message) {
     const auto command = static_cast<Command>(message.wParam);
     Status status = 0;
-    if (CurrentView().ViewMode == ViewKind::List && ListCommand(command, status) == 1) return 1;
-    if (status != 0) return 0;
+    if (CurrentView().ViewMode == ViewKind::List &&
+        (ListDefineCommand(message.window, command, status) == 1 ||
+         ListCommand(command, status) == 1))
+        return status != 0 ? 0 : 1;
     if (command == Command::PriorWeek || command == Command::NextWeek) {
         if (!StepWeek(command)) return 1;
-    } else if (!Dispatch(message, command)) {
+    } else if (!Dispatch(message, command, status)) {
         return wsys::DefWindowProc(message);
     }
+    if (status != 0) return 0;
     CommonTail();
     return 1;
 }

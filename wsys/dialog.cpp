@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -194,6 +195,16 @@ bool MoveInRadioGroup(WindowHandle dialog, int id, int step) {
     return true;
 }
 
+// A button's mnemonic presses it at once (Qt would wait a moment, showing it pressed); a letter
+// that two controls share only moves the focus, to each in turn. A radio button the focus
+// reached is already checked by that.
+void PressByMnemonic(QAbstractButton* button, bool ambiguous) {
+    button->setFocus(Qt::ShortcutFocusReason);
+    if (ambiguous) return;
+    if (qobject_cast<QRadioButton*>(button) != nullptr && button->isChecked()) return;
+    button->click();
+}
+
 // The old system's focus notifications: edit fields report gaining and losing the focus, and
 // the focus arriving on an unchecked radio button (not by the mouse) is a click on it.
 class FocusWatcher : public QObject {
@@ -203,6 +214,11 @@ class FocusWatcher : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut && IsButtonKind(kind_)) {
+            PressByMnemonic(static_cast<QAbstractButton*>(watched),
+                            static_cast<QShortcutEvent*>(event)->isAmbiguous());
+            return true;
+        }
         if (kind_ == ControlKind::Radio && event->type() == QEvent::KeyPress) {
             const auto* key = static_cast<QKeyEvent*>(event);
             const int step = ArrowStep(key->key());
@@ -395,10 +411,13 @@ void BuildControls(DialogData& data, const DialogTemplate& dialog, const TextMet
     SetRadioTabStops(data);
 }
 
+// A dialog's place is relative to its owner's client area: a window's view, or the widget of
+// a dialog that opens another one.
 QPoint DialogPosition(WindowHandle owner, const Rect& pixels) {
     detail::WindowData* w = detail::Find(owner);
-    if (w == nullptr || w->view == nullptr) return QPoint(pixels.left, pixels.top);
-    return w->view->mapToGlobal(QPoint(pixels.left, pixels.top));
+    QWidget* client = w == nullptr ? nullptr : w->view != nullptr ? w->view : w->host;
+    if (client == nullptr) return QPoint(pixels.left, pixels.top);
+    return client->mapToGlobal(QPoint(pixels.left, pixels.top));
 }
 
 void FocusFirstControl(DialogData& data) {

@@ -264,7 +264,11 @@ TEST_F(DialogTest, KeyboardReachesControlsByMnemonicsTabAndArrows) {
             EXPECT_EQ(IsDlgButtonChecked(Dialog(), 22), 1);
             press("Alt+A");  // a check box's own mnemonic presses it
         },
-        [&] { EXPECT_EQ(GetDlgItemFocus(Dialog()), 30); },
+        [&] {
+            EXPECT_EQ(GetDlgItemFocus(Dialog()), 30);
+            EXPECT_EQ(IsDlgButtonChecked(Dialog(), 30), 1);
+            EXPECT_TRUE(Notified(30, Notify::Clicked));
+        },
     });
 }
 
