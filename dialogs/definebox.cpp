@@ -176,6 +176,8 @@ class DefineDialog {
         // Cancel always closes: nothing of a field that cannot be read is kept.
         if (id == kCancel) return wsys::EndDialog(dialog_, 2);
         if (id == kOk) return Accept();
+        if (id == kPrior || id == kNext)
+            return Step(id == kPrior ? InstanceStep::Prior : InstanceStep::Next);
         if (pendingInvalidField_ != 0) return BackToPendingField();
         switch (id) {
             case kFixed:
@@ -195,10 +197,6 @@ class DefineDialog {
                 ShowChoices();
                 ShowDateField();
                 return;
-            case kPrior:
-                return Step(InstanceStep::Prior);
-            case kNext:
-                return Step(InstanceStep::Next);
             case kAlarmOn:
                 return ToggleAlarm();
             case kAlarm:
@@ -214,11 +212,11 @@ class DefineDialog {
         ShowDateField();
     }
 
-    // The field being left is read first: Ok takes the focus.
+    // The field being left is read first: Ok takes the focus. A field that cannot be read
+    // beeps when it is left, and keeps the focus.
     bool FieldsRead() {
-        if (wsys::GetDlgItemFocus(dialog_) != kOk) Focus(kOk);
+        if (pendingInvalidField_ == 0 && wsys::GetDlgItemFocus(dialog_) != kOk) Focus(kOk);
         if (pendingInvalidField_ != 0) {
-            wsys::MessageBeep();
             BackToPendingField();
             return false;
         }

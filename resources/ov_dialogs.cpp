@@ -86,9 +86,8 @@ void AddWeekdayRow(std::vector<wsys::ControlTemplate>& controls) {
     const char* const headings[] = {"M", "T", "W", "H", "F", "Sa", "Su"};
     for (int column = 0; column < 7; ++column) {
         const int weekday = (column + 1) % 7;
-        const int width = column < 5 ? 6 : 7;
         controls.push_back(Control(ControlKind::CentredLabel, kSundayHeading + weekday,
-                                   headings[column], 120 + 15 * column, 52, width, 8));
+                                   headings[column], 118 + 15 * column, 52, 12, 8));
     }
     for (int column = 0; column < 7; ++column) {
         const int weekday = (column + 1) % 7;
@@ -104,7 +103,7 @@ void AddMonthGrid(std::vector<wsys::ControlTemplate>& controls) {
     const int rowTops[] = {106, 121, 134, 150, 165};
     for (int row = 0; row < 5; ++row) {
         controls.push_back(Control(ControlKind::Label, kRowLabel + row, row == 4 ? "    " : "   ",
-                                   136, rowTops[row] + 2, 16, 8));
+                                   140, rowTops[row] + 2, 16, 8));
     }
     for (int v = 1; v <= kGridBoxes; ++v) {
         const int row = (v - 1) / 7;
@@ -112,32 +111,33 @@ void AddMonthGrid(std::vector<wsys::ControlTemplate>& controls) {
         const bool day = v <= kDayBoxes;
         const std::string text = !day ? "  " : v < 10 ? std::to_string(v) + " " : std::to_string(v);
         controls.push_back(Control(day ? ControlKind::CheckBox : ControlKind::ThreeState,
-                                   kGridBox + v, text, 158 + 18 * column, rowTops[row], 17, 12));
+                                   kGridBox + v, text, 158 + 19 * column, rowTops[row], 19, 12));
     }
 }
 
 // The recurrence of an activity: its kind and interval, weekdays, month days, first and last
-// day.
+// day. The interval fields follow the texts of their radio buttons, and the month grid, the
+// weekday headings and the "Cardinal weekdays" button are wide enough for their texts.
 void RegisterRecurrenceDialog() {
     using namespace beta_box;
     std::vector<wsys::ControlTemplate> controls{
         Control(ControlKind::Radio, kDaily, "&Daily", 12, 10, 36, 12),
-        Control(ControlKind::Radio, kEveryDays, "Every  .. days", 12, 30, 72, 12),
+        Control(ControlKind::Radio, kEveryDays, "Every  .. days", 12, 30, 62, 12),
         Control(ControlKind::Radio, kWeekly, "&Weekly on...", 12, 50, 59, 12),
-        Control(ControlKind::Radio, kEveryWeeks, "Every .. weeks...", 12, 70, 90, 12),
+        Control(ControlKind::Radio, kEveryWeeks, "Every .. weeks...", 12, 70, 76, 12),
         Control(ControlKind::Radio, kMonthly, "&Monthly on...", 12, 90, 60, 12),
-        Control(ControlKind::Radio, kEveryMonths, "Every  .. months on...", 12, 111, 115, 12),
+        Control(ControlKind::Radio, kEveryMonths, "Every  .. months on...", 12, 111, 98, 12),
         Control(ControlKind::Radio, kAnnually, "&Annually from starting date", 12, 142, 121, 12),
-        Control(ControlKind::Radio, kEveryYears, "Every .. years from starting", 12, 166, 145, 12),
-        Control(ControlKind::Edit, kDaysField, "", 45, 30, 12, 12),
-        Control(ControlKind::Edit, kWeeksField, "", 42, 70, 12, 12),
-        Control(ControlKind::Edit, kMonthsField, "", 46, 110, 12, 12),
-        Control(ControlKind::Edit, kYearsField, "", 42, 165, 12, 12),
+        Control(ControlKind::Radio, kEveryYears, "Every .. years from starting", 12, 166, 114, 12),
+        Control(ControlKind::Edit, kDaysField, "", 76, 30, 18, 12),
+        Control(ControlKind::Edit, kWeeksField, "", 90, 70, 18, 12),
+        Control(ControlKind::Edit, kMonthsField, "", 112, 111, 14, 12),
+        Control(ControlKind::Edit, kYearsField, "", 128, 166, 10, 12),
     };
     AddWeekdayRow(controls);
     controls.push_back(Control(ControlKind::Radio, kByDate, "&Ordinal month days", 96, 90, 84, 12));
     controls.push_back(
-        Control(ControlKind::Radio, kByWeekday, "&Cardinal weekdays", 198, 90, 78, 12));
+        Control(ControlKind::Radio, kByWeekday, "&Cardinal weekdays", 198, 90, 90, 12));
     AddMonthGrid(controls);
     controls.push_back(Control(ControlKind::Label, -1, "&Starting:", 90, 10, 34, 10));
     controls.push_back(Control(ControlKind::Edit, kStarting, "", 132, 10, 37, 12));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcutEvent>
@@ -285,6 +286,26 @@ class DialogWidget : public QDialog {
     WindowHandle* handle_;
 };
 
+// Check boxes and radio buttons keep their text close to the box, as the old controls did,
+// so that short texts in narrow controls (a month grid's "31") are not cut.
+class CompactStyle : public QProxyStyle {
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing) return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* CheckAndRadioStyle() {
+    static QStyle* style = [] {
+        auto* compact = new CompactStyle;
+        compact->setParent(qApp);
+        return compact;
+    }();
+    return style;
+}
+
 QWidget* MakeWidget(const ControlTemplate& form, QWidget* parent) {
     QString text = detail::ToQt(form.text);
     switch (form.kind) {
@@ -299,13 +320,18 @@ QWidget* MakeWidget(const ControlTemplate& form, QWidget* parent) {
         case ControlKind::Radio: {
             auto* radio = new QRadioButton(text, parent);
             radio->setAutoExclusive(false);
+            radio->setStyle(CheckAndRadioStyle());
             return radio;
         }
-        case ControlKind::CheckBox:
-            return new QCheckBox(text, parent);
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(text, parent);
+            box->setStyle(CheckAndRadioStyle());
+            return box;
+        }
         case ControlKind::ThreeState: {
             auto* box = new ThreeStateBox(text, parent);
             box->setTristate(true);
+            box->setStyle(CheckAndRadioStyle());
             return box;
         }
         case ControlKind::Label:
