@@ -70,7 +70,7 @@ void RegisterDefineDialog() {
         Control(ControlKind::Radio, kException, "E&xception", 13, 135, 48, 12),
         Control(ControlKind::Radio, kCancelled, "&Cancelled", 13, 147, 52, 12),
         Control(ControlKind::GroupBox, kInstanceGroup, "Instance", 5, 110, 137, 56),
-        Control(ControlKind::CentredLabel, kInstanceDay, "", 58, 123, 78, 12),
+        Control(ControlKind::CentredLabel, kInstanceDay, "", 60, 123, 80, 12),
         Control(ControlKind::Button, kPrior, "&Prior", 66, 140, 32, 17),
         Control(ControlKind::Button, kNext, "&Next", 102, 140, 32, 17),
         Control(ControlKind::DefaultButton, kOk, "&Ok", 158, 114, 39, 17),
