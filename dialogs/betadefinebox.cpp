@@ -7,6 +7,7 @@
 #include <string>
 
 #include "dialogs/fields.h"
+#include "dialogs/procedure.h"
 #include "foundation/text.h"
 #include "foundation/today.h"
 #include "resources/dialog_ids.h"
@@ -71,37 +72,10 @@ class RecurrenceDialog {
   public:
     explicit RecurrenceDialog(const RuleImage& rule) : rule_(rule) {}
 
-    std::intptr_t Handle(const wsys::Message& message) {
-        dialog_ = message.window;
-        switch (message.kind) {
-            case wsys::MessageKind::InitDialog:
-                Initialise();
-                return 0;
-            case wsys::MessageKind::Command:
-                OnCommand(static_cast<int>(message.wParam),
-                          static_cast<wsys::Notify>(message.lParam));
-                return 1;
-            default:
-                return 0;
-        }
-    }
-
     const RuleImage& Rule() const { return rule_; }
 
-  private:
-    std::uint8_t* R() { return rule_.data(); }
-    bool Checked(int id) const { return wsys::IsDlgButtonChecked(dialog_, id) != 0; }
-    void Check(int id, bool on) const { wsys::CheckDlgButton(dialog_, id, on ? 1 : 0); }
-
-    int CheckedKindRadio() const {
-        for (const KindChoice& choice : kKinds) {
-            if (Checked(choice.plain)) return choice.plain;
-            if (Checked(choice.every)) return choice.every;
-        }
-        return kDaily;
-    }
-
-    void Initialise() {
+    void Initialise(wsys::WindowHandle dialog) {
+        dialog_ = dialog;
         if (RuleFirstDay(R()) == 0) SetRuleFirstDay(R(), Today);
         if (RuleKindOf(R()) == 0) SetRuleKind(R(), EveryNDays);
         if (RuleInterval(R()) == 0) SetRuleInterval(R(), 1);
@@ -116,6 +90,34 @@ class RecurrenceDialog {
         Check(radio, true);
         SetEnabling(radio);
         wsys::SetDlgItemFocus(dialog_, radio);
+    }
+
+    void OnCommand(int id, wsys::Notify notify) {
+        if (notify == wsys::Notify::KillFocus) {
+            if (id == kStarting || id == kEnding) return DayFieldLeft(id);
+            if (const KindChoice* choice = ChoiceOfField(id)) IntervalFieldLeft(*choice);
+            return;
+        }
+        if (notify != wsys::Notify::Clicked) return;
+        if (id == kOk) return Accept();
+        if (id == kCancel) return wsys::EndDialog(dialog_, 2);
+        if (ChoiceOfRadio(id) != nullptr) return ChooseKind(id);
+        if (id == kByDate || id == kByWeekday) return ChooseMonthMode(id);
+        // The grid's three-state boxes are two-state here: a third click would show a grey box.
+        if (id > kGridBox && wsys::IsDlgButtonChecked(dialog_, id) == 2) Check(id, false);
+    }
+
+  private:
+    std::uint8_t* R() { return rule_.data(); }
+    bool Checked(int id) const { return wsys::IsDlgButtonChecked(dialog_, id) != 0; }
+    void Check(int id, bool on) const { wsys::CheckDlgButton(dialog_, id, on ? 1 : 0); }
+
+    int CheckedKindRadio() const {
+        for (const KindChoice& choice : kKinds) {
+            if (Checked(choice.plain)) return choice.plain;
+            if (Checked(choice.every)) return choice.every;
+        }
+        return kDaily;
     }
 
     void ShowMonthDays() {
@@ -289,21 +291,6 @@ class RecurrenceDialog {
         wsys::EndDialog(dialog_, 1);
     }
 
-    void OnCommand(int id, wsys::Notify notify) {
-        if (notify == wsys::Notify::KillFocus) {
-            if (id == kStarting || id == kEnding) return DayFieldLeft(id);
-            if (const KindChoice* choice = ChoiceOfField(id)) IntervalFieldLeft(*choice);
-            return;
-        }
-        if (notify != wsys::Notify::Clicked) return;
-        if (id == kOk) return Accept();
-        if (id == kCancel) return wsys::EndDialog(dialog_, 2);
-        if (ChoiceOfRadio(id) != nullptr) return ChooseKind(id);
-        if (id == kByDate || id == kByWeekday) return ChooseMonthMode(id);
-        // The grid's three-state boxes are two-state here: a third click would show a grey box.
-        if (id > kGridBox && wsys::IsDlgButtonChecked(dialog_, id) == 2) Check(id, false);
-    }
-
     wsys::WindowHandle dialog_ = 0;
     RuleImage rule_;
     int pendingInvalidField_ = 0;
@@ -313,9 +300,7 @@ class RecurrenceDialog {
 
 int OpenRecurrenceDialog(wsys::WindowHandle owner, RuleImage& rule) {
     RecurrenceDialog dialog(rule);
-    const int result = wsys::DialogBox("BetaDefineBox", owner, [&](const wsys::Message& message) {
-        return dialog.Handle(message);
-    });
+    const int result = RunDialog("BetaDefineBox", owner, dialog);
     if (result != 1) return 2;
     rule = dialog.Rule();
     return 1;

@@ -6,6 +6,7 @@
 #include "dialogs/alarmset.h"
 #include "dialogs/betadefinebox.h"
 #include "dialogs/fields.h"
+#include "dialogs/procedure.h"
 #include "engine/defok.h"
 #include "foundation/format.h"
 #include "resources/dialog_ids.h"
@@ -42,22 +43,53 @@ class DefineDialog {
     DefineDialog(wsys::WindowHandle owner, Definition& definition, DayNumber newDay, Status& status)
         : owner_(owner), d_(definition), newDay_(newDay), status_(status) {}
 
-    std::intptr_t Handle(const wsys::Message& message) {
-        dialog_ = message.window;
-        switch (message.kind) {
-            case wsys::MessageKind::InitDialog:
-                Initialise();
-                return 0;
-            case wsys::MessageKind::Command:
-                OnCommand(static_cast<int>(message.wParam),
-                          static_cast<wsys::Notify>(message.lParam));
-                return 1;
-            default:
-                return 0;
-        }
+    const DefineOutcome& Outcome() const { return outcome_; }
+
+    void Initialise(wsys::WindowHandle dialog) {
+        dialog_ = dialog;
+        wsys::LimitDlgItemText(dialog_, kTitle, static_cast<int>(kMaxTitleLength));
+        Show();
+        for (int id = kInstanceGroup; id <= kNext; ++id)
+            Enable(id, Recurring());
+        Focus(kTitle);
     }
 
-    const DefineOutcome& Outcome() const { return outcome_; }
+    void OnCommand(int id, wsys::Notify notify) {
+        if (notify == wsys::Notify::KillFocus) {
+            if (const Field* field = FieldOf(id)) FieldLeft(*field);
+            return;
+        }
+        if (notify != wsys::Notify::Clicked) return;
+        // Cancel always closes: nothing of a field that cannot be read is kept.
+        if (id == kCancel) return wsys::EndDialog(dialog_, 2);
+        if (id == kOk) return Accept();
+        if (id == kPrior || id == kNext)
+            return Step(id == kPrior ? InstanceStep::Prior : InstanceStep::Next);
+        if (pendingInvalidField_ != 0) return BackToPendingField();
+        switch (id) {
+            case kFixed:
+            case kFloating:
+                SetFlag(FixedTime, id == kFixed);
+                ShowChoices();
+                ShowTimeState();
+                return;
+            case kRecurring:
+                return EditRecurrence();
+            case kStandard:
+                return ChooseInstance(Task);
+            case kException:
+                return ChooseInstance(Exception);
+            case kCancelled:
+                d_.InstanceCancelled = true;
+                ShowChoices();
+                ShowDateField();
+                return;
+            case kAlarmOn:
+                return ToggleAlarm();
+            case kAlarm:
+                return EditAlarm();
+        }
+    }
 
   private:
     std::uint8_t* W() { return d_.WorkingActivity.data(); }
@@ -70,14 +102,6 @@ class DefineDialog {
     void SetText(int id, const std::string& text) const { wsys::SetDlgItemText(dialog_, id, text); }
     void Enable(int id, bool on) const { wsys::EnableDlgItem(dialog_, id, on); }
     void Focus(int id) const { wsys::SetDlgItemFocus(dialog_, id); }
-
-    void Initialise() {
-        wsys::LimitDlgItemText(dialog_, kTitle, static_cast<int>(kMaxTitleLength));
-        Show();
-        for (int id = kInstanceGroup; id <= kNext; ++id)
-            Enable(id, Recurring());
-        Focus(kTitle);
-    }
 
     // ---- What the dialog shows ----
 
@@ -167,43 +191,6 @@ class DefineDialog {
 
     // ---- Commands ----
 
-    void OnCommand(int id, wsys::Notify notify) {
-        if (notify == wsys::Notify::KillFocus) {
-            if (const Field* field = FieldOf(id)) FieldLeft(*field);
-            return;
-        }
-        if (notify != wsys::Notify::Clicked) return;
-        // Cancel always closes: nothing of a field that cannot be read is kept.
-        if (id == kCancel) return wsys::EndDialog(dialog_, 2);
-        if (id == kOk) return Accept();
-        if (id == kPrior || id == kNext)
-            return Step(id == kPrior ? InstanceStep::Prior : InstanceStep::Next);
-        if (pendingInvalidField_ != 0) return BackToPendingField();
-        switch (id) {
-            case kFixed:
-            case kFloating:
-                SetFlag(FixedTime, id == kFixed);
-                ShowChoices();
-                ShowTimeState();
-                return;
-            case kRecurring:
-                return EditRecurrence();
-            case kStandard:
-                return ChooseInstance(Task);
-            case kException:
-                return ChooseInstance(Exception);
-            case kCancelled:
-                d_.InstanceCancelled = true;
-                ShowChoices();
-                ShowDateField();
-                return;
-            case kAlarmOn:
-                return ToggleAlarm();
-            case kAlarm:
-                return EditAlarm();
-        }
-    }
-
     void ChooseInstance(std::uint8_t role) {
         SetFlag(Task | Exception, false);
         SetFlag(role, true);
@@ -291,8 +278,7 @@ DefineOutcome OpenDefineDialog(wsys::WindowHandle owner, const DefinitionTarget&
     Definition definition;
     if (BeginDefinition(definition, target, status) == 0) return {};
     DefineDialog dialog(owner, definition, target.newDay, status);
-    const int result = wsys::DialogBox(
-        "DefineBox", owner, [&](const wsys::Message& message) { return dialog.Handle(message); });
+    const int result = RunDialog("DefineBox", owner, dialog);
     DefineOutcome outcome = dialog.Outcome();
     outcome.result = result == 1 ? 1 : 2;
     return outcome;

@@ -1,6 +1,7 @@
 #include "engine/def.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/nextprio.h"
 #include "foundation/link.h"
@@ -38,39 +39,43 @@ ActivityImage NewActivityRecord() {
     return record;
 }
 
+// A record's bytes, copied out or in between its lock and unlock.
+template <std::size_t Size, auto Lock, auto Unlock>
+std::array<std::uint8_t, Size> CopyOut(Handle record, std::string_view module, int code) {
+    const std::uint8_t* bytes = Lock(record);
+    if (bytes == nullptr) InternalError(module, code);
+    std::array<std::uint8_t, Size> image;
+    std::copy_n(bytes, Size, image.begin());
+    Unlock(record);
+    return image;
+}
+
+template <std::size_t Size, auto Lock, auto Unlock>
+void CopyIn(Handle record, const std::array<std::uint8_t, Size>& image, std::string_view module,
+            int code) {
+    std::uint8_t* bytes = Lock(record);
+    if (bytes == nullptr) InternalError(module, code);
+    std::copy(image.begin(), image.end(), bytes);
+    Unlock(record);
+}
+
 }  // namespace
 
 ActivityImage ReadActivityRecord(Handle activity, std::string_view module, int code) {
-    const std::uint8_t* bytes = LockRecord(activity);
-    if (bytes == nullptr) InternalError(module, code);
-    ActivityImage image;
-    std::copy_n(bytes, kActivitySize, image.begin());
-    UnlockRecord(activity);
-    return image;
+    return CopyOut<kActivitySize, LockRecord, UnlockRecord>(activity, module, code);
 }
 
 void WriteActivityRecord(Handle activity, const ActivityImage& image, std::string_view module,
                          int code) {
-    std::uint8_t* bytes = LockRecord(activity);
-    if (bytes == nullptr) InternalError(module, code);
-    std::copy(image.begin(), image.end(), bytes);
-    UnlockRecord(activity);
+    CopyIn<kActivitySize, LockRecord, UnlockRecord>(activity, image, module, code);
 }
 
 RuleImage ReadRuleRecord(Handle rule, std::string_view module, int code) {
-    const std::uint8_t* bytes = LockRule(rule);
-    if (bytes == nullptr) InternalError(module, code);
-    RuleImage image;
-    std::copy_n(bytes, kRuleSize, image.begin());
-    UnlockRule(rule);
-    return image;
+    return CopyOut<kRuleSize, LockRule, UnlockRule>(rule, module, code);
 }
 
 void WriteRuleRecord(Handle rule, const RuleImage& image, std::string_view module, int code) {
-    std::uint8_t* bytes = LockRule(rule);
-    if (bytes == nullptr) InternalError(module, code);
-    std::copy(image.begin(), image.end(), bytes);
-    UnlockRule(rule);
+    CopyIn<kRuleSize, LockRule, UnlockRule>(rule, image, module, code);
 }
 
 int BeginDefinition(Definition& definition, const DefinitionTarget& target, Status& status) {

@@ -212,6 +212,28 @@ int CancelInstance(const Definition& definition, Status& status) {
 
 // ---- B, the recurring activity as a whole ----
 
+// The end of every change of a task as a whole: its occurrences from today on by the new
+// values, then its new title, and both of its lists in title order again. On failure what
+// `undo` holds is undone.
+int FinishTaskChange(Definition& definition, Handle task, Undo& undo, Status& status) {
+    if (AddTaskToDays(task, status) == 0) {
+        ShowNoMemory("Couldn't schedule as recurring activity. 02");
+        undo.Run();
+        return 0;
+    }
+    undo.Add([task] { RemoveTaskFromDays(task); });
+    if (!Rename(task, definition, status, 254)) {
+        ShowNoMemory("Couldn't schedule as recurring activity. 01");
+        undo.Run();
+        return 0;
+    }
+    ResortActivity(task, kTaskSlot);
+    ResortTask(task);
+    definition.RefinedEntry = 0;
+    definition.WorkingActivity = ReadActivity(task, 254);
+    return 1;
+}
+
 // Case 1: an exception becomes the standard of its task, which takes its values.
 int ExceptionBecomesStandard(Definition& definition, Status& status) {
     const Handle task = definition.RecurringTask;
@@ -236,24 +258,9 @@ int ExceptionBecomesStandard(Definition& definition, Status& status) {
     WriteActivity(task, AsTaskRecord(definition.WorkingActivity, saved), 254);
     WriteRuleFields(saved.rule, definition.WorkingRecurrence, 254);
     undo.Add([saved] { RestoreTask(saved, 254); });
-
-    if (AddTaskToDays(task, status) == 0) {
-        ShowNoMemory("Couldn't schedule as recurring activity. 02");
-        undo.Run();
-        return 0;
-    }
-    undo.Add([task] { RemoveTaskFromDays(task); });
-    if (!Rename(task, definition, status, 254)) {
-        ShowNoMemory("Couldn't schedule as recurring activity. 01");
-        undo.Run();
-        return 0;
-    }
+    if (FinishTaskChange(definition, task, undo, status) == 0) return 0;
     FreeActivity(exception);
     FreeLocal(entry);
-    ResortActivity(task, kTaskSlot);
-    ResortTask(task);
-    definition.RefinedEntry = 0;
-    definition.WorkingActivity = ReadActivity(task, 254);
     return 1;
 }
 
@@ -284,23 +291,8 @@ int OneTimeBecomesRecurring(Definition& definition, Status& status) {
         RemoveTask(task);
         WriteActivity(task, saved.record, 254);
     });
-
-    if (AddTaskToDays(task, status) == 0) {
-        ShowNoMemory("Couldn't schedule as recurring activity. 02");
-        undo.Run();
-        return 0;
-    }
-    undo.Add([task] { RemoveTaskFromDays(task); });
-    if (!Rename(task, definition, status, 254)) {
-        ShowNoMemory("Couldn't schedule as recurring activity. 01");
-        undo.Run();
-        return 0;
-    }
+    if (FinishTaskChange(definition, task, undo, status) == 0) return 0;
     FreeLocal(entry);
-    ResortActivity(task, kTaskSlot);
-    ResortTask(task);
-    definition.RefinedEntry = 0;
-    definition.WorkingActivity = ReadActivity(task, 254);
     return 1;
 }
 
@@ -326,23 +318,7 @@ int ChangeWholeTask(Definition& definition, Status& status) {
     WriteActivity(task, AsTaskRecord(definition.WorkingActivity, saved), 254);
     WriteRuleFields(saved.rule, definition.WorkingRecurrence, 254);
     undo.Add([saved] { RestoreTask(saved, 254); });
-
-    if (AddTaskToDays(task, status) == 0) {
-        ShowNoMemory("Couldn't schedule as recurring activity. 02");
-        undo.Run();
-        return 0;
-    }
-    undo.Add([task] { RemoveTaskFromDays(task); });
-    if (!Rename(task, definition, status, 254)) {
-        ShowNoMemory("Couldn't schedule as recurring activity. 01");
-        undo.Run();
-        return 0;
-    }
-    ResortActivity(task, kTaskSlot);
-    ResortTask(task);
-    definition.RefinedEntry = 0;
-    definition.WorkingActivity = ReadActivity(task, 254);
-    return 1;
+    return FinishTaskChange(definition, task, undo, status);
 }
 
 int ChangeTask(Definition& definition, Status& status) {

@@ -68,13 +68,7 @@ class CommitTest : public EngineTest {
         definition.InstanceCancelled = false;
     }
     static void SetRule(Definition& definition, const RuleSpec& rule) {
-        std::uint8_t* bytes = definition.WorkingRecurrence.data();
-        SetRuleKind(bytes, rule.kind);
-        SetRuleWeekdays(bytes, rule.weekdays);
-        SetRuleInterval(bytes, rule.interval);
-        SetRuleDaySet(bytes, rule.daySet);
-        SetRuleFirstDay(bytes, rule.firstDay);
-        SetRuleLastDay(bytes, rule.lastDay);
+        WriteRuleSpec(definition.WorkingRecurrence.data(), rule);
     }
 
     static std::vector<std::string> Titles(DayNumber day) {
@@ -98,6 +92,18 @@ class CommitTest : public EngineTest {
         Status status = 0;
         for (DayNumber day = kMonday; day <= kThursday; ++day)
             FindOrCreateTerm(day, status);
+    }
+    // A daily task on the shown days from Monday to Thursday.
+    Handle DailyWalk() {
+        MakeWeek();
+        return MakeTask(ActivitySpec{"Walk"}, Daily());
+    }
+    // The task's occurrence on the day, made an exception.
+    static LocalRef ExceptionOn(Handle task, DayNumber day) {
+        const LocalRef entry = EntryOf(task, day);
+        Status status = 0;
+        ConvertToException(entry, status);
+        return entry;
     }
 };
 
@@ -192,8 +198,7 @@ TEST_F(CommitTest, ChangedTaskKeepsPastOccurrencesAndRegeneratesTheRest) {
 }
 
 TEST_F(CommitTest, CancelledOccurrenceReturnsWithTheStandardChoice) {
-    MakeWeek();
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, Daily());
+    const Handle task = DailyWalk();
     Status status = 0;
     CancelOccurrence(EntryOf(task, kTuesday), status);
     Definition definition = RefineTask(task);
@@ -206,11 +211,8 @@ TEST_F(CommitTest, CancelledOccurrenceReturnsWithTheStandardChoice) {
 }
 
 TEST_F(CommitTest, ExceptionTurnedStandardRedefinesTheTask) {
-    MakeWeek();
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, Daily());
-    Status status = 0;
-    const LocalRef entry = EntryOf(task, kTuesday);
-    ConvertToException(entry, status);
+    const Handle task = DailyWalk();
+    const LocalRef entry = ExceptionOn(task, kTuesday);
     Definition definition = Refine(entry);
     ASSERT_NE(Flags(definition.WorkingActivity.data()) & Exception, 0);
     SetDuration(definition.WorkingActivity.data(), 50);
@@ -225,8 +227,7 @@ TEST_F(CommitTest, ExceptionTurnedStandardRedefinesTheTask) {
 }
 
 TEST_F(CommitTest, OccurrenceMadeAnExceptionOnAnotherDayLeavesItsOwnDayEmpty) {
-    MakeWeek();
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, Daily());
+    const Handle task = DailyWalk();
     Definition definition = Refine(EntryOf(task, kTuesday));
     Choose(definition, Exception);
     definition.DefineDate = kThursday;
@@ -240,8 +241,7 @@ TEST_F(CommitTest, OccurrenceMadeAnExceptionOnAnotherDayLeavesItsOwnDayEmpty) {
 }
 
 TEST_F(CommitTest, CancelledOccurrenceRevivedAsAnException) {
-    MakeWeek();
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, Daily());
+    const Handle task = DailyWalk();
     Status status = 0;
     CancelOccurrence(EntryOf(task, kTuesday), status);
     Definition definition = RefineTask(task);
@@ -256,11 +256,8 @@ TEST_F(CommitTest, CancelledOccurrenceRevivedAsAnException) {
 }
 
 TEST_F(CommitTest, RuleEditedBesideAnExceptionAppliesToTheTask) {
-    MakeWeek();
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, Daily());
-    Status status = 0;
-    const LocalRef entry = EntryOf(task, kTuesday);
-    ConvertToException(entry, status);
+    const Handle task = DailyWalk();
+    const LocalRef entry = ExceptionOn(task, kTuesday);
     Definition definition = Refine(entry);
     SetRule(definition, RuleSpec{EveryNDays, 0, 2, 0, kMonday, 0});
     SetPreferredBegin(definition.WorkingActivity.data(), At(15, 0));
@@ -275,8 +272,7 @@ TEST_F(CommitTest, RuleEditedBesideAnExceptionAppliesToTheTask) {
 }
 
 TEST_F(CommitTest, CancellingTwiceKeepsOneCancellation) {
-    MakeWeek();
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, Daily());
+    const Handle task = DailyWalk();
     for (int time = 0; time < 2; ++time) {
         Definition definition = RefineTask(task);
         definition.InstanceCancelled = true;
@@ -288,11 +284,8 @@ TEST_F(CommitTest, CancellingTwiceKeepsOneCancellation) {
 }
 
 TEST_F(CommitTest, CancellingAnExceptionFreesItsRecord) {
-    MakeWeek();
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, Daily());
-    Status status = 0;
-    const LocalRef entry = EntryOf(task, kWednesday);
-    ConvertToException(entry, status);
+    const Handle task = DailyWalk();
+    const LocalRef entry = ExceptionOn(task, kWednesday);
     Definition definition = Refine(entry);
     definition.InstanceCancelled = true;
     Commit(definition);
@@ -316,7 +309,9 @@ class CommitSweepTest : public CommitTest, public testing::WithParamInterface<Sw
   public:
     using CommitTest::Begin;
     using CommitTest::Choose;
+    using CommitTest::DailyWalk;
     using CommitTest::EntryOf;
+    using CommitTest::ExceptionOn;
     using CommitTest::Insert;
     using CommitTest::MakeTask;
     using CommitTest::MakeWeek;
@@ -364,12 +359,6 @@ TEST_P(CommitSweepTest, FailedCommitLeavesTheStoreAsItWas) {
     }
 }
 
-// A daily task on the shown days from Monday to Thursday.
-Handle DailyWeek(CommitSweepTest& t) {
-    t.MakeWeek();
-    return t.MakeTask(ActivitySpec{"Walk"}, Daily());
-}
-
 const SweepCase kSweeps[] = {
     {"new one-time activity on a new day",
      [](CommitSweepTest& t) {
@@ -386,17 +375,15 @@ const SweepCase kSweeps[] = {
      }},
     {"occurrence cancelled",
      [](CommitSweepTest& t) {
-         const Handle task = DailyWeek(t);
+         const Handle task = t.DailyWalk();
          Definition definition = t.Refine(t.EntryOf(task, kTuesday));
          definition.InstanceCancelled = true;
          return definition;
      }},
     {"exception made standard",
      [](CommitSweepTest& t) {
-         const Handle task = DailyWeek(t);
-         Status status = 0;
-         const LocalRef entry = t.EntryOf(task, kTuesday);
-         ConvertToException(entry, status);
+         const Handle task = t.DailyWalk();
+         const LocalRef entry = t.ExceptionOn(task, kTuesday);
          Definition definition = t.Refine(entry);
          t.Choose(definition, Task);
          definition.Title = "Walk the dog";
@@ -413,7 +400,7 @@ const SweepCase kSweeps[] = {
      }},
     {"task changed, a cancelled day revived",
      [](CommitSweepTest& t) {
-         const Handle task = DailyWeek(t);
+         const Handle task = t.DailyWalk();
          Status status = 0;
          CancelOccurrence(t.EntryOf(task, kTuesday), status);
          Definition definition = t.RefineTask(task);
@@ -424,10 +411,8 @@ const SweepCase kSweeps[] = {
      }},
     {"exception changed with its rule and moved",
      [](CommitSweepTest& t) {
-         const Handle task = DailyWeek(t);
-         Status status = 0;
-         const LocalRef entry = t.EntryOf(task, kTuesday);
-         ConvertToException(entry, status);
+         const Handle task = t.DailyWalk();
+         const LocalRef entry = t.ExceptionOn(task, kTuesday);
          Definition definition = t.Refine(entry);
          t.SetRule(definition, RuleSpec{EveryNDays, 0, 2, 0, kMonday, 0});
          definition.DefineDate = kThursday + 3;
@@ -436,7 +421,7 @@ const SweepCase kSweeps[] = {
      }},
     {"occurrence made an exception on a new day",
      [](CommitSweepTest& t) {
-         const Handle task = DailyWeek(t);
+         const Handle task = t.DailyWalk();
          Definition definition = t.Refine(t.EntryOf(task, kTuesday));
          t.Choose(definition, Exception);
          definition.DefineDate = kThursday + 3;
@@ -444,7 +429,7 @@ const SweepCase kSweeps[] = {
      }},
     {"cancelled occurrence made an exception",
      [](CommitSweepTest& t) {
-         const Handle task = DailyWeek(t);
+         const Handle task = t.DailyWalk();
          Status status = 0;
          CancelOccurrence(t.EntryOf(task, kTuesday), status);
          Definition definition = t.RefineTask(task);
