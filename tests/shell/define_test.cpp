@@ -206,6 +206,27 @@ TEST_F(DefineTest, TheAlarmBoxStaysClearWhenTheAlarmDialogSetsNoAlarm) {
                                   Click(def::kCancel)});
 }
 
+TEST_F(DefineTest, ACompletedEventGoesToItsOwnDialog) {
+    Select(Place(ActivitySpec{"Done", At(9, 0), 30, 0, 0, Completed}, kMonday));
+    Run(Command::RefineActivity, {});  // no define dialog opens
+    EXPECT_EQ(ChangeFlag, 0);
+}
+
+// The list forgets its selection, and then selects the new activity (the day's selection).
+TEST_F(DefineTest, InsertingFromTheListSelectsTheNewActivity) {
+    const LocalRef entry = Place(ActivitySpec{"Read"}, kMonday);
+    SelectInList(EntryActivity(entry));
+    Run(Command::InsertActivity, {[](wsys::WindowHandle d) {
+            wsys::SetDlgItemText(d, def::kTitle, "Write");
+            wsys::ClickDlgItem(d, def::kOk);
+        }});
+    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_EQ(ActivityCount, 2);
+    const LocalRef selected = CurrentView().ListCursor.selectedLink;
+    ASSERT_NE(selected, 0);
+    EXPECT_EQ(ActivityName(LinkItem(selected)), "Write");
+}
+
 // ---- The recurrence dialog ----
 
 struct RecurrenceCase {
