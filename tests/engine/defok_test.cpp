@@ -303,6 +303,7 @@ struct SweepCase {
     // Builds the store the commit meets (with the days the views show, which the purges that
     // compare the stores keep) and returns the definition to commit.
     std::function<Definition(CommitSweepTest&)> prepare;
+    std::set<std::string> ownTexts;  // the commit's own messages, each shown at some point
 };
 
 class CommitSweepTest : public CommitTest, public testing::WithParamInterface<SweepCase> {
@@ -335,6 +336,7 @@ class CommitSweepTest : public CommitTest, public testing::WithParamInterface<Sw
 const std::string kNoMemory = "*** Insufficient Memory ***\n\n";
 
 TEST_P(CommitSweepTest, FailedCommitLeavesTheStoreAsItWas) {
+    std::set<std::string> shown;
     for (unsigned n = 1;; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n));
         ASSERT_LT(n, 60u) << "never succeeded";
@@ -351,10 +353,14 @@ TEST_P(CommitSweepTest, FailedCommitLeavesTheStoreAsItWas) {
             EXPECT_GT(n, 2u) << "the commit allocates";
             EXPECT_TRUE(ui.boxes.empty());
             EXPECT_NE(Settled(), before);
+            for (const std::string& text : GetParam().ownTexts)
+                EXPECT_EQ(shown.count(text), 1u) << "never shown: " << text;
             return;
         }
         ASSERT_FALSE(ui.boxes.empty());
         EXPECT_EQ(ui.boxes.front().text.rfind(kNoMemory, 0), 0u) << ui.boxes.front().text;
+        for (const std::string& text : ui.Texts())
+            shown.insert(text.rfind(kNoMemory, 0) == 0 ? text.substr(kNoMemory.size()) : text);
         EXPECT_EQ(Settled(), before);
     }
 }
@@ -364,7 +370,8 @@ const SweepCase kSweeps[] = {
      [](CommitSweepTest& t) {
          t.MakeTask(ActivitySpec{"Walk"}, Daily());
          return t.Insert(kThursday, "Dentist");
-     }},
+     },
+     {"Couldn't create new task", "Couldn't create new activity"}},
     {"new recurring activity",
      [](CommitSweepTest& t) {
          t.MakeWeek();
@@ -372,14 +379,17 @@ const SweepCase kSweeps[] = {
          t.Choose(definition, Task);
          t.SetRule(definition, Daily());
          return definition;
-     }},
+     },
+     {"Couldn't create new task", "Couldn't create new activity",
+      "Couldn't finish creating new activity"}},
     {"occurrence cancelled",
      [](CommitSweepTest& t) {
          const Handle task = t.DailyWalk();
          Definition definition = t.Refine(t.EntryOf(task, kTuesday));
          definition.InstanceCancelled = true;
          return definition;
-     }},
+     },
+     {"Couldn't add exceptions", "Couldn't add new exception"}},
     {"exception made standard",
      [](CommitSweepTest& t) {
          const Handle task = t.DailyWalk();
@@ -388,7 +398,9 @@ const SweepCase kSweeps[] = {
          t.Choose(definition, Task);
          definition.Title = "Walk the dog";
          return definition;
-     }},
+     },
+     {"Couldn't schedule as recurring activity. 01",
+      "Couldn't schedule as recurring activity. 02"}},
     {"one-time activity made recurring",
      [](CommitSweepTest& t) {
          t.MakeWeek();
@@ -397,7 +409,9 @@ const SweepCase kSweeps[] = {
          t.SetRule(definition, Daily());
          definition.Title = "Read the news";
          return definition;
-     }},
+     },
+     {"Couldn't make activity recurring", "Couldn't schedule as recurring activity. 01",
+      "Couldn't schedule as recurring activity. 02"}},
     {"task changed, a cancelled day revived",
      [](CommitSweepTest& t) {
          const Handle task = t.DailyWalk();
@@ -408,7 +422,9 @@ const SweepCase kSweeps[] = {
          t.SetRule(definition, RuleSpec{EveryNDays, 0, 2, 0, kMonday, 0});
          definition.Title = "Walk the dog";
          return definition;
-     }},
+     },
+     {"Couldn't schedule as recurring activity. 01",
+      "Couldn't schedule as recurring activity. 02"}},
     {"exception changed with its rule and moved",
      [](CommitSweepTest& t) {
          const Handle task = t.DailyWalk();
@@ -418,7 +434,8 @@ const SweepCase kSweeps[] = {
          definition.DefineDate = kThursday + 3;
          definition.Title = "Walk the dog";
          return definition;
-     }},
+     },
+     {"Unable to change activity name", "Unable to create task occurrence"}},
     {"occurrence made an exception on a new day",
      [](CommitSweepTest& t) {
          const Handle task = t.DailyWalk();
@@ -426,7 +443,9 @@ const SweepCase kSweeps[] = {
          t.Choose(definition, Exception);
          definition.DefineDate = kThursday + 3;
          return definition;
-     }},
+     },
+     {"Couldn't create task. ", "Couldn't create exception activity", "Try a shorter activity name",
+      "Couldn't add new schedule. (01)"}},
     {"cancelled occurrence made an exception",
      [](CommitSweepTest& t) {
          const Handle task = t.DailyWalk();
@@ -435,7 +454,9 @@ const SweepCase kSweeps[] = {
          Definition definition = t.RefineTask(task);
          t.Choose(definition, Exception);
          return definition;
-     }},
+     },
+     {"Couldn't create task. ", "Couldn't create exception activity",
+      "Try a shorter activity name"}},
     {"one-time activity renamed and moved to a new day",
      [](CommitSweepTest& t) {
          t.views.shown = {kTuesday};
@@ -443,7 +464,8 @@ const SweepCase kSweeps[] = {
          definition.DefineDate = kThursday;
          definition.Title = "Read the long report";
          return definition;
-     }},
+     },
+     {"Try a shorter name"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(EveryCase, CommitSweepTest, testing::ValuesIn(kSweeps), NamedRow{});
