@@ -132,6 +132,7 @@ bool Rename(Handle activity, const Definition& definition, Status& status, int m
 // ---- New activities ----
 
 int CommitNewTask(Definition& definition, LocalRef carrier, Handle task, Status& status) {
+    WriteActivity(task, definition.WorkingActivity, 254);
     const Handle rule = AllocGlobal(status, kRuleSize);
     if (rule == 0) {
         FreeLocal(carrier);

@@ -343,6 +343,7 @@ TEST_P(CommitSweepTest, FailedCommitLeavesTheStoreAsItWas) {
         SetUp();
         Definition definition = GetParam().prepare(*this);
         const std::string before = Settled();
+        const std::size_t blocks = LiveBlockCount(HeapKind::Either);
         ui.boxes.clear();
         Status status = 0;
         FailNthAllocation(HeapKind::Either, n);
@@ -362,6 +363,7 @@ TEST_P(CommitSweepTest, FailedCommitLeavesTheStoreAsItWas) {
         for (const std::string& text : ui.Texts())
             shown.insert(text.rfind(kNoMemory, 0) == 0 ? text.substr(kNoMemory.size()) : text);
         EXPECT_EQ(Settled(), before);
+        EXPECT_EQ(LiveBlockCount(HeapKind::Either), blocks) << "nothing half-made remains";
     }
 }
 
