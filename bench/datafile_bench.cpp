@@ -10,11 +10,11 @@
 #include <string>
 
 #include "bench/datafile_generator.h"
-#include "datafile/atomicfile.h"
 #include "datafile/filesearch.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "engine/betasche.h"
+#include "foundation/atomicfile.h"
 #include "foundation/today.h"
 #include "store/state.h"
 

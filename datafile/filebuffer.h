@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,7 +12,18 @@ namespace ov {
 // above any file the program writes.
 inline constexpr std::size_t kMaxDataFileBytes = 16u << 20;
 
-// The file's bytes; nothing when it cannot be opened or read, or is larger than `limit`.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t limit);
+enum class ReadProblem { None, Missing, NotAFile, Directory, TooLarge, Unreadable };
+
+struct WholeFile {
+    ReadProblem problem = ReadProblem::None;
+    int error = 0;  // errno, for Unreadable
+    std::vector<std::uint8_t> bytes;
+
+    bool Read() const { return problem == ReadProblem::None; }
+};
+
+// The file's bytes, or why they could not be had: no such file, a directory or other thing
+// that is not a plain file, more than `limit` bytes, or an error of the system.
+WholeFile ReadWholeFile(const std::string& path, std::size_t limit);
 
 }  // namespace ov

@@ -124,6 +124,7 @@ int AddRecurring(Handle activity, const OldActivity& old, Status& status) {
 int ConvertRecord(const std::uint8_t* bytes, Status& status) {
     OldActivity old = Map(bytes);
     if (!old.recurring && old.day > kLastDay) FailConversion();
+    if (!HasRepresentableTimes(old.activity.data())) FailConversion();
     LocalRef entry = AllocLocal(status, kLongLink);
     if (entry == 0) {
         ShowNoMemory(old.recurring ? "Couldn't create new task" : "Couldn't create new activity");

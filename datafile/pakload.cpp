@@ -3,18 +3,21 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "datafile/bytereader.h"
 #include "datafile/datanames.h"
 #include "datafile/filebuffer.h"
 #include "datafile/loadpak2.h"
+#include "datafile/paksave.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
+#include "foundation/util.h"
 #include "store/actchain.h"
 #include "store/records.h"
 #include "store/state.h"
@@ -26,11 +29,34 @@ namespace {
 constexpr std::string_view kWelcome =
     "      Welcome to Orvandel !!\n\n\nThe Windows Time Management System";
 
-// The damaged-file message, then the end of the program; both files stay as they are.
+// Which file a load reads, for its messages: the data file, the backup taken in its place, or
+// the sample.
+enum class Source { DataFile, Backup, Sample };
+
+struct LoadedFile {
+    Source source = Source::DataFile;
+    std::string path;
+};
+
+LoadedFile loading;
+
+std::string CorruptFileMessage() {
+    switch (loading.source) {
+        case Source::Backup:
+            return "Error reading data. TIMEDATA.BAK file corrupted: " + loading.path + ".";
+        case Source::Sample:
+            return "Error reading data. SAMPLE.PAK file corrupted: " + loading.path +
+                   ". Reinstalling Orvandel gives a good copy.";
+        case Source::DataFile:
+            break;
+    }
+    return "Error reading data. TIMEDATA.PAK file corrupted. The recommended action is for you "
+           "to replace it with the backup file. ie. \"C> copy timedata.bak timedata.pak\"";
+}
+
+// The damaged-file message, then the end of the program; the files stay as they are.
 [[noreturn]] void ReportCorruptFile() {
-    ShowWarning(
-        "Error reading data. TIMEDATA.PAK file corrupted. The recommended action is for you to "
-        "replace it with the backup file. ie. \"C> copy timedata.bak timedata.pak\"");
+    ShowWarning(CorruptFileMessage());
     EndProgram(0);
 }
 
@@ -42,6 +68,12 @@ constexpr std::string_view kWelcome =
 
 void RequireThat(bool condition) {
     if (!condition) ReportCorruptFile();
+}
+
+// An entry's begin is signed, its sign marking an event that does not fit: -32768 has no
+// magnitude to show or compute with.
+bool RepresentableBegin(std::uint16_t stored) {
+    return stored != 0x8000;
 }
 
 // What the loader keeps of a task while the terms are read.
@@ -80,7 +112,7 @@ class Loader {
     int ReadTerm();
     int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
     int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
-    void AttachException(LocalRef entry, std::uint8_t* record, DayNumber day);
+    void AttachException(LocalRef entry, std::uint8_t* record);
     std::string ReadName(std::uint16_t length);
     bool QueueForActivityList(Handle activity, DayNumber daySlot, const std::string& title);
     void LinkActivityList();
@@ -229,7 +261,7 @@ int Loader::ReadTask() {
     const std::uint8_t* stored = reader_.Take(kActivitySize);
     RequireThat(stored != nullptr);
     std::memcpy(record, stored, kActivitySize);
-    RequireThat((Flags(record) & (Task | Exception)) == Task);
+    RequireThat((Flags(record) & (Task | Exception)) == Task && HasRepresentableTimes(record));
     std::string name = ReadName(ReadWord(record, 0));
     const bool inTitleOrder = tasks_.empty() || Folded(name) >= previousTaskTitle_;
     if (inTitleOrder) previousTaskTitle_ = Folded(name);
@@ -271,13 +303,14 @@ int Loader::ReadTask() {
     return QueueForActivityList(task, kTaskSlot, name) ? 1 : 0;
 }
 
-void Loader::AttachException(LocalRef entry, std::uint8_t* record, DayNumber day) {
+void Loader::AttachException(LocalRef entry, std::uint8_t* record) {
     LoadedTask& loaded = TaskById(TaskRef(record));
     SetTaskRef(record, loaded.task);
     if (sample_) SetExceptionDay(record, Shifted(ExceptionDay(record)));
-    RequireThat(ExceptionDay(record) == day);
     // Each exception replaces the occurrence of one listed day, and only one exception does.
-    LocalRef xentry = FindXentry(loaded, day);
+    // It may stand on another day than that occurrence's (juggled there, or moved by its
+    // definition): the xentry is the occurrence's.
+    LocalRef xentry = FindXentry(loaded, ExceptionDay(record));
     RequireThat(xentry != 0 && LinkExtra(xentry) == 0);
     SetLinkExtra(xentry, entry);
 }
@@ -291,12 +324,13 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     RequireThat(stored != nullptr);
     std::memcpy(record, stored, kActivitySize);
     std::uint8_t flags = Flags(record);
-    RequireThat((flags & Task) == 0 && ((flags & Exception) != 0 || TaskRef(record) == 0));
+    RequireThat((flags & Task) == 0 && ((flags & Exception) != 0 || TaskRef(record) == 0) &&
+                HasRepresentableTimes(record));
     std::string name = ReadName(ReadWord(record, 0));
     Handle title = AssignName(0, name, status_);
     if (title == 0) FailLoading("Unable to load data. 10");
     SetNameHandle(record, title);
-    if ((flags & Exception) != 0) AttachException(entry, record, day);
+    if ((flags & Exception) != 0) AttachException(entry, record);
     if (GlobalUnlock(activity) != 0) InternalError(modules::kPakload, 290);
     SetEntryActivity(entry, activity);
     if (InsertLinkAfter(entry, after) == 0) InternalError(modules::kPakload, 292);
@@ -306,7 +340,7 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
 int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day) {
     std::uint16_t id = 0;
     std::uint16_t begin = 0;
-    RequireThat(reader_.TakeWord(id) && reader_.TakeWord(begin));
+    RequireThat(reader_.TakeWord(id) && reader_.TakeWord(begin) && RepresentableBegin(begin));
     SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));
     if (id == 0) return ReadOwnActivity(entry, after, day);
 
@@ -388,26 +422,104 @@ bool IsVersion1(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 2 && (ReadWord(bytes.data(), 0) == 1 || ReadWord(bytes.data(), 0) == 2);
 }
 
-}  // namespace
-
-int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
+int LoadImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
     if (IsVersion1(bytes)) return ConvertVersion1(bytes, status);
     return Loader(bytes, sample, status).Run();
 }
 
+// What keeps the file at `path` from being read, as a sentence.
+std::string ReadProblemText(const std::string& path, const WholeFile& file) {
+    switch (file.problem) {
+        case ReadProblem::Directory:
+            return path + " is a directory, not a file.";
+        case ReadProblem::NotAFile:
+            return path + " is not a plain file.";
+        case ReadProblem::TooLarge:
+            return path + " is larger than the " + std::to_string(kMaxDataFileBytes >> 20) +
+                   " MB that Orvandel can hold.";
+        case ReadProblem::Missing:
+        case ReadProblem::Unreadable:
+        case ReadProblem::None:
+            break;
+    }
+    return path + " cannot be read: " + std::strerror(file.error) + ".";
+}
+
+// A file that is there but cannot be read is no damaged file: the message says what is wrong
+// with it, and the run ends without touching it.
+[[noreturn]] void RefuseUnreadable(const std::string& path, const WholeFile& file) {
+    ShowWarning("Cannot load Data File. " + ReadProblemText(path, file));
+    EndProgram(0);
+}
+
+// The question when only the backup of the data file is there (a failed copy, a mistaken
+// delete): it may be the user's only copy of their data.
+bool UserTakesBackup() {
+    std::string directory = DataFilePath;
+    DirectoryOfPath(directory);
+    if (directory.size() > 1) directory.pop_back();
+    MessageBoxRequest box;
+    box.text = "TIMEDATA.PAK is missing from " + directory +
+               ", but TIMEDATA.BAK there holds the last saved data. Use it?";
+    box.caption = "Orvandel";
+    box.buttons = BoxButtons::YesNo;
+    box.icon = BoxIcon::Question;
+    box.systemModal = true;
+    return UI().ShowMessageBox(box) == BoxAnswer::Yes;
+}
+
+int LoadFrom(Source source, const std::string& path, const WholeFile& file, Status& status) {
+    loading = LoadedFile{source, path};
+    return LoadImage(file.bytes, source == Source::Sample, status);
+}
+
+int LoadSample(Status& status, const FileLocator& locate) {
+    ShowInformation(kWelcome);
+    std::optional<std::string> path = locate.find(std::string(kSampleFileName));
+    if (!path) return 0;
+    WholeFile sample = ReadWholeFile(*path, kMaxDataFileBytes);
+    // The program runs without its sample as it does when none is installed.
+    if (!sample.Read()) {
+        ShowWarning("Cannot load the sample. " + ReadProblemText(*path, sample));
+        return 0;
+    }
+    SampleLoaded = true;
+    return LoadFrom(Source::Sample, *path, sample, status);
+}
+
+}  // namespace
+
+bool HasRepresentableTimes(const std::uint8_t* record) {
+    return PreferredBegin(record) >= 0 && Duration(record) >= 0 && Earliest(record) >= 0 &&
+           LatestEnd(record) >= 0;
+}
+
+int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
+    loading = sample ? LoadedFile{Source::Sample, std::string(kSampleFileName)}
+                     : LoadedFile{Source::DataFile, DataFilePath};
+    return LoadImage(bytes, sample, status);
+}
+
+std::string DataFileLocation(const FileLocator& locate) {
+    std::optional<std::string> path = locate.find(std::string(kDataFileName));
+    return path ? *path : PathInDirectory(locate.homeDirectory, std::string(kDataFileName));
+}
+
 int LoadDataFile(Status& status, const FileLocator& locate) {
     if (LoadedFlag == 1) InternalError(modules::kPakload, 88);
-    std::optional<std::string> path = locate.find(std::string(kDataFileName));
-    DataFilePath = path ? *path : PathInDirectory(locate.homeDirectory, std::string(kDataFileName));
-    bool sample = !path;
-    if (sample) {
-        ShowInformation(kWelcome);
-        path = locate.find(std::string(kSampleFileName));
-        if (!path) return 0;
-    }
-    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(*path, kMaxDataFileBytes);
-    if (!bytes) ReportCorruptFile();
-    return LoadDataImage(*bytes, sample, status);
+    SampleLoaded = false;
+    DataFilePath = DataFileLocation(locate);
+    // Where the search finds no file, the name may still be taken by something else (a
+    // directory, a pipe): the saves would fail on it at every turn, or replace it.
+    WholeFile data = ReadWholeFile(DataFilePath, kMaxDataFileBytes);
+    if (data.Read()) return LoadFrom(Source::DataFile, DataFilePath, data, status);
+    if (data.problem != ReadProblem::Missing) RefuseUnreadable(DataFilePath, data);
+
+    const std::string backupPath = BackupFilePath();
+    WholeFile backup = ReadWholeFile(backupPath, kMaxDataFileBytes);
+    if (backup.Read() && UserTakesBackup())
+        return LoadFrom(Source::Backup, backupPath, backup, status);
+    return LoadSample(status, locate);
 }
 
 }  // namespace ov

@@ -1,13 +1,14 @@
 #include "datafile/paksave.h"
 
-#include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <span>
 
 #include "datafile/archive.h"
-#include "datafile/atomicfile.h"
 #include "datafile/datanames.h"
 #include "datafile/pakload.h"
+#include "foundation/atomicfile.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/modules.h"
@@ -23,7 +24,6 @@ namespace ov {
 namespace {
 
 using Image = std::vector<std::uint8_t>;
-using ActivityBytes = std::array<std::uint8_t, kActivitySize>;
 
 void AppendBytes(Image& out, const std::uint8_t* bytes, std::size_t count) {
     out.insert(out.end(), bytes, bytes + count);
@@ -37,7 +37,7 @@ void AppendWord(Image& out, std::uint16_t word) {
 
 // The record with its name length in word 0, then the name. Names are cut to what every
 // reader accepts, so that no file the program writes is refused when it is read back.
-void AppendActivity(Image& out, ActivityBytes record) {
+void AppendActivity(Image& out, ActivityImage record) {
     std::string name = ReadName(NameHandle(record.data()));
     if (name.size() > kMaxStoredName) name.resize(kMaxStoredName);
     SetNameHandle(record.data(), static_cast<std::uint16_t>(name.size()));
@@ -45,8 +45,8 @@ void AppendActivity(Image& out, ActivityBytes record) {
     AppendBytes(out, reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
 }
 
-ActivityBytes CopyOfTask(Handle task) {
-    ActivityBytes copy;
+ActivityImage CopyOfTask(Handle task) {
+    ActivityImage copy;
     std::memcpy(copy.data(), LockRecord(task), copy.size());
     UnlockRecord(task);
     return copy;
@@ -65,7 +65,7 @@ void AppendExceptionDays(Image& out, LocalRef head, std::uint16_t count) {
 // A task is identified in the file by the handle of its activity record, the one record that
 // its occurrences and exceptions refer to.
 void AppendTask(Image& out, Handle task) {
-    ActivityBytes record = CopyOfTask(task);
+    ActivityImage record = CopyOfTask(task);
     Handle rule = TaskRef(record.data());
     SetTaskRef(record.data(), 0);
     AppendActivity(out, record);
@@ -93,7 +93,7 @@ void AppendEntry(Image& out, LocalRef entry) {
     Handle activity = EntryActivity(entry);
     const std::uint8_t* bytes = GlobalLock(activity);
     if (bytes == nullptr) InternalError(modules::kPaksave, 163);
-    ActivityBytes record;
+    ActivityImage record;
     std::memcpy(record.data(), bytes, record.size());
     if (GlobalUnlock(activity) != 0) InternalError(modules::kPaksave, 170);
 
@@ -131,6 +131,47 @@ void AppendTerms(Image& out) {
     if (LinkNext(link) != 0) InternalError(modules::kPaksave, 212);
 }
 
+std::string WriteErrorMessage(int error) {
+    switch (error) {
+        case EBADF:
+            return "Invalid file handle";
+        case ENOSPC:
+            return "No space left on device. Disk is FULL";
+        default:
+            return "Unknown write error.  errno is invalid";
+    }
+}
+
+std::string FailureMessage(const ReplaceFailure& failure) {
+    switch (failure.problem) {
+        case ReplaceProblem::ReadOnly:
+            return "The data file " + DataFilePath + " is read-only. Changes will not be saved.";
+        case ReplaceProblem::Write:
+        case ReplaceProblem::Flush:
+            return WriteErrorMessage(failure.error);
+        case ReplaceProblem::ShortWrite: {
+            char text[80];
+            std::snprintf(text, sizeof text, "Error Writing data. Disk maybe FULL. ret code = %d",
+                          static_cast<int>(failure.written));
+            return text;
+        }
+        case ReplaceProblem::Close:
+            return "Error closing file. Disk could be FULL.";
+        case ReplaceProblem::Create:
+        case ReplaceProblem::Rename:
+            break;
+    }
+    return "Unable to open file to save data.";
+}
+
+// A read-only data file is the user's choice: they are told once, and later saves leave it
+// alone without a word.
+void ReportFailure(const ReplaceFailure& failure) {
+    const bool readOnly = failure.problem == ReplaceProblem::ReadOnly;
+    if (!readOnly || !ReadOnlyReported) ShowWarning(FailureMessage(failure));
+    if (readOnly) ReadOnlyReported = true;
+}
+
 }  // namespace
 
 void StampHeader() {
@@ -166,19 +207,20 @@ int WriteDataFile() {
     StampHeader();
     Image image = DataFileImage();
     FileReplacement target{DataFilePath, std::nullopt};
-    // After a failed save the previous backup is the one to keep.
-    if (LoadedFlag == 1) target.backupPath = BackupFilePath();
+    // After a failed save the previous backup is the one to keep; a run on the sample keeps
+    // whatever backup there is, which may be the user's only copy of their data.
+    if (LoadedFlag == 1 && !SampleLoaded) target.backupPath = BackupFilePath();
     if (auto failure = ReplaceFile(target, image)) {
-        ShowWarning(*failure);
+        ReportFailure(*failure);
         LoadedFlag = 0;
         return 0;
     }
     return 1;
 }
 
-int SaveSequence() {
+int SaveSequence(ArchiveStep archive) {
     if (ChangeFlag == 0) return 1;
-    ArchivePass();
+    if (archive == ArchiveStep::Offer) ArchivePass();
     int written = WriteDataFile();
     ChangeFlag = 0;
     return written;

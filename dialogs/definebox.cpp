@@ -47,7 +47,7 @@ class DefineDialog {
 
     void Initialise(wsys::WindowHandle dialog) {
         dialog_ = dialog;
-        wsys::LimitDlgItemText(dialog_, kTitle, static_cast<int>(kMaxTitleLength));
+        wsys::SetDlgItemLimit(dialog_, kTitle, static_cast<int>(kMaxTitleLength));
         Show();
         for (int id = kInstanceGroup; id <= kNext; ++id)
             Enable(id, Recurring());

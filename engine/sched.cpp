@@ -86,10 +86,12 @@ int FixedBeginWithoutPreference(const ActivityTimes& a, int floorBegin, int late
     return begin;
 }
 
+// A completed event keeps its begin. One that never had a begin (it was placed already
+// completed) takes the begin an open event would get there, and keeps that from then on.
 int UnmarkedBegin(const ActivityTimes& a, int oldBegin, int floorBegin) {
     int latestEnd = a.latestEnd != 0 ? a.latestEnd : kLatestEndOfNight;
     int latestBegin = latestEnd - a.duration;
-    if (a.Completed()) return Magnitude(oldBegin);
+    if (a.Completed() && oldBegin != 0) return Magnitude(oldBegin);
     if (a.Fixed() && a.preferredBegin != 0) return a.preferredBegin;
     if (a.Fixed()) return FixedBeginWithoutPreference(a, floorBegin, latestBegin);
     int wanted = a.preferredBegin != 0 ? a.preferredBegin : a.earliest;
@@ -241,6 +243,9 @@ LocalRef ChoosePosition(LocalRef chain, LocalRef entry, const ActivityTimes& a, 
 
 void InsertAtChosenPosition(LocalRef chain, LocalRef entry, DayNumber day) {
     ActivityTimes a = ReadTimes(EntryActivity(entry), 437);
+    // A completed event goes by the begin it has; without one it is placed as the open event
+    // it was, and the retime gives it its begin.
+    if (a.Completed() && EntryBegin(entry) == 0) a.flags &= static_cast<std::uint8_t>(~Completed);
     bool onToday = day == Today;
     if (a.preferredBegin != 0 && !a.PlacedByBegin()) {
         Choice choice = NearestToPreference(chain, a, onToday);
@@ -282,8 +287,13 @@ int RetimeDay(LocalRef entryChain) {
         Handle activity = EntryActivity(entry);
         ActivityTimes a = ReadTimes(activity, 187);
         int oldBegin = EntryBegin(entry);
-        int floorBegin = std::max(cursor, floor);
-        int begin = MarkedBegin(a, UnmarkedBegin(a, oldBegin, floorBegin), cursor, floorBegin);
+        // Completed events may lie in the past: only what precedes them holds them back.
+        int floorBegin = a.Completed() ? cursor : std::max(cursor, floor);
+        // A begin is stored in 16 bits; one beyond them would be stored changed at every retime
+        // and ask each time for its rows to be redrawn.
+        int begin =
+            std::clamp(MarkedBegin(a, UnmarkedBegin(a, oldBegin, floorBegin), cursor, floorBegin),
+                       -kNoBegin, kNoBegin);
         cursor = std::max(cursor, Magnitude(begin) + a.duration);
         if (begin == oldBegin) continue;
         SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));
@@ -324,10 +334,16 @@ DayNumber MoveEntryToDay(LocalRef entry, DayNumber day, Status& status) {
     if (entry == 0 || LocalBytes(entry) == nullptr || EntryActivity(entry) == 0) return 0;
     Handle activity = EntryActivity(entry);
     Views().RepaintActivityRows(activity, TermDay(TermOfEntry(entry, 152)));
-    if ((ActivityFlags(activity) & Task) != 0 && ConvertToException(entry, status) == 0) return 0;
-    // The target day exists before the entry leaves its own, so that running out of memory
-    // cannot leave it on no day at all.
-    if (DayEntryChain(day, status) == 0) return 0;
+    // An occurrence becomes an exception first: its day then holds something of its own and
+    // cannot be dropped as regenerable when the target day is made. The target day exists
+    // before the entry leaves its own; when it cannot be made, the conversion is undone, so a
+    // move that runs out of memory leaves the event as it was.
+    const bool occurrence = (ActivityFlags(activity) & Task) != 0;
+    if (occurrence && ConvertToException(entry, status) == 0) return 0;
+    if (DayEntryChain(day, status) == 0) {
+        if (occurrence) RevertException(entry);
+        return 0;
+    }
     LocalRef source = TermOfEntry(entry, 152);
     RemoveEntry(entry);
     LocalRef hint = TermSelectedEntry(source);

@@ -1,6 +1,5 @@
 #include "foundation/format.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "foundation/dates.h"
@@ -10,17 +9,9 @@ namespace {
 
 constexpr DayNumber kUnshownDay = 65535;
 
-// printf into a text; every format here fits the buffer many times over.
-template <typename... Args>
-std::string Print(const char* format, Args... args) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, format, args...);
-    return buffer;
-}
-
 std::string WeekdayDate(const std::string& weekday, DayNumber day) {
     const CalendarDate date = DayNumberToDate(day);
-    return Print("%s %d/%d/%d", weekday.c_str(), date.month, date.day, date.year % 100);
+    return FormatText("%s %d/%d/%d", weekday.c_str(), date.month, date.day, date.year % 100);
 }
 
 }  // namespace
@@ -29,13 +20,13 @@ std::string FormatDate(DayNumber day) {
     if (day == 0) return {};
     if (day == kUnshownDay) return "#####";
     const CalendarDate date = DayNumberToDate(day);
-    return Print("%d/%d/%d", date.month, date.day, date.year % 100);
+    return FormatText("%d/%d/%d", date.month, date.day, date.year % 100);
 }
 
 std::string FormatDatePadded(DayNumber day) {
     if (day == 0) return {};
     const CalendarDate date = DayNumberToDate(day);
-    return Print("%2d/%02d/%02d", date.month, date.day, date.year % 100);
+    return FormatText("%2d/%02d/%02d", date.month, date.day, date.year % 100);
 }
 
 std::string FormatLongDate(DayNumber day) {
@@ -63,7 +54,7 @@ std::string FormatOrdinal(int n) {
     const bool fourToTwenty = n >= 4 && n <= 20;  // 11th, 12th, 13th among them
     const char* suffix =
         !fourToTwenty && InRange(lastDigit, 1, 3) ? kFirstSuffixes[lastDigit] : "th";
-    return Print("%d%s", n, suffix);
+    return FormatText("%d%s", n, suffix);
 }
 
 std::string FormatTime(MinuteOfDay time) {
@@ -72,15 +63,15 @@ std::string FormatTime(MinuteOfDay time) {
     const int hour = ClockMinutes12(zeroBased) / 60;
     const int minute = zeroBased % 60;
     const char letter = AmPmLetter(time);
-    if (minute == 0) return Print("%d%s", hour, letter == 'a' ? "am" : "pm");
-    return Print("%d:%02d%c", hour, minute, letter);
+    if (minute == 0) return FormatText("%d%s", hour, letter == 'a' ? "am" : "pm");
+    return FormatText("%d:%02d%c", hour, minute, letter);
 }
 
 std::string FormatDuration(int minutes) {
     const char* sign = minutes < 0 ? "-" : "";
     const long magnitude = std::labs(minutes);
-    if (magnitude < 60) return Print("%s:%02ld", sign, magnitude);
-    return Print("%s%ld:%02ld", sign, magnitude / 60, magnitude % 60);
+    if (magnitude < 60) return FormatText("%s:%02ld", sign, magnitude);
+    return FormatText("%s%ld:%02ld", sign, magnitude / 60, magnitude % 60);
 }
 
 }  // namespace ov

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "foundation/types.h"
@@ -17,5 +18,13 @@ std::string WeekdayAbbrev(DayNumber day);
 std::string FormatOrdinal(int n);
 std::string FormatTime(MinuteOfDay time);
 std::string FormatDuration(int minutes);
+
+// printf into a text, cut at 159 characters: every format of the programs' texts fits.
+template <typename... Args>
+std::string FormatText(const char* format, Args... args) {
+    char text[160];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
 
 }  // namespace ov

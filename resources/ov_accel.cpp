@@ -4,6 +4,8 @@
 
 namespace ov {
 
+// The menu names the days' steps "+" and "-": the main keyboard's keys step as the keypad's
+// do (a laptop has no keypad; "+" is shifted on many layouts).
 void RegisterSchedulerAccelerators() {
     const auto key = [](const char* name, Command command) {
         return wsys::AccelEntry{name, CommandNumber(command)};
@@ -39,6 +41,9 @@ void RegisterSchedulerAccelerators() {
             key("Ctrl+F8", Command::MoveEventNextWeek),
             key("Esc", Command::MinimizeAndSave),
             key("End", Command::FirstDayWithEntries),
+            key("-", Command::PriorDay),
+            key("+", Command::NextDay),
+            key("Shift++", Command::NextDay),
         },
     });
 }

@@ -15,7 +15,7 @@ namespace {
 
 // The number of windows (radio buttons 402..407 under the labels 2..7) and the weekdays (check
 // boxes 16..21 and 15 under the labels Monday..Sunday: box 15 + w is weekday w).
-void RegisterWeekGlanceDialog() {
+wsys::DialogTemplate WeekGlanceDialog() {
     std::vector<wsys::ControlTemplate> controls{
         Control(ControlKind::GroupBox, -1, "Number of Windows", 9, 2, 81, 45),
     };
@@ -37,13 +37,105 @@ void RegisterWeekGlanceDialog() {
     }
     controls.push_back(Control(ControlKind::DefaultButton, 1, "OK", 13, 118, 32, 18));
     controls.push_back(Control(ControlKind::Button, 2, "Cancel", 55, 118, 34, 18));
-    wsys::RegisterDialogTemplate(
-        wsys::DialogTemplate{"WkGlance", wsys::Rect{109, 26, 109 + 104, 26 + 152}, "", controls});
+    return wsys::DialogTemplate{"WkGlance", wsys::Rect{109, 26, 109 + 104, 26 + 152}, "", controls};
+}
+
+// The alarm: field 55 for the minutes, before (56) or after (57), at the scheduled begin (58)
+// and/or end (59). The two rows of choices stand a little further apart than they first did,
+// so that today's taller indicators keep clear of each other.
+wsys::DialogTemplate AlarmSetDialog() {
+    return wsys::DialogTemplate{
+        "AlarmSet",
+        wsys::Rect{21, 120, 21 + 223, 120 + 55},
+        "",
+        {
+            Control(ControlKind::Edit, 55, "", 21, 12, 12, 12),
+            Control(ControlKind::Label, -1, "minutes", 38, 14, 30, 8),
+            Control(ControlKind::Radio, 56, "before", 79, 6, 34, 12, true),
+            Control(ControlKind::Radio, 57, "after", 79, 21, 32, 12),
+            Control(ControlKind::CheckBox, 58, "scheduled Begin time.", 127, 6, 87, 12),
+            Control(ControlKind::CheckBox, 59, "scheduled End time.", 127, 21, 88, 12),
+            Control(ControlKind::DefaultButton, 1, "OK", 60, 37, 40, 14),
+            Control(ControlKind::Button, 2, "Cancel", 130, 37, 40, 14),
+        },
+    };
+}
+
+// The minutes field stands where the dots of "Repeat alarm in ... minutes." were: the sentence
+// is two labels on either side of it.
+wsys::DialogTemplate SnoozeDialog() {
+    return wsys::DialogTemplate{
+        "Snooze",
+        wsys::Rect{142, 151, 142 + 142, 151 + 62},
+        "",
+        {
+            Control(ControlKind::Label, -1, "Repeat alarm in", 13, 13, 62, 10),
+            Control(ControlKind::Edit, 55, "", 77, 10, 13, 17),
+            Control(ControlKind::Label, -1, "minutes.", 93, 13, 38, 10),
+            Control(ControlKind::DefaultButton, 1, "OK", 31, 37, 33, 16),
+            Control(ControlKind::Button, 2, "Cancel", 74, 37, 34, 17),
+        },
+    };
+}
+
+// A completed event: its name (3), date (9), begin (5), duration (4) and end (6).
+wsys::DialogTemplate CompletedEventDialog() {
+    return wsys::DialogTemplate{
+        "ArchiveBox",
+        wsys::Rect{19, 18, 19 + 153, 18 + 101},
+        "Completed Event",
+        {
+            Control(ControlKind::Edit, 3, "", 4, 12, 142, 12),
+            Control(ControlKind::Label, -1, "Date:", 3, 38, 21, 9),
+            Control(ControlKind::Edit, 9, "", 27, 37, 38, 12),
+            Control(ControlKind::Label, -1, "&Began:", 2, 58, 24, 8),
+            Control(ControlKind::Edit, 5, "", 30, 57, 29, 12),
+            Control(ControlKind::Label, -1, "&Duration:", 75, 38, 37, 10),
+            Control(ControlKind::Edit, 4, "", 115, 37, 25, 12),
+            Control(ControlKind::Label, -1, "&Ended:", 75, 58, 24, 8),
+            Control(ControlKind::Edit, 6, "", 110, 57, 28, 12),
+            Control(ControlKind::DefaultButton, 1, "OK", 31, 81, 35, 16),
+            Control(ControlKind::Button, 2, "Cancel", 80, 81, 36, 16),
+        },
+    };
+}
+
+// The defaults of new activities: duration (4), earliest begin (11) and latest end (12).
+wsys::DialogTemplate DefaultsDialog() {
+    return wsys::DialogTemplate{
+        "DefaultsBox",
+        wsys::Rect{15, 23, 15 + 153, 23 + 80},
+        "New Activity Initial Settings",
+        {
+            Control(ControlKind::Label, -1, "Duration:", 6, 13, 37, 10),
+            Control(ControlKind::Edit, 4, "", 46, 12, 22, 12),
+            Control(ControlKind::Label, -1, "Earliest:", 6, 33, 37, 8),
+            Control(ControlKind::Edit, 11, "", 46, 32, 29, 12),
+            Control(ControlKind::Label, -1, "Latest:", 80, 33, 30, 8),
+            Control(ControlKind::Edit, 12, "", 110, 32, 28, 12),
+            Control(ControlKind::DefaultButton, 1, "OK", 35, 61, 35, 16),
+            Control(ControlKind::Button, 2, "Cancel", 80, 61, 36, 16),
+        },
+    };
+}
+
+wsys::DialogTemplate GotoDateDialog() {
+    return wsys::DialogTemplate{
+        "GotoDate",
+        wsys::Rect{83, 40, 83 + 126, 40 + 55},
+        "",
+        {
+            Control(ControlKind::Label, -1, "Specific date:", 13, 11, 59, 10),
+            Control(ControlKind::Edit, 9, "tomorrow", 77, 10, 36, 14),
+            Control(ControlKind::DefaultButton, 1, "OK", 24, 30, 33, 16),
+            Control(ControlKind::Button, 2, "Cancel", 69, 30, 34, 17),
+        },
+    };
 }
 
 // Defining an activity: title, duration, date, begin and bounds, alarm, recurrence, and the
 // instance of a recurring activity.
-void RegisterDefineDialog() {
+wsys::DialogTemplate DefineDialog() {
     using namespace define_box;
     const std::vector<wsys::ControlTemplate> controls{
         Control(ControlKind::Label, -1, "&Title:", 5, 7, 29, 16),
@@ -56,7 +148,7 @@ void RegisterDefineDialog() {
         Control(ControlKind::Label, -1, "&Begin time:", 75, 42, 44, 11),
         Control(ControlKind::Edit, kBegin, "", 123, 39, 32, 12),
         Control(ControlKind::CentredLabel, kTimeLabel, "Preferably", 115, 53, 48, 12),
-        Control(ControlKind::Radio, kFloating, "Floatin&g", 164, 35, 43, 12),
+        Control(ControlKind::Radio, kFloating, "Floatin&g", 164, 33, 43, 12),
         Control(ControlKind::Radio, kFixed, "&Fixed", 164, 47, 43, 12),
         Control(ControlKind::Label, kBoundsLabel, "Bounds:", 75, 82, 34, 11),
         Control(ControlKind::Label, kEarliestLabel, "&Earliest", 123, 70, 31, 10),
@@ -66,9 +158,9 @@ void RegisterDefineDialog() {
         Control(ControlKind::CheckBox, kAlarmOn, "", 6, 73, 8, 12),
         Control(ControlKind::Button, kAlarm, "&Alarm...", 16, 70, 38, 16),
         Control(ControlKind::Button, kRecurring, "&Recurring...", 5, 92, 57, 16),
-        Control(ControlKind::Radio, kStandard, "&Standard", 13, 123, 44, 12),
-        Control(ControlKind::Radio, kException, "E&xception", 13, 135, 48, 12),
-        Control(ControlKind::Radio, kCancelled, "&Cancelled", 13, 147, 52, 12),
+        Control(ControlKind::Radio, kStandard, "&Standard", 13, 122, 44, 12),
+        Control(ControlKind::Radio, kException, "E&xception", 13, 136, 48, 12),
+        Control(ControlKind::Radio, kCancelled, "&Cancelled", 13, 150, 52, 12),
         Control(ControlKind::GroupBox, kInstanceGroup, "Instance", 5, 110, 137, 56),
         Control(ControlKind::CentredLabel, kInstanceDay, "", 60, 123, 80, 12),
         Control(ControlKind::Button, kPrior, "&Prior", 66, 140, 32, 17),
@@ -76,8 +168,7 @@ void RegisterDefineDialog() {
         Control(ControlKind::DefaultButton, kOk, "&Ok", 158, 114, 39, 17),
         Control(ControlKind::Button, kCancel, "Cancel", 158, 142, 39, 17),
     };
-    wsys::RegisterDialogTemplate(
-        wsys::DialogTemplate{"DefineBox", wsys::Rect{19, 18, 19 + 223, 18 + 174}, "", controls});
+    return wsys::DialogTemplate{"DefineBox", wsys::Rect{19, 18, 19 + 223, 18 + 174}, "", controls};
 }
 
 // The weekday headings over the weekday boxes: box 15 + w is weekday w, Monday first.
@@ -111,14 +202,14 @@ void AddMonthGrid(std::vector<wsys::ControlTemplate>& controls) {
         const bool day = v <= kDayBoxes;
         const std::string text = !day ? "  " : v < 10 ? std::to_string(v) + " " : std::to_string(v);
         controls.push_back(Control(day ? ControlKind::CheckBox : ControlKind::ThreeState,
-                                   kGridBox + v, text, 158 + 19 * column, rowTops[row], 19, 12));
+                                   kGridBox + v, text, 158 + 21 * column, rowTops[row], 21, 12));
     }
 }
 
 // The recurrence of an activity: its kind and interval, weekdays, month days, first and last
 // day. The interval fields follow the texts of their radio buttons, and the month grid, the
 // weekday headings and the "Cardinal weekdays" button are wide enough for their texts.
-void RegisterRecurrenceDialog() {
+wsys::DialogTemplate RecurrenceDialog() {
     using namespace beta_box;
     std::vector<wsys::ControlTemplate> controls{
         Control(ControlKind::Radio, kDaily, "&Daily", 12, 10, 36, 12),
@@ -145,26 +236,38 @@ void RegisterRecurrenceDialog() {
     controls.push_back(Control(ControlKind::Edit, kEnding, "", 216, 10, 37, 12));
     controls.push_back(Control(ControlKind::DefaultButton, kOk, "OK", 242, 38, 40, 14));
     controls.push_back(Control(ControlKind::Button, kCancel, "Cancel", 242, 60, 40, 14));
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
-        "BetaDefineBox", wsys::Rect{10, 57, 10 + 300, 57 + 190}, "", controls});
+    return wsys::DialogTemplate{"BetaDefineBox", wsys::Rect{10, 57, 10 + 310, 57 + 190}, "",
+                                controls};
 }
 
 }  // namespace
 
-void RegisterSchedulerDialogs() {
-    wsys::RegisterDialogTemplate(wsys::DialogTemplate{
-        "AboutBox",
-        wsys::Rect{30, 28, 30 + 170, 28 + 100},
-        "",
-        {
-            Control(ControlKind::CentredLabel, -1, "Orvandel", 0, 8, 170, 8),
-            Control(ControlKind::CentredLabel, -1, "Version 2.0", 0, 20, 170, 8),
-            Control(ControlKind::DefaultButton, 1, "Ok", 67, 81, 36, 14),
+std::vector<wsys::DialogTemplate> SchedulerDialogTemplates() {
+    return {
+        wsys::DialogTemplate{
+            "AboutBox",
+            wsys::Rect{30, 28, 30 + 170, 28 + 100},
+            "",
+            {
+                Control(ControlKind::CentredLabel, -1, "Orvandel", 0, 8, 170, 8),
+                Control(ControlKind::CentredLabel, -1, "Version 2.0", 0, 20, 170, 8),
+                Control(ControlKind::DefaultButton, 1, "Ok", 67, 81, 36, 14),
+            },
         },
-    });
-    RegisterWeekGlanceDialog();
-    RegisterDefineDialog();
-    RegisterRecurrenceDialog();
+        WeekGlanceDialog(),
+        AlarmSetDialog(),
+        SnoozeDialog(),
+        CompletedEventDialog(),
+        DefaultsDialog(),
+        GotoDateDialog(),
+        DefineDialog(),
+        RecurrenceDialog(),
+    };
+}
+
+void RegisterSchedulerDialogs() {
+    for (const wsys::DialogTemplate& dialog : SchedulerDialogTemplates())
+        wsys::RegisterDialogTemplate(dialog);
 }
 
 }  // namespace ov

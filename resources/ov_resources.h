@@ -1,5 +1,9 @@
 #pragma once
 
+#include <vector>
+
+#include "wsys/dialog.h"
+
 // The scheduler's resources as data: the menu "OrvandelMenu", the accelerator table
 // "OVAccelerators" and its dialog templates, registered with the window system at start-up.
 namespace ov {
@@ -7,6 +11,8 @@ namespace ov {
 void RegisterSchedulerMenu();
 void RegisterSchedulerAccelerators();
 void RegisterSchedulerDialogs();
+// Every dialog template of the scheduler.
+std::vector<wsys::DialogTemplate> SchedulerDialogTemplates();
 
 inline void RegisterSchedulerResources() {
     RegisterSchedulerMenu();

@@ -1,9 +1,9 @@
 #include "shell/actlist.h"
 
+#include "engine/rowtext.h"
 #include "foundation/link.h"
 #include "foundation/today.h"
 #include "shell/paint.h"
-#include "shell/rowtext.h"
 #include "shell/viewstate.h"
 #include "store/actchain.h"
 #include "store/records.h"
@@ -39,12 +39,19 @@ void SelectFromDisplayedDay(ListSelection& cursor) {
     if (entry != 0) cursor.selectedLink = FindInActivityList(EntryActivity(entry));
 }
 
+// The row's columns stand where the characters of its text would in a fixed-pitch font: the
+// weekday at column 0, the date ending at column 12, the title from column 14; so a
+// proportional font keeps them in line from row to row.
 void DrawListRow(const ListPaint& paint, LocalRef link, int y) {
     paint.surface.FillRect(paint.Row(y, wsys::GetSystemMetric(wsys::Metric::ScreenWidth)),
                            wsys::GetSysColor(wsys::SystemColor::WindowBackground));
     const bool completed = (ActivityFlags(LinkItem(link)) & Completed) != 0;
     paint.surface.SelectFont(completed ? StruckOutFont() : wsys::Font{});
-    paint.surface.TextOut(paint.unit, y, ListRowText(link));
+    const ListRowColumns row = ListRowParts(link);
+    const int c = paint.unit;
+    if (!row.weekday.empty()) paint.surface.TextOut(c, y, row.weekday);
+    paint.surface.TextOut(c + 12 * c - paint.surface.GetTextExtent(row.date).width, y, row.date);
+    paint.surface.TextOut(c + 14 * c, y, row.rest);
     paint.surface.SelectFont(wsys::Font{});
 }
 

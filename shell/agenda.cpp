@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #include "engine/betasche.h"
+#include "engine/rowtext.h"
 #include "engine/sched.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"
 #include "foundation/parse.h"
 #include "foundation/today.h"
-#include "shell/rowtext.h"
 #include "store/state.h"
 #include "store/term.h"
 
@@ -20,33 +20,27 @@ namespace {
 
 constexpr int kMaxDays = 366;
 
-// A description carries the title from the file: its control characters become "?", so that
-// a data file can neither send the terminal escape sequences nor break the rows.
-std::string PrintableDescription(const std::string& text) {
-    std::string printable = text;
-    for (char& c : printable) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
-    }
-    return Windows1252ToUtf8(printable);
-}
-
 void PrintDay(DayNumber day, std::FILE* out) {
-    Status status = 0;
-    LocalRef chain = DayEntryChain(day, status);
+    LocalRef chain = ResolvedDay(day);
     if (chain == 0) return;
-    RetimeDay(chain);
     std::fprintf(out, "%s\n", DayHeaderText(day, FindTerm(day), DateStyle::Long).c_str());
     DayRowFormatter formatter;
     for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
         EntryRows rows = formatter.Format(entry);
         std::fprintf(out, "%-7s%s\n", rows.timeGreyed ? "" : rows.time.c_str(),
-                     PrintableDescription(rows.description).c_str());
+                     PrintableUtf8(rows.description).c_str());
         if (rows.hasFreeRow) std::fprintf(out, "%s\n", rows.freeRow.c_str());
     }
 }
 
 }  // namespace
+
+LocalRef ResolvedDay(DayNumber day) {
+    Status status = 0;
+    LocalRef chain = DayEntryChain(day, status);
+    if (chain != 0) RetimeDay(chain);
+    return chain;
+}
 
 BoxAnswer AgendaConsole::ShowMessageBox(const MessageBoxRequest& box) {
     std::fprintf(stderr, "%s: %s\n", box.caption.c_str(), box.text.c_str());
@@ -59,7 +53,7 @@ void AgendaConsole::EndProgram(int) {
 }
 
 bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaRequest& request,
-                          std::FILE* errors) {
+                          std::FILE* errors, std::string_view option) {
     bool dayGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -75,18 +69,19 @@ bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaReque
             request.day = argument;
             dayGiven = true;
         } else {
-            std::fprintf(errors, "usage: ov --agenda [DAY] [--days N]\n");
+            std::fprintf(errors, "usage: ov %.*s [DAY] [--days N]\n",
+                         static_cast<int>(option.size()), option.data());
             return false;
         }
     }
     return true;
 }
 
-int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
-              std::FILE* errors) {
+int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNumber& first,
+                  std::FILE* errors) {
     Today = ReadToday();
     CurrentMinute = ReadClockMinute();
-    DayNumber first = ParseDayText(request.day);
+    first = ParseDayText(request.day);
     if (first == 0) {
         std::fprintf(errors, "ov: \"%s\" is not a day\n", request.day.c_str());
         return 2;
@@ -98,6 +93,13 @@ int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE
         if (status != 0) return 1;
         SetDefaultAssumptions();
     }
+    return 0;
+}
+
+int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
+              std::FILE* errors) {
+    DayNumber first = 0;
+    if (int code = LoadSchedules(request, locate, first, errors); code != 0) return code;
     for (int i = 0; i < request.days && first + i <= kLastDay; ++i) {
         PrintDay(static_cast<DayNumber>(first + i), out);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "datafile/pakload.h"
@@ -27,9 +28,16 @@ class AgendaConsole : public UserInterface {
     void EndProgram(int code) override;
 };
 
-// Reads the arguments after --agenda; false (with a usage line on `errors`) when they are wrong.
+// Reads the arguments after `option` (--agenda, or another command that takes the agenda's
+// [DAY] [--days N]); false (with a usage line on `errors`) when they are wrong.
 bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaRequest& request,
-                          std::FILE* errors);
+                          std::FILE* errors, std::string_view option = "--agenda");
+// Loads the data file for reading and finds the request's first day; 0 when both went well,
+// else the exit code.
+int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNumber& first,
+                  std::FILE* errors);
+// The day's entry chain, retimed as the scheduler shows it; 0 when it cannot be had.
+LocalRef ResolvedDay(DayNumber day);
 // Loads the data file and prints the days; returns the exit code.
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
               std::FILE* errors);

@@ -41,7 +41,8 @@ void RefineEntry(wsys::WindowHandle mainWindow, LocalRef entry, Status& status) 
     if (!IsCompleted(entry)) {
         return Define(mainWindow, {entry, 0, false, CurrentView().DisplayedDay}, status);
     }
-    if (OpenCompletedEventDialog(mainWindow, entry, status) == 1 && status == 0) ChangeFlag = 1;
+    const int result = OpenCompletedEventDialog(mainWindow, entry, status);
+    Apply({.result = result, .committed = result == 1}, status);
 }
 
 // An exception refined in the list that no longer differs from its task is an occurrence again.
@@ -86,18 +87,6 @@ void InsertListedActivity(wsys::WindowHandle mainWindow, Status& status) {
     if (status != 0) return;
     CurrentView().ListCursor.selectedLink = 0;
     RepaintList();
-}
-
-int ListDefineCommand(wsys::WindowHandle mainWindow, Command command, Status& status) {
-    if (command == Command::RefineActivity) {
-        RefineListedActivity(mainWindow, status);
-        return 1;
-    }
-    if (command == Command::InsertActivity) {
-        InsertListedActivity(mainWindow, status);
-        return 1;
-    }
-    return 0;
 }
 
 }  // namespace ov

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/types.h"
-#include "resources/commands.h"
 #include "wsys/types.h"
 
 // Commands 19 (refine) and 20 (insert): the define dialog, or the completed-event dialog for a
@@ -16,8 +15,5 @@ void InsertScheduledActivity(wsys::WindowHandle mainWindow, LocalRef selected, S
 // event of any other), or a new activity.
 void RefineListedActivity(wsys::WindowHandle mainWindow, Status& status);
 void InsertListedActivity(wsys::WindowHandle mainWindow, Status& status);
-// The activities list's handling of commands 19 and 20, before the rest of its own: 1 when
-// the command was one of them.
-int ListDefineCommand(wsys::WindowHandle mainWindow, Command command, Status& status);
 
 }  // namespace ov

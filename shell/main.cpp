@@ -1,6 +1,7 @@
-// `ov`: the terminal agenda runs here without the window system; everything else is the
-// desktop program, `ov-desktop` beside this executable, which takes over the process. Keeping
-// Qt out of this executable lets the agenda start in a few milliseconds.
+// `ov`: the terminal commands (the agenda, the iCalendar export and import) run here without
+// the window system; everything else is the desktop program, `ov-desktop` beside this
+// executable, which takes over the process. Keeping Qt out of this executable lets the agenda,
+// --help and --version answer in a few milliseconds, and without a display.
 #include <unistd.h>
 
 #include <cstdio>
@@ -8,10 +9,39 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/cmdline.h"
 #include "shell/agenda.h"
+#include "shell/icscommands.h"
 #include "wsys/filesearch.h"
 
 namespace {
+
+constexpr ov::ProgramOption kOptions[] = {{"--agenda", ov::kRestOfLine},
+                                          {"--export-ics", ov::kRestOfLine},
+                                          {"--import-ics", ov::kRestOfLine},
+                                          {"--automate", 1}};
+
+constexpr std::string_view kUsage =
+    "Usage: ov [--agenda [DAY] [--days N]]\n"
+    "       ov --export-ics [DAY] [--days N] > FILE.ics\n"
+    "       ov --import-ics FILE.ics\n"
+    "The Orvandel day scheduler. Without an option it opens its window on the desktop; it keeps\n"
+    "its data file, TIMEDATA.PAK, in the directory it was started in.\n"
+    "\n"
+    "  --agenda [DAY] [--days N]  print the schedules of N days (1 unless given) from DAY\n"
+    "                             (today unless given; \"tomorrow\", \"12/24\", \"fri\" and the\n"
+    "                             like) and end; needs no display and saves nothing\n"
+    "  --export-ics [DAY] [--days N]\n"
+    "                             write the schedules of N days (30 unless given, at most 366)\n"
+    "                             from DAY to standard output as an iCalendar file\n"
+    "  --import-ics FILE          add the events of an iCalendar file to the data file of the\n"
+    "                             current directory (refused while the scheduler runs there)\n"
+    "  --automate SCRIPT          run driven by SCRIPT, without a display (docs/automation.md)\n"
+    "  --help                     show this help and end\n"
+    "  --version                  show the version and end\n";
+
+constexpr ov::CommandLineSyntax kSyntax{"ov", kUsage, kOptions, 0,
+                                        ov::WindowSystemOptions::PassedOn};
 
 std::string DesktopProgram() {
     std::vector<char> path(4096);
@@ -22,25 +52,41 @@ std::string DesktopProgram() {
     return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "ov-desktop";
 }
 
-int RunAgendaCommand(int argc, char** argv) {
-    ov::AgendaRequest request;
-    std::vector<std::string> arguments(argv + 2, argv + argc);
-    if (!ov::ParseAgendaArguments(arguments, request, stderr)) return 2;
+std::string CurrentDirectory() {
     char directory[4096];
-    std::string current = getcwd(directory, sizeof directory) != nullptr ? directory : ".";
-    ov::AgendaConsole console;
-    ov::InstallUserInterface(&console);
-    ov::FileLocator locate{[](const std::string& name) { return wsys::SearchFile(name); }, current};
-    int code = ov::RunAgenda(request, locate, stdout, stderr);
-    // The store is dropped with the process: freeing its blocks one by one would only cost time.
+    return getcwd(directory, sizeof directory) != nullptr ? directory : ".";
+}
+
+// The store is dropped with the process: freeing its blocks one by one would only cost time.
+[[noreturn]] void Exit(int code) {
     std::fflush(nullptr);
     _exit(code);
+}
+
+[[noreturn]] void RunTerminalCommand(std::string_view command, int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 2, argv + argc);
+    ov::AgendaConsole console;
+    ov::InstallUserInterface(&console);
+    std::string current = CurrentDirectory();
+    if (command == "--import-ics") Exit(ov::RunImportIcs(arguments, current, stdout, stderr));
+
+    ov::AgendaRequest request;
+    if (command == "--export-ics") request.days = ov::kExportDays;
+    if (!ov::ParseAgendaArguments(arguments, request, stderr, command)) Exit(2);
+    ov::FileLocator locate{[](const std::string& name) { return wsys::SearchFile(name); }, current};
+    if (command == "--export-ics") Exit(ov::RunExportIcs(request, locate, stdout, stderr));
+    Exit(ov::RunAgenda(request, locate, stdout, stderr));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::string_view(argv[1]) == "--agenda") return RunAgendaCommand(argc, argv);
+    if (auto status = ov::AnswerCommandLine(kSyntax, argc, argv, stdout, stderr)) return *status;
+    if (argc >= 2) {
+        std::string_view command = argv[1];
+        if (command == "--agenda" || command == "--export-ics" || command == "--import-ics")
+            RunTerminalCommand(command, argc, argv);
+    }
     std::string desktop = DesktopProgram();
     argv[0] = desktop.data();
     execv(desktop.c_str(), argv);

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/rowtext.h"
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
-#include "shell/rowtext.h"
 #include "shell/viewstate.h"
 #include "store/records.h"
 #include "store/term.h"
@@ -246,9 +246,13 @@ class ScheduleViews : public ViewHooks {
         ov::RepaintActivityRows(activity, day);
     }
     bool IsDayShown(DayNumber day) override { return ov::IsDayShown(day); }
+    // The list's selection goes to the item before the one removed (it is still linked then),
+    // or to the new first item.
     void ActivityListLinkRemoved(LocalRef link) override {
         ListSelection& cursor = CurrentView().ListCursor;
-        if (cursor.selectedLink == link) cursor.selectedLink = 0;
+        if (cursor.selectedLink != link) return;
+        const LocalRef previous = LinkPrevious(link);
+        cursor.selectedLink = LinkPrevious(previous) != 0 ? previous : LinkNext(link);
     }
 };
 

@@ -8,9 +8,10 @@
 #include "foundation/dates.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
+#include "foundation/util.h"
 #include "resources/ov_resources.h"
+#include "shell/alarms.h"
 #include "shell/clockwork.h"
-#include "shell/hooks.h"
 #include "shell/mainwnd.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
@@ -22,6 +23,7 @@
 #include "wsys/instance.h"
 #include "wsys/menu.h"
 #include "wsys/queue.h"
+#include "wsys/signals.h"
 #include "wsys/window.h"
 
 namespace ov {
@@ -82,6 +84,17 @@ int RunMessageLoop(wsys::WindowHandle mainWindow, wsys::AccelHandle accelerators
     return static_cast<int>(message.wParam);
 }
 
+// One program at a time on a data directory, also from sessions that do not share this one's
+// runtime directory: a second one would overwrite the first one's changes.
+bool ClaimDataDirectory() {
+    const std::string dataFile = DataFileLocation(SchedulerFiles());
+    std::string directory = dataFile;
+    if (DirectoryOfPath(directory) == 0) directory.clear();
+    if (wsys::ClaimDataDirectory(directory)) return true;
+    ShowWarning("Orvandel is already running on " + dataFile + " in another session.");
+    return false;
+}
+
 enum class Failure { OutOfMemory, Other };
 
 int Failed(Failure failure) {
@@ -100,6 +113,7 @@ int RunScheduler(int, char**) {
         ShowWarning("Orvandel is already running in another window.");
         return 0;
     }
+    if (!ClaimDataDirectory()) return 0;
     RegisterSchedulerResources();
     RegisterClasses();
     ConnectEngine();
@@ -125,9 +139,10 @@ int RunScheduler(int, char**) {
         return Failed(Failure::Other);
     }
     wsys::SetWindowText(mainWindow, kMainTitle);
+    wsys::PostEndSignalsTo(mainWindow);
 
-    ScanAlarms(Today, CurrentMinute, kBeginAlarms);
-    ScanAlarms(Today, CurrentMinute, kEndAlarms);
+    ScanAlarms(mainWindow, Today, CurrentMinute, kBeginAlarms);
+    ScanAlarms(mainWindow, Today, CurrentMinute, kEndAlarms);
     wsys::ShowWindow(mainWindow, wsys::ShowCommand::Show);
     wsys::UpdateWindow(mainWindow);
     return RunMessageLoop(mainWindow, accelerators);

@@ -1,25 +1,28 @@
 #!/usr/bin/env bash
-# Starts the scheduler under Xvfb with the openbox window manager on the xcb platform, as on a
-# desktop, and saves PNG screenshots of its main window and of the define and recurrence
-# dialogs on the sample's weekly and monthly-by-weekday activities, driven by xdotool; then
-# saves the clock that its minimised window draws (the window's icon on today's desktops)
-# through the automation driver's snapshot:
+# Takes the README's and docs' screenshots of the scheduler as a desktop shows it: under Xvfb
+# with the openbox window manager, on the xcb platform, each window with its frame; the views
+# of the sample week, the calendar, a maximised window, the dialogs (among them the define and
+# recurrence dialogs on the sample's weekly and monthly-by-weekday activities); then the clock
+# that the minimised window draws (the window's icon on today's desktops), through the
+# automation driver's snapshot, and the two pages that F12 prints, rendered from the PDF they
+# were printed to. The notebook, started from the scheduler's menu, gets a few pages typed in
+# and its screenshot too.
 #   tools/screenshots.sh [OUTPUT_DIR]
-# Needs xvfb, openbox, xdotool and imagemagick (installed when missing); the program must be
-# built.
+# Needs xvfb, openbox, xdotool, imagemagick and poppler-utils (installed when missing); the
+# program must be built in build/.
 set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: tools/screenshots.sh [OUTPUT_DIR]   (default docs/screenshots)"
 case "${1:-}" in
     -h | --help) echo "$usage"; exit 0 ;;
     -*) echo "$usage" >&2; exit 2 ;;
 esac
 [[ $# -le 1 ]] || { echo "$usage" >&2; exit 2; }
-top=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-$top/docs/screenshots}")
 mkdir -p "$out"
 
 need=()
-for tool in xvfb-run:xvfb openbox:openbox xdotool:xdotool import:imagemagick; do
+for tool in xvfb-run:xvfb openbox:openbox xdotool:xdotool import:imagemagick pdftoppm:poppler-utils; do
     command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
 done
 if [[ ${#need[@]} -gt 0 ]]; then
@@ -32,46 +35,83 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cat >"$work/session.sh" <<SESSION
 #!/usr/bin/env bash
+set -u
 cd "$work"
-export ORVANDEL_RUNTIME_DIR="$work/run" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb
+export ORVANDEL_RUNTIME_DIR="$work/run" XDG_RUNTIME_DIR="$work/run" HOME="$work" QT_QPA_PLATFORM=xcb
 mkdir -m 700 -p "\$ORVANDEL_RUNTIME_DIR"
 openbox >/dev/null 2>&1 &
-sleep 0.5
+sleep 1
 "$top/build/shell/ov-desktop" &
 program=\$!
 sleep 2
-xdotool key Return          # the welcome message of a first run
-sleep 1
-window=\$(xdotool search --name '^Orvandel\$' | head -n 1)
-import -window "\$window" "$out/main-window.png"
-
+keys() { xdotool key --delay 100 "\$@"; sleep 1; }
+# The focused window with its frame: the main window, or the dialog in front of it.
+shot() { import -frame -window "\$(xdotool getactivewindow)" "$out/\$1.png"; }
+keys Return                       # the welcome message of a first run
+shot main-window
+keys alt+d m alt+d 3              # Schedules, Multiple schedules, three of them
+shot multiple-schedules
+keys alt+d a                      # Schedules, Activities list
+shot activities-list
+keys alt+d w                      # Schedules, Week at a Glance...
+shot week-dialog
+keys Return
+shot week-at-a-glance
+keys alt+d s                      # Schedules, Single schedule
+shot single-schedule
+keys alt+c                        # Calendar, at the top right beside the schedule
+import -window root -crop 800x470+0+0 +repage "$out/calendar.png"
+keys alt+F4                       # the window manager closes the calendar
+keys alt+f b                      # File, About Orvandel...
+shot about-box
+keys Return
 # The define dialog on an activity of the list and its recurrence: NAME, then the keys that
 # select the activity from the list's first (Up) or last (Down) item.
-shoot_dialogs() {
+define_and_recurrence() {
     local name=\$1 end=\$2
     shift 2
-    xdotool key --delay 200 alt+d a
-    sleep 0.5
+    keys alt+d a                  # Schedules, Activities list
     xdotool key --repeat 30 --delay 20 \$end
-    [[ \$# -eq 0 ]] || xdotool key --delay 100 "\$@"
-    xdotool key Return
-    sleep 1
-    import -window "\$(xdotool getactivewindow)" "$out/define-\$name.png"
-    xdotool key alt+r
-    sleep 1
-    import -window "\$(xdotool getactivewindow)" "$out/recurrence-\$name.png"
-    xdotool key Escape
-    sleep 0.5
-    xdotool key Escape
-    sleep 0.5
+    [[ \$# -eq 0 ]] || keys "\$@"
+    keys Return                   # Refine
+    shot define-\$name
+    keys alt+r                    # Recurring...
+    shot recurrence-\$name
+    keys Escape Escape
 }
-shoot_dialogs weekly Down Up          # "Water the plants": Wednesdays and Saturdays
-shoot_dialogs monthly-by-weekday Up  # "Book club": the second Thursday
+define_and_recurrence weekly Down Up         # "Water the plants": Wednesdays and Saturdays
+define_and_recurrence monthly-by-weekday Up  # "Book club": the second Thursday
+keys alt+d s                      # Schedules, Single schedule
+keys alt+n                        # Notebook
+# Pages as a person makes them: Title (F6) names the first, Add (F7) asks for each new one's.
+page() { keys "\$1"; xdotool type --delay 20 "\$2"; keys Return; }
+lines() { for line in "\$@"; do xdotool type --delay 20 "\$line"; xdotool key Return; done; }
+page F6 Birthdays; lines "Anna - 3 March" "Ben - 17 June"
+page F7 "Car service"; lines "Garage Lindqvist" "Oil change every 15000 km." "Next: before the trip in May."
+page F7 Dentist; lines "Dr. Moreau, 555-0142"
+page F7 Groceries
+page F7 "Reading list"
+keys ctrl+c                       # to the page whose title begins with C
+shot notebook
+kill \$(xdotool getwindowpid "\$(xdotool getactivewindow)")
+sleep 1
+xdotool mousemove 11 32 click 1   # the system menu at the menu bar's left corner
+sleep 1
+keys x                            # Maximize
+import -window root "$out/maximised-window.png"
 kill \$program
 SESSION
 chmod +x "$work/session.sh"
-xvfb-run -a -s "-screen 0 1024x768x24" "$work/session.sh"
+xvfb-run -a -s "-screen 0 800x600x24" "$work/session.sh"
 
 printf 'answer ok\nkey Esc\nsnapshot %s\n' "$out/minimised-clock.png" >"$work/clock.script"
 (cd "$work" && ORVANDEL_RUNTIME_DIR="$work/run" "$top/build/shell/ov-desktop" --automate clock.script >/dev/null)
+
+printf '[windows]\ndevice=PDF,pdf,%s\n' "$work/printed.pdf" >"$work/win.ini"
+printf 'key F12\n' >"$work/print.script"
+(cd "$work" && ORVANDEL_PROFILE="$work/win.ini" ORVANDEL_RUNTIME_DIR="$work/run" \
+    "$top/build/shell/ov-desktop" --automate print.script >/dev/null)
+pdftoppm -r 90 -png "$work/printed.pdf" "$work/printed"
+cp "$work/printed-1.png" "$out/printed-page-1.png"
+cp "$work/printed-2.png" "$out/printed-page-2.png"
 echo "Screenshots in $out"

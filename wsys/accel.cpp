@@ -53,6 +53,9 @@ bool TranslateAccelerator(WindowHandle window, AccelHandle table, const Message&
                      static_cast<unsigned>(message.lParam & 0xFF)};
     for (const Binding& binding : found->second) {
         if (binding.stroke != stroke) continue;
+        // The menu's states are brought up to date before they decide, as opening it would.
+        if (HasMenuCommand(GetMenu(window), binding.command))
+            SendMessage(window, MessageKind::InitMenu);
         if (!IsCommandGreyed(GetMenu(window), binding.command)) {
             SendMessage(window, MessageKind::Command, binding.command,
                         static_cast<std::intptr_t>(Notify::Accelerator));

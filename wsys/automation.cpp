@@ -1,23 +1,37 @@
 #include "wsys/automation.h"
 
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <QApplication>
 #include <QImage>
 #include <QWidget>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "foundation/charset.h"
 #include "foundation/clock.h"
+#include "wsys/application.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/interface.h"
+#include "wsys/listbox.h"
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/registry.h"
+#include "wsys/scrollbar.h"
+#include "wsys/timechange.h"
 #include "wsys/window.h"
 
 namespace wsys {
@@ -28,6 +42,8 @@ constexpr std::size_t kMaxScriptBytes = 1 << 20;
 constexpr std::size_t kMaxLineBytes = 4096;
 // Idle rounds after the end of the script before the driver gives up on the program's end.
 constexpr int kEndOfScriptRounds = 50;
+// How long `await` waits for another program's window, in real time.
+constexpr auto kAwaitLimit = std::chrono::seconds(30);
 
 // A JSON string of a program text (Windows-1252), written in UTF-8.
 std::string Json(std::string_view text) {
@@ -143,8 +159,19 @@ std::optional<ov::BoxAnswer> ParseAnswer(const std::string& name) {
     return std::nullopt;
 }
 
-std::deque<std::string> ReadScript(const std::string& path) {
+// The script's lines, or nothing with the reason why it cannot be read.
+std::optional<std::deque<std::string>> ReadScript(const std::string& path, std::string& problem) {
+    if (path.empty()) {
+        problem = "--automate needs the path of a script";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
+    std::error_code error;
+    if (!in || !std::filesystem::is_regular_file(path, error)) {
+        problem = "cannot read the script " + path + ": " +
+                  (in ? "it is not a file" : std::strerror(errno));
+        return std::nullopt;
+    }
     std::string text(kMaxScriptBytes, '\0');
     in.read(text.data(), static_cast<std::streamsize>(text.size()));
     text.resize(static_cast<std::size_t>(in.gcount()));
@@ -177,6 +204,15 @@ std::pair<std::string, std::string> SplitCommand(const std::string& line) {
     return {verb, rest};
 }
 
+std::optional<ScrollAction> ParseScrollAction(const std::string& name) {
+    if (name == "lineup") return ScrollAction::LineUp;
+    if (name == "linedown") return ScrollAction::LineDown;
+    if (name == "pageup") return ScrollAction::PageUp;
+    if (name == "pagedown") return ScrollAction::PageDown;
+    if (name == "drag") return ScrollAction::Drag;
+    return std::nullopt;
+}
+
 std::optional<int> ParseNumber(const std::string& text) {
     try {
         std::size_t used = 0;
@@ -187,11 +223,38 @@ std::optional<int> ParseNumber(const std::string& text) {
     return std::nullopt;
 }
 
+// The runtime directory made for this run, removed at its end.
+std::string privateRuntimeDirectory;
+
+// Each run gets runtime files of its own, so that runs side by side do not meet in the
+// instance locks and the window registry (unless the caller chose a directory). Through the
+// environment, so that programs this one starts share them.
+void UsePrivateRuntimeDirectory() {
+    if (std::getenv("ORVANDEL_RUNTIME_DIR") != nullptr) return;
+    const char* temporary = std::getenv("TMPDIR");
+    std::string pattern =
+        std::string(temporary != nullptr && *temporary != '\0' ? temporary : "/tmp") +
+        "/orvandel-automation-XXXXXX";
+    if (const char* made = mkdtemp(pattern.data())) {
+        privateRuntimeDirectory = made;
+        setenv("ORVANDEL_RUNTIME_DIR", made, 1);
+    }
+}
+
+void RemovePrivateRuntimeDirectory() {
+    if (privateRuntimeDirectory.empty()) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(privateRuntimeDirectory, ignored);
+    privateRuntimeDirectory.clear();
+}
+
 class Driver {
   public:
     Driver(std::deque<std::string> lines, std::ostream& out)
         : lines_(std::move(lines)), out_(out) {}
 
+    // The script's first lines set up the start: `clock` the start time, `answer` the answers
+    // for boxes that start-up shows before the message loop runs.
     ov::LocalTime StartTime() {
         ov::LocalTime start = ov::ReadLocalTime();
         start.second = start.hundredths = 0;
@@ -203,14 +266,16 @@ class Driver {
                 continue;
             }
             auto [verb, rest] = SplitCommand(line);
-            if (verb != "clock") {
+            if (verb == "answer") {
+                Answer(rest);
+            } else if (verb != "clock") {
                 --lineNumber_;
                 break;
-            }
-            if (std::optional<ov::LocalTime> time = ParseTime(rest))
+            } else if (std::optional<ov::LocalTime> time = ParseTime(rest)) {
                 start = *time;
-            else
+            } else {
                 Error("unreadable time");
+            }
             lines_.pop_front();
         }
         return start;
@@ -220,7 +285,7 @@ class Driver {
         clock_ = &clock;
         ov::InstallClock(&clock);
         SetTimerMode(TimerMode::Clock);
-        interface_.SetEndListener([this](int code) { PrintExit(code); });
+        interface_.SetEndListener([this](int code) { Finish(code); });
         ov::InstallUserInterface(&interface_);
         SetBoxResponder([this](const ov::MessageBoxRequest& box) { return AnswerBox(box); });
         SetBeepListener([this] { out_ << "{\"beep\": true}\n" << std::flush; });
@@ -236,15 +301,19 @@ class Driver {
         ov::InstallClock(nullptr);
     }
 
-    void PrintExit(int code) {
-        if (exitPrinted_) return;
-        exitPrinted_ = true;
+    // The program's end, also through ov::EndProgram: the exit is printed and the run's own
+    // runtime directory goes.
+    void Finish(int code) {
+        if (finished_) return;
+        finished_ = true;
         out_ << "{\"exit\": " << code << "}\n" << std::flush;
+        RemovePrivateRuntimeDirectory();
     }
 
   private:
     void Step() {
         if (pendingTicks_ > 0) return Tick();
+        if (Waiting()) return;
         while (!lines_.empty()) {
             std::string line = lines_.front();
             lines_.pop_front();
@@ -278,13 +347,22 @@ class Driver {
         auto [verb, rest] = SplitCommand(line);
         if (verb == "clock") return SetClock(rest);
         if (verb == "tick") return StartTicks(rest);
-        if (verb == "timechange") return TimeChange();
+        if (verb == "timechange") return BroadcastTimeChange();
+        if (verb == "wait") return Wait(rest);
+        if (verb == "wininichange") return ToTopLevelWindows(MessageKind::WinIniChange);
+        if (verb == "endsession") return EndSession();
+        if (verb == "select") return SelectLine(rest, false);
+        if (verb == "doubleclick") return SelectLine(rest, true);
+        if (verb == "hscroll") return Scroll(rest);
+        if (verb == "resize") return Resize(rest);
+        if (verb == "await") return Await(rest);
         if (verb == "key") return Key(rest);
         if (verb == "type") return Type(rest);
         if (verb == "click") return Click(rest);
         if (verb == "focus") return Focus(rest);
         if (verb == "command") return Command(rest);
         if (verb == "minimize") return ToMainWindow(SysCommand::Minimize);
+        if (verb == "maximize") return ToMainWindow(SysCommand::Maximize);
         if (verb == "restore") return ToMainWindow(SysCommand::Restore);
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);
@@ -320,9 +398,88 @@ class Driver {
         clock_->Advance(seconds, hundredths);
     }
 
-    void TimeChange() {
+    // Real time passes, in short sleeps that a signal cuts short; between them the queue
+    // handles whatever came from outside the script.
+    void Wait(const std::string& seconds) {
+        std::optional<int> count = ParseNumber(seconds);
+        if (!count || *count < 0) return Error("unreadable number of seconds");
+        waitUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(*count);
+    }
+
+    bool Waiting() {
+        if (!waitUntil_) return false;
+        if (std::chrono::steady_clock::now() >= *waitUntil_) {
+            waitUntil_.reset();
+            return false;
+        }
+        usleep(10000);
+        return true;
+    }
+
+    void ToTopLevelWindows(MessageKind kind) {
         for (WindowHandle window : GetTopLevelWindows())
-            PostMessage(window, MessageKind::TimeChange);
+            PostMessage(window, kind);
+    }
+
+    void EndSession() {
+        const bool allowed = QueryEndSession();  // its boxes print first
+        out_ << "{\"endsession\": " << Bool(allowed) << "}\n" << std::flush;
+    }
+
+    // "ID INDEX": a line of list box ID of the open dialog, else of the main window.
+    void SelectLine(const std::string& text, bool doubleClick) {
+        std::istringstream in(text);
+        int id = 0, index = 0;
+        if (!(in >> id >> index)) return Error("unreadable list box and line");
+        if (WindowHandle dialog = ActiveDialog()) {
+            return ClickListBoxLine(dialog, id, index, doubleClick);
+        }
+        for (WindowHandle child : GetChildWindows(MainWindow())) {
+            if (GetChildId(child) == id && GetClassName(child) == kListBoxClass)
+                return ListClickLine(child, index, doubleClick);
+        }
+        Error("no such list box");
+    }
+
+    // "window TEXT" or "gone TEXT": waits until a window of another of our programs whose title
+    // begins with TEXT exists, or none does.
+    void Await(const std::string& text) {
+        auto [what, prefix] = SplitCommand(text);
+        if ((what != "window" && what != "gone") || prefix.empty())
+            return Error("unreadable await");
+        auto shown = [&prefix] {
+            for (const RegisteredWindow& window : OtherProgramsWindows()) {
+                if (window.title.starts_with(prefix)) return true;
+            }
+            return false;
+        };
+        const bool wanted = what == "window";
+        const auto limit = std::chrono::steady_clock::now() + kAwaitLimit;
+        while (shown() != wanted) {
+            if (std::chrono::steady_clock::now() > limit) return Error("waited in vain");
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
+    // "WIDTH HEIGHT": the main window's outer size, as dragging its frame would make it.
+    void Resize(const std::string& text) {
+        std::istringstream in(text);
+        int width = 0, height = 0;
+        if (!(in >> width >> height) || width < 0 || height < 0) return Error("unreadable size");
+        detail::WindowData* w = detail::Find(MainWindow());
+        if (w == nullptr) return Error("no main window");
+        MoveWindow(w->handle,
+                   Rect{w->rect.left, w->rect.top, w->rect.left + width, w->rect.top + height});
+    }
+
+    // "ACTION [POSITION]" on the main window's scroll bar.
+    void Scroll(const std::string& text) {
+        auto [name, position] = SplitCommand(text);
+        std::optional<ScrollAction> action = ParseScrollAction(name);
+        std::optional<int> to = position.empty() ? std::optional(0) : ParseNumber(position);
+        if (!action || !to) return Error("unreadable scroll action");
+        if (!HasScrollBar(MainWindow())) return Error("the main window has no scroll bar");
+        ScrollLikeTheMouse(MainWindow(), *action, *to);
     }
 
     QWidget* KeyTarget() {
@@ -433,7 +590,14 @@ class Driver {
             out_ << "]}";
             rowSeparator = ", ";
         }
-        out_ << "]}\n";
+        out_ << "], \"focus\": " << Bool(GetFocus() == w.handle) << ", \"rect\": [" << w.rect.left
+             << ", " << w.rect.top << ", " << w.rect.right << ", " << w.rect.bottom << "]";
+        if (HasScrollBar(w.handle)) {
+            ScrollRange range = GetScrollRange(w.handle);
+            out_ << ", \"scroll\": {\"min\": " << range.minimum << ", \"max\": " << range.maximum
+                 << ", \"pos\": " << GetScrollPos(w.handle) << "}";
+        }
+        out_ << "}\n";
     }
 
     void DumpDialog(WindowHandle dialog) {
@@ -444,13 +608,22 @@ class Driver {
                  << ControlKindName(control.kind) << "\", \"text\": " << Json(control.text)
                  << ", \"checked\": " << control.checked
                  << ", \"enabled\": " << Bool(control.enabled)
-                 << ", \"focus\": " << Bool(control.focus) << "}";
+                 << ", \"focus\": " << Bool(control.focus);
+            if (control.kind == ControlKind::ListBox) {
+                out_ << ", \"items\": [";
+                for (std::size_t i = 0; i < control.items.size(); ++i)
+                    out_ << (i > 0 ? ", " : "") << Json(control.items[i]);
+                out_ << "]";
+            }
+            out_ << "}";
             separator = ", ";
         }
         out_ << "]}\n";
     }
 
+    // The menu as it shows when opened: its window sets the states first.
     void DumpMenu() {
+        SendMessage(MainWindow(), MessageKind::InitMenu);
         out_ << "{\"menu\": [";
         const char* separator = "";
         for (const MenuEntryView& entry : ListMenuEntries(MainWindow())) {
@@ -506,7 +679,8 @@ class Driver {
     int lineNumber_ = 0;
     int pendingTicks_ = 0;
     int endRounds_ = 0;
-    bool exitPrinted_ = false;
+    std::optional<std::chrono::steady_clock::time_point> waitUntil_;
+    bool finished_ = false;
 };
 
 void EnsureOffscreenApplication() {
@@ -518,24 +692,16 @@ void EnsureOffscreenApplication() {
     new QApplication(argc, argv);  // never destroyed, as in InitializeWindowSystem
 }
 
-// Each run gets runtime files of its own, so that runs side by side do not meet in the
-// instance locks and the window registry (unless the caller chose a directory). Through the
-// environment, so that programs this one starts share them.
-void UsePrivateRuntimeDirectory() {
-    if (std::getenv("ORVANDEL_RUNTIME_DIR") != nullptr) return;
-    char pattern[] = "/tmp/orvandel-automation-XXXXXX";
-    if (const char* made = mkdtemp(pattern)) setenv("ORVANDEL_RUNTIME_DIR", made, 1);
-}
-
 }  // namespace
 
 std::optional<std::string> TakeAutomationOption(int& argc, char** argv) {
-    for (int i = 1; i + 1 < argc; ++i) {
+    for (int i = 1; i < argc; ++i) {
         if (std::string_view(argv[i]) != "--automate") continue;
-        std::string script = argv[i + 1];
-        for (int j = i; j + 2 <= argc; ++j)
-            argv[j] = argv[j + 2];
-        argc -= 2;
+        const int taken = i + 1 < argc ? 2 : 1;
+        std::string script = taken == 2 ? argv[i + 1] : "";
+        for (int j = i; j + taken <= argc; ++j)
+            argv[j] = argv[j + taken];
+        argc -= taken;
         return script;
     }
     return std::nullopt;
@@ -543,13 +709,19 @@ std::optional<std::string> TakeAutomationOption(int& argc, char** argv) {
 
 int RunAutomation(const std::string& scriptPath, const std::function<int()>& program,
                   std::ostream& out) {
+    std::string problem;
+    std::optional<std::deque<std::string>> script = ReadScript(scriptPath, problem);
+    if (!script) {
+        std::cerr << problem << "\n";
+        return kUnreadableScript;
+    }
     EnsureOffscreenApplication();
     UsePrivateRuntimeDirectory();
-    Driver driver(ReadScript(scriptPath), out);
+    Driver driver(std::move(*script), out);
     ov::FixedClock clock(driver.StartTime());
     driver.Install(clock);
     int code = program();
-    driver.PrintExit(code);
+    driver.Finish(code);
     driver.Uninstall();
     return code;
 }

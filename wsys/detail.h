@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "wsys/dialog.h"
 #include "wsys/keys.h"
 #include "wsys/surface.h"
 #include "wsys/textlayer.h"
@@ -18,6 +19,7 @@ class QFont;
 class QImage;
 class QMenuBar;
 class QRegion;
+class QScrollBar;
 class QString;
 class QWidget;
 
@@ -29,14 +31,19 @@ struct WindowData {
     std::string className;
     WindowProc proc;
     SystemColor background = SystemColor::WindowBackground;
+    ClassCursor cursor = ClassCursor::Arrow;
     std::string title;
     WindowHandle parent = 0;
+    WindowHandle owner = 0;  // top-level windows owned by another
     int childId = 0;
     bool caption = false;
     Border border = Border::None;
+    ScrollBars scrollBars = ScrollBars::None;
     bool visible = false;
     bool enabled = true;
     bool minimized = false;
+    bool maximized = false;  // top-level: also while minimised, to come back maximised
+    bool active = false;     // top-level: the desktop's active window
     bool dialog = false;
     Rect rect;    // outer rectangle in the parent's client area (top-level: on the screen)
     Size client;  // size of the client area and its image
@@ -53,6 +60,7 @@ struct WindowData {
     QWidget* host = nullptr;  // top-level: the window widget; child: its view
     QWidget* view = nullptr;  // the widget that shows the client image
     QMenuBar* menuBar = nullptr;
+    QScrollBar* scrollBar = nullptr;  // its horizontal or vertical scroll bar, if any
     MenuHandle menu = 0;
     MenuHandle systemMenu = 0;
 };
@@ -65,6 +73,9 @@ void ContentsChanged(WindowData& window);
 bool IsShown(const WindowData& window);  // it and all its ancestors are visible
 // Registers a dialog's window; the dialog module owns the Qt side.
 WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc, QWidget* widget);
+// Makes `widget` the dialog of the template as DialogBox shows it: the dialog font, the
+// template's size, and the controls' widgets (returned in template order) placed in pixels.
+std::vector<QWidget*> LayOutDialog(const DialogTemplate& dialog, QWidget* widget);
 
 QString ToQt(std::string_view text);
 std::string FromQt(const QString& text);
@@ -73,7 +84,19 @@ QFont ToQFont(const Font& font);
 // Menu module: puts the window's menu and system menu into its menu bar.
 void RebuildMenuBar(WindowData& window);
 MenuHandle CreateSystemMenu();
+// Greys what the window's state does not allow: Restore for a normal window, Move and Size
+// unless the window is normal and the desktop moves windows, Minimize for a minimised and
+// Maximize for a maximised window.
+void UpdateSystemMenu(WindowData& window, bool desktopMoves);
 void DestroyMenuTree(MenuHandle menu);
+
+// Scroll bar module: the bar of a window, on the parent widget given.
+QScrollBar* CreateScrollBar(WindowData& window, QWidget* parent);
+int ScrollBarThickness(const WindowData& window);
+
+// The procedures of the layer's own window classes.
+std::intptr_t EditProc(const Message& message);
+std::intptr_t ListBoxProc(const Message& message);
 
 // Queue module.
 void ForgetWindowTimers(WindowHandle window);

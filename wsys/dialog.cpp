@@ -4,11 +4,13 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +19,7 @@
 #include <map>
 #include <memory>
 
+#include "wsys/application.h"
 #include "wsys/detail.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
@@ -82,6 +85,8 @@ std::string TextOf(const ControlData& control) {
             QListWidgetItem* item = static_cast<QListWidget*>(widget)->currentItem();
             return item != nullptr ? detail::FromQt(item->text()) : std::string();
         }
+        case ControlKind::BlackRect:
+            return std::string();
         default:
             return detail::FromQt(static_cast<QAbstractButton*>(widget)->text());
     }
@@ -275,7 +280,10 @@ class ThreeStateBox : public QCheckBox {
 // EndDialog.
 class DialogWidget : public QDialog {
   public:
-    DialogWidget(WindowHandle* handle, QWidget* parent) : QDialog(parent), handle_(handle) {}
+    DialogWidget(WindowHandle* handle, QWidget* parent)
+        : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+          handle_(handle) {}
     void reject() override {
         SendMessage(*handle_, MessageKind::Command, 2,
                     static_cast<std::intptr_t>(wsys::Notify::Clicked));
@@ -306,7 +314,117 @@ QStyle* CheckAndRadioStyle() {
     return style;
 }
 
-QWidget* MakeWidget(const ControlTemplate& form, QWidget* parent) {
+void ConnectNotifications(DialogData& data, const ControlData& control) {
+    WindowHandle dialog = data.handle;
+    int id = control.form.id;
+    QWidget* widget = control.widget;
+    widget->installEventFilter(new FocusWatcher(dialog, id, control.form.kind, widget));
+    switch (control.form.kind) {
+        case ControlKind::Edit:
+            QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited,
+                             [dialog, id] { Notify(dialog, id, wsys::Notify::Change); });
+            break;
+        case ControlKind::Radio:
+            QObject::connect(static_cast<QRadioButton*>(widget), &QRadioButton::clicked,
+                             [dialog, id] { RadioClicked(dialog, id); });
+            break;
+        case ControlKind::Button:
+        case ControlKind::DefaultButton:
+        case ControlKind::CheckBox:
+        case ControlKind::ThreeState:
+            QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked,
+                             [dialog, id] { Notify(dialog, id, wsys::Notify::Clicked); });
+            break;
+        case ControlKind::ListBox: {
+            auto* list = static_cast<QListWidget*>(widget);
+            QObject::connect(list, &QListWidget::currentRowChanged, [dialog, id](int) {
+                DialogData* owner = FindDialog(dialog);
+                if (owner != nullptr && owner->programmaticChange == 0) {
+                    Notify(dialog, id, wsys::Notify::SelChange);
+                }
+            });
+            QObject::connect(list, &QListWidget::itemDoubleClicked,
+                             [dialog, id] { Notify(dialog, id, wsys::Notify::DoubleClick); });
+            break;
+        }
+        case ControlKind::Label:
+        case ControlKind::CentredLabel:
+        case ControlKind::GroupBox:
+        case ControlKind::BlackRect:
+            break;
+    }
+}
+
+void BuildControls(DialogData& data, const DialogTemplate& dialog) {
+    const std::vector<QWidget*> widgets = detail::LayOutDialog(dialog, data.widget);
+    int groupStart = -1;
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& form = dialog.controls[i];
+        const int index = static_cast<int>(i);
+        const bool radio = form.kind == ControlKind::Radio;
+        // A group runs over consecutive radio buttons; a control marked as group starts a new one.
+        if (!radio) groupStart = -1;
+        if (radio && (groupStart < 0 || form.group)) groupStart = index;
+        data.controls.push_back(ControlData{form, widgets[i], groupStart});
+    }
+    for (const ControlData& control : data.controls)
+        ConnectNotifications(data, control);
+    SetRadioTabStops(data);
+}
+
+bool IsLabel(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::CentredLabel;
+}
+
+// An '&' marks a mnemonic unless it is doubled, which shows one '&'.
+bool HasMnemonic(const std::string& text) {
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 2)) {
+        if (at + 1 < text.size() && text[at + 1] != '&') return true;
+    }
+    return false;
+}
+
+// A label's mnemonic moves the focus to the next control that takes it, as on the old system.
+void ConnectMnemonics(const DialogTemplate& dialog, const std::vector<QWidget*>& widgets) {
+    for (std::size_t i = 0; i < widgets.size(); ++i) {
+        const ControlTemplate& form = dialog.controls[i];
+        if (!IsLabel(form.kind) || !HasMnemonic(form.text)) continue;
+        for (std::size_t next = i + 1; next < widgets.size(); ++next) {
+            const ControlKind kind = dialog.controls[next].kind;
+            if (IsButtonKind(kind) || kind == ControlKind::Edit || kind == ControlKind::ListBox) {
+                static_cast<QLabel*>(widgets[i])->setBuddy(widgets[next]);
+                break;
+            }
+        }
+    }
+}
+
+// A dialog's place is relative to its owner's client area: a window's view, or the widget of
+// a dialog that opens another one.
+QPoint DialogPosition(WindowHandle owner, const Rect& pixels) {
+    detail::WindowData* w = detail::Find(owner);
+    QWidget* client = w == nullptr ? nullptr : w->view != nullptr ? w->view : w->host;
+    if (client == nullptr) return QPoint(pixels.left, pixels.top);
+    return client->mapToGlobal(QPoint(pixels.left, pixels.top));
+}
+
+void FocusFirstControl(DialogData& data) {
+    for (ControlData& control : data.controls) {
+        if (TakesFocus(control)) {
+            control.widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+int FirstFocusableId(const DialogData& data) {
+    for (const ControlData& control : data.controls) {
+        if (TakesFocus(control)) return control.form.id;
+    }
+    return 0;
+}
+
+QWidget* MakeControlWidget(const ControlTemplate& form, QWidget* parent) {
     QString text = detail::ToQt(form.text);
     switch (form.kind) {
         case ControlKind::Edit:
@@ -346,123 +464,39 @@ QWidget* MakeWidget(const ControlTemplate& form, QWidget* parent) {
             return new QGroupBox(text, parent);
         case ControlKind::ListBox:
             return new QListWidget(parent);
+        case ControlKind::BlackRect: {
+            auto* rule = new QFrame(parent);
+            rule->setAutoFillBackground(true);
+            rule->setPalette(QPalette(Qt::black, Qt::black));
+            return rule;
+        }
     }
     return nullptr;
 }
 
-void ConnectNotifications(DialogData& data, const ControlData& control) {
-    WindowHandle dialog = data.handle;
-    int id = control.form.id;
-    QWidget* widget = control.widget;
-    widget->installEventFilter(new FocusWatcher(dialog, id, control.form.kind, widget));
-    switch (control.form.kind) {
-        case ControlKind::Edit:
-            QObject::connect(static_cast<QLineEdit*>(widget), &QLineEdit::textEdited,
-                             [dialog, id] { Notify(dialog, id, wsys::Notify::Change); });
-            break;
-        case ControlKind::Radio:
-            QObject::connect(static_cast<QRadioButton*>(widget), &QRadioButton::clicked,
-                             [dialog, id] { RadioClicked(dialog, id); });
-            break;
-        case ControlKind::Button:
-        case ControlKind::DefaultButton:
-        case ControlKind::CheckBox:
-        case ControlKind::ThreeState:
-            QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked,
-                             [dialog, id] { Notify(dialog, id, wsys::Notify::Clicked); });
-            break;
-        case ControlKind::ListBox: {
-            auto* list = static_cast<QListWidget*>(widget);
-            QObject::connect(list, &QListWidget::currentRowChanged, [dialog, id](int) {
-                DialogData* owner = FindDialog(dialog);
-                if (owner != nullptr && owner->programmaticChange == 0) {
-                    Notify(dialog, id, wsys::Notify::SelChange);
-                }
-            });
-            QObject::connect(list, &QListWidget::itemDoubleClicked,
-                             [dialog, id] { Notify(dialog, id, wsys::Notify::DoubleClick); });
-            break;
-        }
-        case ControlKind::Label:
-        case ControlKind::CentredLabel:
-        case ControlKind::GroupBox:
-            break;
-    }
-}
-
-bool HasMnemonic(const std::string& text) {
-    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 2)) {
-        if (at + 1 < text.size() && text[at + 1] != '&') return true;
-    }
-    return false;
-}
-
-// A label's mnemonic moves the focus to the control that follows it in the template.
-void SetLabelBuddies(DialogData& data) {
-    for (std::size_t i = 0; i < data.controls.size(); ++i) {
-        const ControlData& label = data.controls[i];
-        const ControlKind kind = label.form.kind;
-        if ((kind != ControlKind::Label && kind != ControlKind::CentredLabel) ||
-            !HasMnemonic(label.form.text))
-            continue;
-        for (std::size_t next = i + 1; next < data.controls.size(); ++next) {
-            const ControlKind nextKind = data.controls[next].form.kind;
-            if (IsButtonKind(nextKind) || nextKind == ControlKind::Edit ||
-                nextKind == ControlKind::ListBox) {
-                static_cast<QLabel*>(label.widget)->setBuddy(data.controls[next].widget);
-                break;
-            }
-        }
-    }
-}
-
-void BuildControls(DialogData& data, const DialogTemplate& dialog, const TextMetrics& font) {
-    int groupStart = -1;
-    for (const ControlTemplate& form : dialog.controls) {
-        int index = static_cast<int>(data.controls.size());
-        bool radio = form.kind == ControlKind::Radio;
-        // A group runs over consecutive radio buttons; a control marked as group starts a new one.
-        if (!radio) groupStart = -1;
-        if (radio && (groupStart < 0 || form.group)) groupStart = index;
-        QWidget* widget = MakeWidget(form, data.widget);
-        Rect pixels = DialogUnitsToPixels(form.units, font);
-        widget->setGeometry(pixels.left, pixels.top, pixels.Width(), pixels.Height());
-        widget->setEnabled(!form.disabled);
-        if (form.kind == ControlKind::GroupBox) widget->lower();
-        data.controls.push_back(ControlData{form, widget, groupStart});
-    }
-    for (const ControlData& control : data.controls)
-        ConnectNotifications(data, control);
-    SetLabelBuddies(data);
-    SetRadioTabStops(data);
-}
-
-// A dialog's place is relative to its owner's client area: a window's view, or the widget of
-// a dialog that opens another one.
-QPoint DialogPosition(WindowHandle owner, const Rect& pixels) {
-    detail::WindowData* w = detail::Find(owner);
-    QWidget* client = w == nullptr ? nullptr : w->view != nullptr ? w->view : w->host;
-    if (client == nullptr) return QPoint(pixels.left, pixels.top);
-    return client->mapToGlobal(QPoint(pixels.left, pixels.top));
-}
-
-void FocusFirstControl(DialogData& data) {
-    for (ControlData& control : data.controls) {
-        if (TakesFocus(control)) {
-            control.widget->setFocus(Qt::TabFocusReason);
-            return;
-        }
-    }
-}
-
-int FirstFocusableId(const DialogData& data) {
-    for (const ControlData& control : data.controls) {
-        if (TakesFocus(control)) return control.form.id;
-    }
-    return 0;
-}
-
 }  // namespace
+
+namespace detail {
+
+std::vector<QWidget*> LayOutDialog(const DialogTemplate& dialog, QWidget* widget) {
+    const TextMetrics units = DialogUnitMetrics();
+    const Rect size = DialogUnitsToPixels(dialog.units, units);
+    widget->setFont(ToQFont(DialogFont()));
+    widget->setFixedSize(size.Width(), size.Height());
+    std::vector<QWidget*> widgets;
+    for (const ControlTemplate& form : dialog.controls) {
+        QWidget* control = MakeControlWidget(form, widget);
+        const Rect pixels = DialogUnitsToPixels(form.units, units);
+        control->setGeometry(pixels.left, pixels.top, pixels.Width(), pixels.Height());
+        control->setEnabled(!form.disabled);
+        if (form.kind == ControlKind::GroupBox) control->lower();
+        widgets.push_back(control);
+    }
+    ConnectMnemonics(dialog, widgets);
+    return widgets;
+}
+
+}  // namespace detail
 
 ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y, int w, int h,
                         bool group) {
@@ -484,6 +518,15 @@ Font DialogFont() {
     return Font{};
 }
 
+TextMetrics DialogUnitMetrics() {
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    TextMetrics metrics = MeasureFont(DialogFont());
+    const int letters = static_cast<int>(kLetters.size());
+    metrics.averageCharWidth = (MeasureText(DialogFont(), kLetters).width + letters / 2) / letters;
+    return metrics;
+}
+
 int DialogBox(const std::string& templateName, WindowHandle owner, const DialogProc& proc) {
     auto found = Templates().find(templateName);
     if (found == Templates().end()) return -1;
@@ -500,15 +543,13 @@ int DialogBox(const std::string& templateName, WindowHandle owner, const DialogP
     }
     openDialogs.push_back(std::move(owned));
 
-    TextMetrics font = MeasureFont(DialogFont());
-    Rect pixels = DialogUnitsToPixels(dialog.units, font);
-    data.widget->setFont(detail::ToQFont(DialogFont()));
     data.widget->setWindowTitle(
-        detail::ToQt(dialog.caption.empty() ? dialog.name : dialog.caption));
-    data.widget->setFixedSize(pixels.Width(), pixels.Height());
-    data.widget->move(DialogPosition(owner, pixels));
-    BuildControls(data, dialog, font);
+        detail::ToQt(dialog.caption.empty() ? ProgramTitle() : dialog.caption));
+    data.widget->move(
+        DialogPosition(owner, DialogUnitsToPixels(dialog.units, DialogUnitMetrics())));
+    BuildControls(data, dialog);
     data.widget->setWindowModality(Qt::ApplicationModal);
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     // No control has the focus before initialisation gives it to one.
     data.widget->setFocus(Qt::OtherFocusReason);
     data.widget->show();
@@ -529,6 +570,9 @@ int DialogBox(const std::string& templateName, WindowHandle owner, const DialogP
     DestroyWindow(handle);
     delete data.widget;
     std::erase_if(openDialogs, [handle](const auto& d) { return d->handle == handle; });
+    // The window active before gets the activation back (the define dialog that opened the
+    // alarm dialog over the main window, say): not every platform hands it back by itself.
+    if (previous != nullptr && previous->isVisible()) previous->activateWindow();
     return result;
 }
 
@@ -565,6 +609,7 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
             static_cast<QGroupBox*>(widget)->setTitle(qtext);
             break;
         case ControlKind::ListBox:
+        case ControlKind::BlackRect:
             break;
         default:
             static_cast<QAbstractButton*>(widget)->setText(qtext);
@@ -604,17 +649,17 @@ void CheckRadioButton(WindowHandle dialog, int first, int last, int id) {
     SetRadioTabStops(*data);
 }
 
+void SetDlgItemLimit(WindowHandle dialog, int id, int limit) {
+    ControlData* control = FindControl(dialog, id);
+    if (control != nullptr && control->form.kind == ControlKind::Edit)
+        static_cast<QLineEdit*>(control->widget)->setMaxLength(limit);
+}
+
 void EnableDlgItem(WindowHandle dialog, int id, bool enable) {
     ControlData* control = FindControl(dialog, id);
     if (control == nullptr) return;
     control->widget->setEnabled(enable);
     if (IsRadio(*control)) SetRadioTabStops(*FindDialog(dialog));
-}
-
-void LimitDlgItemText(WindowHandle dialog, int id, int characters) {
-    ControlData* control = FindControl(dialog, id);
-    if (control != nullptr && control->form.kind == ControlKind::Edit)
-        static_cast<QLineEdit*>(control->widget)->setMaxLength(characters);
 }
 
 bool IsDlgItemEnabled(WindowHandle dialog, int id) {
@@ -669,6 +714,17 @@ int ListBoxSelection(WindowHandle dialog, int id) {
     return static_cast<QListWidget*>(control->widget)->currentRow();
 }
 
+void ClickListBoxLine(WindowHandle dialog, int id, int index, bool doubleClick) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || control->form.kind != ControlKind::ListBox) return;
+    auto* list = static_cast<QListWidget*>(control->widget);
+    QListWidgetItem* item = list->item(index);
+    if (item == nullptr) return;
+    list->setFocus(Qt::MouseFocusReason);
+    list->setCurrentItem(item);  // the user's choice: it notifies
+    if (doubleClick) emit list->itemDoubleClicked(item);
+}
+
 std::string DialogName(WindowHandle dialog) {
     DialogData* data = FindDialog(dialog);
     return data != nullptr ? data->name : std::string();
@@ -680,10 +736,18 @@ std::vector<ControlView> DialogControls(WindowHandle dialog) {
     if (data == nullptr) return views;
     for (const ControlData& control : data->controls) {
         QRect g = control.widget->geometry();
-        views.push_back(ControlView{control.form.id, control.form.kind, TextOf(control),
-                                    CheckOf(control), control.widget->isEnabled(),
+        views.push_back(ControlView{control.form.id,
+                                    control.form.kind,
+                                    TextOf(control),
+                                    CheckOf(control),
+                                    control.widget->isEnabled(),
                                     control.widget->hasFocus(),
-                                    Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1}});
+                                    Rect{g.left(), g.top(), g.right() + 1, g.bottom() + 1},
+                                    {}});
+        if (control.form.kind != ControlKind::ListBox) continue;
+        auto* list = static_cast<QListWidget*>(control.widget);
+        for (int i = 0; i < list->count(); ++i)
+            views.back().items.push_back(detail::FromQt(list->item(i)->text()));
     }
     return views;
 }
@@ -704,6 +768,18 @@ void ClickDlgItem(WindowHandle dialog, int id) {
     // it back has done so before the button reports the click.
     QCoreApplication::processEvents();
     if (FindControl(dialog, id) == control) static_cast<QAbstractButton*>(control->widget)->click();
+}
+
+void TypeDlgItemText(WindowHandle dialog, int id, const std::string& text) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || control->form.kind != ControlKind::Edit) return;
+    control->widget->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    if (FindControl(dialog, id) != control) return;
+    static_cast<QLineEdit*>(control->widget)->selectAll();
+    detail::PressKey(control->widget, KeyStroke{Key::Backspace});
+    for (char c : text)
+        detail::TypeCharacter(control->widget, c);
 }
 
 const char* ControlKindName(ControlKind kind) {
@@ -728,6 +804,8 @@ const char* ControlKindName(ControlKind kind) {
             return "group box";
         case ControlKind::ListBox:
             return "list box";
+        case ControlKind::BlackRect:
+            return "black rectangle";
     }
     return "";
 }

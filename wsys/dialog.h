@@ -7,7 +7,9 @@
 #include "wsys/types.h"
 
 // Modal dialogs from templates in dialog units: a unit is a quarter of the dialog font's average
-// character width across and an eighth of its character height down.
+// character width across and an eighth of its character height down. A dialog whose template
+// has no caption is titled with the program's name; every dialog has a dialog frame with a
+// close button and no minimise or maximise buttons.
 namespace wsys {
 
 enum class ControlKind {
@@ -21,6 +23,7 @@ enum class ControlKind {
     CentredLabel,
     GroupBox,
     ListBox,
+    BlackRect,  // a filled black rectangle: a rule
 };
 
 struct ControlTemplate {
@@ -39,7 +42,7 @@ ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y
 struct DialogTemplate {
     std::string name;
     Rect units;           // relative to the owner's client area
-    std::string caption;  // empty: no caption
+    std::string caption;  // empty: no caption of its own
     std::vector<ControlTemplate> controls;
 };
 
@@ -49,6 +52,11 @@ void RegisterDialogTemplate(const DialogTemplate& dialog);
 Rect DialogUnitsToPixels(const Rect& units, const TextMetrics& font);
 // The font of every dialog: the "System" face at its default size.
 Font DialogFont();
+// The dialog font's measures that dialog units are made of: its character height, and as its
+// average character width the real average of its letters (the advance of "A".."Z" and
+// "a".."z" over 52, rounded). A proportional face's own average width is narrower than its
+// typical letters, and controls laid out with it are too small for their texts.
+TextMetrics DialogUnitMetrics();
 
 // The dialog procedure gets InitDialog (answer 1 to have the focus put on the first control
 // that takes it, 0 when it set the focus itself) and Command messages with the control id and
@@ -69,9 +77,9 @@ int IsDlgButtonChecked(WindowHandle dialog, int id);
 void CheckDlgButton(WindowHandle dialog, int id, int state);
 // Checks `id` and unchecks the other radio buttons with ids from first to last.
 void CheckRadioButton(WindowHandle dialog, int first, int last, int id);
+// An edit field takes at most `limit` characters.
+void SetDlgItemLimit(WindowHandle dialog, int id, int limit);
 void EnableDlgItem(WindowHandle dialog, int id, bool enable);
-// The edit field takes at most this many characters.
-void LimitDlgItemText(WindowHandle dialog, int id, int characters);
 bool IsDlgItemEnabled(WindowHandle dialog, int id);
 // Moves the focus to the control. Asked for while the focus is changing (a lost-focus
 // notification keeping the focus in its field), it happens just after that change.
@@ -82,6 +90,8 @@ int ListBoxAddString(WindowHandle dialog, int id, const std::string& text);  // 
 void ListBoxReset(WindowHandle dialog, int id);
 void ListBoxSetSelection(WindowHandle dialog, int id, int index);  // -1: none
 int ListBoxSelection(WindowHandle dialog, int id);
+// Clicks (or double-clicks) the line of a list box as the mouse would, for the driver.
+void ClickListBoxLine(WindowHandle dialog, int id, int index, bool doubleClick);
 
 // For tests and the automation driver.
 struct ControlView {
@@ -91,13 +101,17 @@ struct ControlView {
     int checked = 0;
     bool enabled = true;
     bool focus = false;
-    Rect pixels;  // in the dialog's client area
+    Rect pixels;                     // in the dialog's client area
+    std::vector<std::string> items;  // a list box's lines
 };
 std::string DialogName(WindowHandle dialog);
 std::vector<ControlView> DialogControls(WindowHandle dialog);
 std::vector<WindowHandle> OpenDialogs();  // outermost first
 // Clicks the control as the user would: the focus moves to it first, then it is pressed.
 void ClickDlgItem(WindowHandle dialog, int id);
+// Types into an edit field as the user would: the focus moves to it first, then its text is
+// replaced key by key, each key a change.
+void TypeDlgItemText(WindowHandle dialog, int id, const std::string& text);
 const char* ControlKindName(ControlKind kind);
 
 }  // namespace wsys

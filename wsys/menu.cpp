@@ -77,8 +77,37 @@ Item* FindCommand(MenuHandle menu, int command, bool* greyAbove = nullptr) {
     return nullptr;
 }
 
-// Asks every top-level window that shows the menu to rebuild its menu bar.
+void ShowItemStates(QWidget* container, MenuHandle menu);
+
+// Shows the greyed and checked states of the items in place, so that a menu may change them
+// while it is open (when it is about to show).
+void ShowItemState(QAction* action, const Item& item) {
+    action->setEnabled(!item.grey);
+    if (item.popup != 0) return ShowItemStates(action->menu(), item.popup);
+    if (item.separator) return;
+    action->setCheckable(item.checked);
+    action->setChecked(item.checked);
+}
+
+void ShowItemStates(QWidget* container, MenuHandle menu) {
+    MenuData* data = FindMenu(menu);
+    if (container == nullptr || data == nullptr) return;
+    QList<QAction*> actions = container->actions();
+    for (qsizetype i = 0; i < actions.size() && static_cast<std::size_t>(i) < data->items.size();
+         ++i)
+        ShowItemState(actions[i], data->items[static_cast<std::size_t>(i)]);
+}
+
+// Shows the changed states in the menu bar of every top-level window.
 void MenuChanged() {
+    for (detail::WindowData* w : detail::WindowsInTreeOrder()) {
+        if (w->parent == 0 && !w->dialog && w->menuBar != nullptr)
+            ShowItemStates(w->menuBar, w->menu);
+    }
+}
+
+// Structure changed (items added): every menu bar is built again.
+void MenusRebuilt() {
     for (detail::WindowData* w : detail::WindowsInTreeOrder()) {
         if (w->parent == 0 && !w->dialog) detail::RebuildMenuBar(*w);
     }
@@ -98,6 +127,11 @@ QAction* AddItem(QWidget* container, const Item& item, WindowHandle owner, Messa
         auto* popup = new QMenu(container);
         AddItems(popup, item.popup, owner, kind);
         action->setMenu(popup);
+        // The program sets the states of the items just before the popup shows.
+        if (kind == MessageKind::Command) {
+            QObject::connect(popup, &QMenu::aboutToShow,
+                             [owner] { SendMessage(owner, MessageKind::InitMenu); });
+        }
         return action;
     }
     action->setCheckable(item.checked);
@@ -174,6 +208,36 @@ MenuHandle CreateSystemMenu() {
     });
 }
 
+void UpdateSystemMenu(WindowData& window, bool desktopMoves) {
+    MenuData* data = FindMenu(window.systemMenu);
+    if (data == nullptr) return;
+    const bool normal = !window.minimized && !window.maximized;
+    bool changed = false;
+    for (Item& item : data->items) {
+        bool offered = true;
+        switch (static_cast<SysCommand>(item.command)) {
+            case SysCommand::Restore:
+                offered = !normal;
+                break;
+            case SysCommand::Move:
+            case SysCommand::Size:
+                offered = normal && desktopMoves;
+                break;
+            case SysCommand::Minimize:
+                offered = !window.minimized;
+                break;
+            case SysCommand::Maximize:
+                offered = window.minimized || !window.maximized;
+                break;
+            default:
+                continue;  // Close, and the program's own items
+        }
+        changed = changed || item.grey == offered;
+        item.grey = !offered;
+    }
+    if (changed) RebuildMenuBar(window);
+}
+
 void DestroyMenuTree(MenuHandle menu) {
     MenuData* data = FindMenu(menu);
     if (data == nullptr) return;
@@ -241,7 +305,7 @@ bool AppendMenuItem(MenuHandle menu, const MenuItemTemplate& item) {
     if (FindMenu(menu) == nullptr) return false;
     Item built = ToItem(item);  // may create popups: look the menu up again after
     FindMenu(menu)->items.push_back(built);
-    MenuChanged();
+    MenusRebuilt();
     return true;
 }
 
@@ -272,6 +336,10 @@ int CheckMenuItem(MenuHandle menu, int command, bool check) {
     target->checked = check;
     MenuChanged();
     return previous;
+}
+
+bool HasMenuCommand(MenuHandle menu, int command) {
+    return FindCommand(menu, command) != nullptr;
 }
 
 bool IsCommandGreyed(MenuHandle menu, int command) {

@@ -6,7 +6,8 @@
 #include "wsys/types.h"
 
 // Menus built from tables: popups, items with command numbers (texts with '&' mnemonics and a
-// tab before the key name), separators, checked and greyed items; the system menu.
+// tab before the key name), separators, checked and greyed items; the system menu. Before a
+// popup of the menu bar shows, its window gets InitMenu to set the items' states.
 namespace wsys {
 
 struct MenuItemTemplate {
@@ -48,6 +49,7 @@ int EnableMenuItem(MenuHandle menu, int item, MenuBy by, bool enable);
 int CheckMenuItem(MenuHandle menu, int command, bool check);
 // Whether the command's item, or a popup holding it, is greyed.
 bool IsCommandGreyed(MenuHandle menu, int command);
+bool HasMenuCommand(MenuHandle menu, int command);
 
 // The menu bar, its popups and the system menu as a flat list, for tests and the driver.
 // Popup headers have command -1; separators command 0 and an empty text.

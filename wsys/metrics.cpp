@@ -37,6 +37,9 @@ int GetSystemMetric(Metric metric) {
             return 20;
         case Metric::MinWindowWidth:
             return 100;
+        case Metric::VScrollWidth:
+        case Metric::HScrollHeight:
+            return 16;
     }
     return 0;
 }

@@ -9,7 +9,9 @@ enum class Metric {
     IconWidth,
     IconHeight,
     CaptionHeight,
-    MinWindowWidth
+    MinWindowWidth,
+    VScrollWidth,   // a vertical scroll bar's width
+    HScrollHeight,  // a horizontal scroll bar's height
 };
 
 int GetSystemMetric(Metric metric);

@@ -16,6 +16,7 @@ void MessageBeep();
 enum class Cursor { Arrow, Hourglass };
 // Returns the cursor it replaced.
 Cursor SetCursor(Cursor cursor);
+Cursor CurrentCursor();
 
 // The automation driver and tests take boxes and beeps over: a responder answers a box without
 // showing it, a listener hears every beep.

@@ -1,20 +1,29 @@
 #include "wsys/profile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
+#include <span>
 #include <vector>
+
+#include "foundation/atomicfile.h"
+#include "foundation/filedescriptor.h"
 
 namespace wsys {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The profile is a small hand-edited file; anything past this is not read.
-constexpr std::size_t kMaxProfileBytes = 64 * 1024;
+// The profile is a small hand-edited file. A larger one is refused whole: cut short, it would
+// lose its tail when written back.
+constexpr std::size_t kMaxProfileBytes = 1024 * 1024;
 
 std::string pathOverride;
 
@@ -32,11 +41,26 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-std::vector<std::string> ReadLines() {
-    std::ifstream in(ProfilePath(), std::ios::binary);
-    std::string text(kMaxProfileBytes, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
+// The whole profile (empty when there is none), or nothing when it is there but cannot be read
+// whole.
+std::optional<std::string> ReadProfile() {
+    ov::FileDescriptor file(open(ProfilePath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) return errno == ENOENT ? std::optional(std::string()) : std::nullopt;
+    std::string text(kMaxProfileBytes + 1, '\0');
+    std::size_t done = 0;
+    while (done < text.size()) {
+        ssize_t got = read(file.get(), text.data() + done, text.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return std::nullopt;
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    if (done > kMaxProfileBytes) return std::nullopt;
+    text.resize(done);
+    return text;
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -128,7 +152,9 @@ void SetProfilePath(const std::string& path) {
 
 std::string GetProfileString(const std::string& section, const std::string& key,
                              const std::string& fallback) {
-    std::vector<std::string> lines = ReadLines();
+    std::optional<std::string> text = ReadProfile();
+    if (!text) return fallback;
+    std::vector<std::string> lines = SplitLines(*text);
     Location location = Find(lines, section, key);
     if (!location.keyLine) return fallback;
     const std::string& line = lines[*location.keyLine];
@@ -138,7 +164,9 @@ std::string GetProfileString(const std::string& section, const std::string& key,
 bool WriteProfileString(const std::string& section, const std::string& key,
                         const std::string& value) {
     if (!Writable(section, key, value)) return false;
-    std::vector<std::string> lines = ReadLines();
+    std::optional<std::string> text = ReadProfile();
+    if (!text) return false;
+    std::vector<std::string> lines = SplitLines(*text);
     Location location = Find(lines, section, key);
     std::string entry = key + "=" + value;
     if (location.keyLine) {
@@ -150,20 +178,16 @@ bool WriteProfileString(const std::string& section, const std::string& key,
         lines.push_back("[" + section + "]");
         lines.push_back(entry);
     }
+    std::string written;
+    for (const std::string& line : lines)
+        written += line + '\n';
+    if (written.size() > kMaxProfileBytes) return false;
+
     fs::path path = ProfilePath();
     std::error_code ignored;
     if (path.has_parent_path()) fs::create_directories(path.parent_path(), ignored);
-    fs::path temporary = path;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : lines)
-            out << line << '\n';
-        if (!out.flush()) return false;
-    }
-    std::error_code error;
-    fs::rename(temporary, path, error);
-    return !error;
+    auto bytes = reinterpret_cast<const std::uint8_t*>(written.data());
+    return !ov::ReplaceFile({path.string(), std::nullopt}, std::span(bytes, written.size()));
 }
 
 }  // namespace wsys

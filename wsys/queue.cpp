@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <ctime>
 #include <deque>
+#include <limits>
 #include <memory>
 
 #include "foundation/clock.h"
@@ -25,6 +26,7 @@ struct Timer {
 };
 
 std::deque<Message> posted;
+int modalDepth = 0;  // nested loops running
 bool quitPending = false;
 int quitCode = 0;
 std::vector<std::unique_ptr<Timer>> timers;
@@ -142,7 +144,8 @@ bool GetMessage(Message& message) {
 void TranslateMessage(const Message& message) {
     if (message.kind != MessageKind::KeyDown) return;
     std::intptr_t character = (message.lParam >> 8) & 0xFF;
-    if (character != 0) PostMessage(message.window, MessageKind::Char, character);
+    if (character != 0)
+        PostMessage(message.window, MessageKind::Char, character, message.lParam & 0xFF);
 }
 
 std::intptr_t DispatchMessage(const Message& message) {
@@ -150,7 +153,11 @@ std::intptr_t DispatchMessage(const Message& message) {
 }
 
 bool ProcessUntilIdle() {
-    for (;;) {
+    return ProcessUntilIdleWithin(std::numeric_limits<unsigned>::max());
+}
+
+bool ProcessUntilIdleWithin(unsigned limit) {
+    for (unsigned dispatched = 0; dispatched < limit; ++dispatched) {
         ProcessQtEvents();
         Message message;
         if (quitPending && posted.empty()) return false;
@@ -158,9 +165,14 @@ bool ProcessUntilIdle() {
         TranslateMessage(message);
         DispatchMessage(message);
     }
+    return false;
 }
 
 bool RunModalLoop(const std::function<bool()>& finished) {
+    ++modalDepth;
+    struct Leave {
+        ~Leave() { --modalDepth; }
+    } leave;
     while (!finished()) {
         Message message;
         Fetched fetched = Fetch(message, &finished);
@@ -173,6 +185,10 @@ bool RunModalLoop(const std::function<bool()>& finished) {
         DispatchMessage(message);
     }
     return true;
+}
+
+bool InModalLoop() {
+    return modalDepth > 0;
 }
 
 unsigned SetTimer(WindowHandle window, unsigned id, unsigned milliseconds) {

@@ -25,10 +25,15 @@ std::intptr_t DispatchMessage(const Message& message);
 // Dispatches everything there is until the queue is idle; false when the quit message came
 // (it stays pending for the next GetMessage).
 bool ProcessUntilIdle();
+// The same with at most `limit` messages: false also when the queue is still not idle after
+// them (a window that keeps asking to be painted, say).
+bool ProcessUntilIdleWithin(unsigned limit);
 
 // Runs a nested loop until `finished` holds. The quit message ends it early and is posted
 // again for the outer loop; the result is then false.
 bool RunModalLoop(const std::function<bool()>& finished);
+// Whether a nested loop is running: a dialog or a message box is open.
+bool InModalLoop();
 
 // Arms a one-shot timer (arming again replaces it). Returns the id, or 0 when refused.
 unsigned SetTimer(WindowHandle window, unsigned id, unsigned milliseconds);

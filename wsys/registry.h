@@ -4,8 +4,9 @@
 #include <vector>
 
 // The top-level windows of all our programs on this desktop: one small file per window in
-// "<runtime directory>/windows", named "<pid>-<handle>" and holding the title. Entries of
-// processes that no longer run are ignored (and removed).
+// "<runtime directory>/windows", named "<pid>-<handle>" and holding the title. Its process
+// holds a lock on the file for as long as the window exists; an entry that nobody holds (its
+// process ended, and its number may since belong to another process) is ignored and removed.
 namespace wsys {
 
 struct RegisteredWindow {

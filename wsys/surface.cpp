@@ -110,6 +110,8 @@ Color GetSysColor(SystemColor which) {
             return Color{0, 0, 128};
         case SystemColor::CaptionText:
             return Color{255, 255, 255};
+        case SystemColor::AppWorkspace:
+            return Color{192, 192, 192};
     }
     return Color{};
 }

@@ -44,7 +44,14 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
-enum class SystemColor { WindowBackground, WindowText, GrayText, CaptionBackground, CaptionText };
+enum class SystemColor {
+    WindowBackground,
+    WindowText,
+    GrayText,
+    CaptionBackground,
+    CaptionText,
+    AppWorkspace,  // behind the child windows of an application's main window
+};
 Color GetSysColor(SystemColor which);
 
 enum class MessageKind {
@@ -58,14 +65,25 @@ enum class MessageKind {
     SysCommand,  // wParam: system-menu command (SysCommand or the program's own items)
     KeyDown,     // wParam: Key; lParam: modifiers | character << 8
     SysKeyDown,  // as KeyDown, with Alt held
-    Char,        // wParam: character
+    Char,        // wParam: character; lParam: the modifiers of its key
     SetFocus,
     KillFocus,
     SysColorChange,
     TimeChange,
-    VScroll,     // wParam: scroll code; lParam: position
+    VScroll,   // wParam: ScrollCode; lParam: position
+    HScroll,   // wParam: ScrollCode; lParam: position
+    Activate,  // wParam: 1 when the top-level window became the active one, 0 when it stopped
+    InitMenu,  // a menu of the window is about to show, or one of its accelerators was pressed
+    QueryEndSession,  // the desktop session wants to end: answer 0 to refuse
+    WinIniChange,     // the profile changed
+    LButtonDown,      // wParam: MouseKeys; lParam: PackPoint of the client point
+    LButtonUp,
+    LButtonDoubleClick,
+    MouseMove,
+    MouseWheel,  // wParam: wheel steps, positive away from the user; lParam: PackPoint
     InitDialog,  // wParam: id of the control that would get the focus
     Quit,        // wParam: exit code
+    EndSession,  // the session ends (logout, shutdown, a closed terminal); wParam: the signal
     User,        // free for the programs' own messages
 };
 
@@ -79,6 +97,32 @@ enum class Notify : std::intptr_t {
     SelChange,
     DoubleClick,
 };
+
+// What a scroll bar reports.
+enum class ScrollCode : std::intptr_t {
+    LineUp = 0,
+    LineDown = 1,
+    PageUp = 2,
+    PageDown = 3,
+    ThumbPosition = 4,
+    ThumbTrack = 5,
+    Top = 6,
+    Bottom = 7,
+    EndScroll = 8,
+};
+
+// The keys held with a mouse message.
+enum MouseKeys : std::intptr_t { kMouseShift = 1, kMouseCtrl = 2, kMouseLeft = 4 };
+
+// A point of a mouse message in one lParam, 16 bits each.
+inline std::intptr_t PackPoint(Point p) {
+    return static_cast<std::intptr_t>((static_cast<std::uint32_t>(p.y & 0xFFFF) << 16) |
+                                      static_cast<std::uint32_t>(p.x & 0xFFFF));
+}
+inline Point UnpackPoint(std::intptr_t packed) {
+    return Point{static_cast<std::int16_t>(packed & 0xFFFF),
+                 static_cast<std::int16_t>((packed >> 16) & 0xFFFF)};
+}
 
 // Commands of the system menu; the programs' own system-menu items use numbers below 1000.
 enum class SysCommand : std::intptr_t {

@@ -7,10 +7,16 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QRegion>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QWindow>
 #include <map>
+#include <optional>
 
 #include "wsys/detail.h"
+#include "wsys/edit.h"
+#include "wsys/listbox.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
 #include "wsys/queue.h"
@@ -21,8 +27,12 @@ namespace {
 
 using detail::WindowData;
 
+// The layer's own classes are there from the start.
 std::map<std::string, WindowClass>& Classes() {
-    static std::map<std::string, WindowClass> classes;
+    static std::map<std::string, WindowClass> classes{
+        {kEditClass, WindowClass{kEditClass, detail::EditProc}},
+        {kListBoxClass, WindowClass{kListBoxClass, detail::ListBoxProc}},
+    };
     return classes;
 }
 
@@ -55,6 +65,29 @@ WindowHandle TopLevelOf(WindowHandle window) {
     return data != nullptr ? data->handle : 0;
 }
 
+// Whether the desktop moves and sizes windows when asked: a windowing platform whose window
+// manager has not refused it.
+bool desktopRefusedMoves = false;
+bool DesktopMovesWindows() {
+    const QString platform = QGuiApplication::platformName();
+    return !desktopRefusedMoves && (platform == "xcb" || platform.startsWith("wayland"));
+}
+
+// The desktop moves or sizes the window with the pointer, as its own title bar and borders
+// do; where it refuses, the system menu stops offering it.
+void StartSystemMoveOrSize(WindowHandle window, SysCommand command) {
+    WindowData* w = detail::Find(window);
+    if (w == nullptr || w->parent != 0 || w->host == nullptr || !DesktopMovesWindows()) return;
+    QWindow* platformWindow = w->host->windowHandle();
+    const bool started = platformWindow != nullptr &&
+                         (command == SysCommand::Move
+                              ? platformWindow->startSystemMove()
+                              : platformWindow->startSystemResize(Qt::BottomEdge | Qt::RightEdge));
+    if (started) return;
+    desktopRefusedMoves = true;
+    detail::UpdateSystemMenu(*w, false);
+}
+
 int CaptionHeight(const WindowData& w) {
     return w.caption ? GetSystemMetric(Metric::CaptionHeight) : 0;
 }
@@ -63,6 +96,43 @@ int BorderWidth(const WindowData& w) {
 }
 QPoint ClientOrigin(const WindowData& w) {
     return QPoint(BorderWidth(w), BorderWidth(w) + CaptionHeight(w));
+}
+
+// A child window's client area in its outer rectangle: inside the border, below the caption
+// bar, beside or above its scroll bar.
+QRect ChildClientArea(const WindowData& w, const Rect& outer) {
+    QPoint origin = ClientOrigin(w);
+    int width = outer.Width() - 2 * BorderWidth(w);
+    int height = outer.Height() - 2 * BorderWidth(w) - CaptionHeight(w);
+    if (w.scrollBars == ScrollBars::Vertical) width -= detail::ScrollBarThickness(w);
+    if (w.scrollBars == ScrollBars::Horizontal) height -= detail::ScrollBarThickness(w);
+    return QRect(origin.x(), origin.y(), std::max(width, 0), std::max(height, 0));
+}
+
+// Puts the scroll bar of a window beside (vertical) or below (horizontal) its client area.
+void PlaceScrollBar(const WindowData& w, const QRect& client) {
+    if (w.scrollBar == nullptr) return;
+    int thickness = detail::ScrollBarThickness(w);
+    if (w.scrollBars == ScrollBars::Vertical) {
+        w.scrollBar->setGeometry(client.right() + 1, client.top(), thickness, client.height());
+    } else {
+        w.scrollBar->setGeometry(client.left(), client.bottom() + 1, client.width(), thickness);
+    }
+}
+
+std::intptr_t MouseKeysOf(const QMouseEvent& event) {
+    std::intptr_t keys = 0;
+    if ((event.modifiers() & Qt::ShiftModifier) != 0) keys |= kMouseShift;
+    if ((event.modifiers() & Qt::ControlModifier) != 0) keys |= kMouseCtrl;
+    if ((event.buttons() & Qt::LeftButton) != 0) keys |= kMouseLeft;
+    return keys;
+}
+
+// Sends the activation message when the window's state changes.
+void SetActive(WindowData& w, bool active) {
+    if (w.active == active) return;
+    w.active = active;
+    SendMessage(w.handle, MessageKind::Activate, active ? 1 : 0);
 }
 
 // Keeps what fits of the old contents at the top left, as the old system did on a resize.
@@ -87,9 +157,15 @@ void ClientResized(WindowHandle handle, Size size) {
     InvalidateWindow(handle, true);
 }
 
-// The characters a key types: printable ones, and backspace, tab, enter and escape.
-unsigned TypedCharacter(unsigned char c) {
-    return c >= 32 || c == '\b' || c == '\t' || c == '\r' || c == 27 ? c : 0;
+// The characters a key types: printable ones, and backspace, tab, enter and escape; a letter
+// with Control held types its control character (Control+A is 1).
+unsigned TypedCharacter(unsigned char c, const std::optional<KeyStroke>& stroke) {
+    if (stroke && (stroke->modifiers & (kCtrl | kAlt)) == kCtrl) {
+        int key = static_cast<int>(stroke->key);
+        return key >= 'A' && key <= 'Z' ? static_cast<unsigned>(key - 'A' + 1) : 0;
+    }
+    // Delete types no character, though the desktop may report one (127).
+    return (c >= 32 && c != 127) || c == '\b' || c == '\t' || c == '\r' || c == 27 ? c : 0;
 }
 
 // Shows a window's client image, with its border and caption bar for child windows.
@@ -101,6 +177,9 @@ class ClientView : public QWidget {
     }
 
   protected:
+    // Tab is a key like the others: the windows' procedures decide what it does.
+    bool focusNextPrevChild(bool) override { return false; }
+
     void paintEvent(QPaintEvent*) override {
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;
@@ -122,7 +201,7 @@ class ClientView : public QWidget {
         std::optional<KeyStroke> stroke = detail::KeyFromQt(event->key(), event->modifiers());
         QByteArray text = event->text().toLatin1();
         unsigned character =
-            text.size() == 1 ? TypedCharacter(static_cast<unsigned char>(text[0])) : 0;
+            TypedCharacter(text.size() == 1 ? static_cast<unsigned char>(text[0]) : 0, stroke);
         WindowHandle target =
             TopLevelOf(focusWindow) == TopLevelOf(handle_) ? focusWindow : handle_;
         if (!stroke) {
@@ -142,7 +221,33 @@ class ClientView : public QWidget {
         ClientResized(handle_, Size{width(), height()});
     }
 
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) Mouse(MessageKind::LButtonDown, *event);
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) Mouse(MessageKind::LButtonDoubleClick, *event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) Mouse(MessageKind::LButtonUp, *event);
+    }
+    void mouseMoveEvent(QMouseEvent* event) override { Mouse(MessageKind::MouseMove, *event); }
+
+    void wheelEvent(QWheelEvent* event) override {
+        WindowData* w = detail::Find(handle_);
+        int steps = event->angleDelta().y() / 120;
+        if (w == nullptr || steps == 0) return;
+        QPoint at = event->position().toPoint() - ClientOrigin(*w);
+        PostMessage(handle_, MessageKind::MouseWheel, steps, PackPoint(Point{at.x(), at.y()}));
+    }
+
   private:
+    void Mouse(MessageKind kind, const QMouseEvent& event) {
+        WindowData* w = detail::Find(handle_);
+        if (w == nullptr) return;
+        QPoint at = event.position().toPoint() - ClientOrigin(*w);
+        PostMessage(handle_, kind, MouseKeysOf(event), PackPoint(Point{at.x(), at.y()}));
+    }
+
     void PaintCaption(QPainter& painter, const WindowData& w) {
         QRect bar(BorderWidth(w), BorderWidth(w), width() - 2 * BorderWidth(w), CaptionHeight(w));
         painter.fillRect(bar, ToQColor(GetSysColor(SystemColor::CaptionBackground)));
@@ -154,10 +259,27 @@ class ClientView : public QWidget {
     WindowHandle handle_;
 };
 
+constexpr Qt::WindowFlags kPopUp = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 // A top-level window: the menu bar above the client view.
 class HostWidget : public QWidget {
   public:
-    explicit HostWidget(WindowHandle handle) : handle_(handle) {}
+    // An owned window is a pop-up of its own on the desktop that stays above its owner: a
+    // caption with the system menu and the close button, and a sizing frame.
+    HostWidget(WindowHandle handle, QWidget* owner)
+        : QWidget(owner, owner != nullptr ? kPopUp : Qt::WindowFlags()), handle_(handle) {}
+
+    // A top-level window's rectangle is its frame's: the desktop's title bar and borders lie
+    // inside it, so a window at y = 0 has its title bar at the top of the screen. Until the
+    // desktop has framed the window its frame is not known: the size is fitted again then.
+    void PlaceFrame(const Rect& rect) {
+        const QMargins frame = FrameMargins();
+        resize(std::max(rect.Width() - frame.left() - frame.right(), 0),
+               std::max(rect.Height() - frame.top() - frame.bottom(), 0));
+        move(rect.left, rect.top);
+        unframed_ = frame.isNull() ? std::optional(rect) : std::nullopt;
+    }
 
   protected:
     void closeEvent(QCloseEvent* event) override {
@@ -166,18 +288,26 @@ class HostWidget : public QWidget {
                     static_cast<std::intptr_t>(SysCommand::Close));
     }
 
-    void resizeEvent(QResizeEvent*) override { LayOut(); }
+    void resizeEvent(QResizeEvent*) override {
+        LayOut();
+        FitToFrame();
+    }
+
+    void moveEvent(QMoveEvent*) override { FitToFrame(); }
 
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
-        if (event->type() != QEvent::WindowStateChange) return;
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;
-        bool minimized = (windowState() & Qt::WindowMinimized) != 0;
-        // The desktop minimised or restored the window: follow it.
+        if (event->type() == QEvent::ActivationChange) return SetActive(*w, isActiveWindow());
+        if (event->type() != QEvent::WindowStateChange) return;
+        // The desktop minimised, maximised or restored the window: follow it.
+        w->maximized = windowState().testFlag(Qt::WindowMaximized);
+        const bool minimized = windowState().testFlag(Qt::WindowMinimized);
         if (minimized != w->minimized) {
             ShowWindow(handle_, minimized ? ShowCommand::Minimize : ShowCommand::Restore);
         }
+        detail::UpdateSystemMenu(*w, DesktopMovesWindows());
     }
 
   public:
@@ -189,12 +319,42 @@ class HostWidget : public QWidget {
             menuHeight = w->menuBar->sizeHint().height();
             w->menuBar->setGeometry(0, 0, width(), menuHeight);
         }
-        w->view->setGeometry(0, menuHeight, width(), std::max(height() - menuHeight, 0));
+        QRect client(0, menuHeight, width(), std::max(height() - menuHeight, 0));
+        int bar = detail::ScrollBarThickness(*w);
+        if (w->scrollBars == ScrollBars::Horizontal)
+            client.setHeight(std::max(client.height() - bar, 0));
+        if (w->scrollBars == ScrollBars::Vertical)
+            client.setWidth(std::max(client.width() - bar, 0));
+        w->view->setGeometry(client);
+        PlaceScrollBar(*w, client);
     }
 
   private:
+    // The offscreen platform draws no frame; the margins it reports stand for none.
+    QMargins FrameMargins() const {
+        if (QGuiApplication::platformName() == "offscreen") return QMargins();
+        const QRect outer = frameGeometry(), inner = geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                        outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+
+    void FitToFrame() {
+        if (!unframed_ || FrameMargins().isNull() || isMaximized()) return;
+        const Rect rect = *unframed_;
+        PlaceFrame(rect);
+    }
+
     WindowHandle handle_;
+    std::optional<Rect> unframed_;  // the frame's rectangle, asked for before it was known
 };
+
+std::vector<WindowHandle> OwnedWindows(WindowHandle owner) {
+    std::vector<WindowHandle> owned;
+    for (const auto& [handle, data] : Windows()) {
+        if (data->owner == owner) owned.push_back(handle);
+    }
+    return owned;
+}
 
 Rect DefaultTopLevelRect(Rect rect) {
     int screenWidth = GetSystemMetric(Metric::ScreenWidth);
@@ -205,32 +365,40 @@ Rect DefaultTopLevelRect(Rect rect) {
     return rect;
 }
 
-void CreateTopLevelWidgets(WindowData& w) {
-    auto* host = new HostWidget(w.handle);
+void CreateTopLevelWidgets(WindowData& w, const WindowData* owner) {
+    auto* host = new HostWidget(w.handle, owner != nullptr ? owner->host : nullptr);
     host->setWindowTitle(detail::ToQt(w.title));
     w.host = host;
     w.menuBar = new QMenuBar(host);
     w.view = new ClientView(w.handle, host);
+    w.scrollBar = detail::CreateScrollBar(w, host);
+    if (w.cursor == ClassCursor::CrossHair) w.view->setCursor(Qt::CrossCursor);
     w.systemMenu = detail::CreateSystemMenu();
+    detail::UpdateSystemMenu(w, DesktopMovesWindows());
     detail::RebuildMenuBar(w);
-    host->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
+    host->PlaceFrame(w.rect);
     host->LayOut();
     w.client = Size{w.view->width(), w.view->height()};
 }
 
 void CreateChildWidget(WindowData& w, WindowData& parent) {
     w.view = new ClientView(w.handle, parent.view);
+    if (w.cursor == ClassCursor::CrossHair) w.view->setCursor(Qt::CrossCursor);
     w.host = w.view;
+    w.scrollBar = detail::CreateScrollBar(w, w.view);
     w.view->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
-    w.client = Size{std::max(w.rect.Width() - 2 * BorderWidth(w), 0),
-                    std::max(w.rect.Height() - 2 * BorderWidth(w) - CaptionHeight(w), 0)};
+    QRect client = ChildClientArea(w, w.rect);
+    PlaceScrollBar(w, client);
+    w.client = Size{client.width(), client.height()};
 }
 
 void ApplyVisibility(WindowData& w) {
     if (w.host == nullptr) return;
     if (!w.visible) return w.host->hide();
-    if (w.parent == 0 && w.minimized) return w.host->showMinimized();
-    w.host->show();
+    if (w.parent != 0) return w.host->show();
+    if (w.minimized) return w.host->showMinimized();
+    if (w.maximized) return w.host->showMaximized();
+    w.host->showNormal();
 }
 
 }  // namespace
@@ -306,6 +474,8 @@ WindowHandle CreateWindow(const CreateParams& params) {
         parent = detail::Find(params.parent);
         if (parent == nullptr || parent->view == nullptr) return 0;
     }
+    const WindowData* owner = params.parent == 0 ? detail::Find(params.owner) : nullptr;
+    if (params.owner != 0 && params.parent == 0 && (owner == nullptr || owner->dialog)) return 0;
     WindowHandle handle = NewHandle();
     if (handle == 0) return 0;
     auto owned = std::make_unique<WindowData>();
@@ -315,17 +485,20 @@ WindowHandle CreateWindow(const CreateParams& params) {
     w.className = params.className;
     w.proc = windowClass->second.proc;
     w.background = windowClass->second.background;
+    w.cursor = windowClass->second.cursor;
     w.title = params.title;
     w.parent = params.parent;
     w.childId = params.childId;
     w.caption = parent != nullptr && params.caption;
     w.border = params.border;
+    w.scrollBars = params.scrollBars;
     w.menu = parent == nullptr ? params.menu : 0;
     w.updateRegion = std::make_shared<QRegion>();
     Windows()[handle] = std::move(owned);
     if (parent == nullptr) {
+        w.owner = owner != nullptr ? params.owner : 0;
         w.rect = DefaultTopLevelRect(params.rect);
-        CreateTopLevelWidgets(w);
+        CreateTopLevelWidgets(w, owner);
         RegisterTopLevelWindow(handle, w.title);
     } else {
         w.rect = params.rect;
@@ -347,6 +520,9 @@ bool DestroyWindow(WindowHandle window) {
     SendMessage(window, MessageKind::Destroy);
     for (WindowHandle child : GetChildWindows(window))
         DestroyWindow(child);
+    // An owned window's widget belongs to its owner's: it goes first.
+    for (WindowHandle owned : OwnedWindows(window))
+        DestroyWindow(owned);
     w = detail::Find(window);
     if (w == nullptr) return true;  // the destroy message destroyed it already
     if (focusWindow == window) focusWindow = 0;
@@ -363,44 +539,66 @@ bool IsWindow(WindowHandle window) {
     return detail::Find(window) != nullptr;
 }
 
+WindowProc SetWindowProc(WindowHandle window, WindowProc proc) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr ? std::exchange(w->proc, std::move(proc)) : WindowProc();
+}
+
+namespace {
+
+// A minimised window keeps its normal contents aside and paints its icon.
+void Iconise(WindowData& w) {
+    if (w.parent != 0 || w.minimized) return;
+    w.minimized = true;
+    w.savedImage = w.image;
+    w.savedText = w.text;
+    w.text.Clear();
+    w.image.reset();
+    ResizeImage(w, Size{GetSystemMetric(Metric::IconWidth), GetSystemMetric(Metric::IconHeight)});
+    InvalidateWindow(w.handle, true);
+}
+
+void Deiconise(WindowData& w) {
+    if (!w.minimized) return;
+    w.minimized = false;
+    w.image = w.savedImage;
+    w.text = w.savedText;
+    w.client = Size{w.image ? w.image->width() : 0, w.image ? w.image->height() : 0};
+    w.savedImage.reset();
+    w.savedText.Clear();
+    InvalidateWindow(w.handle, true);
+}
+
+}  // namespace
+
 void ShowWindow(WindowHandle window, ShowCommand command) {
     WindowData* w = detail::Find(window);
     if (w == nullptr || w->dialog) return;
+    // A top-level window that comes to be shown becomes the active one.
+    const bool shownNow = w->parent == 0 && !w->visible && command != ShowCommand::Hide;
+    w->visible = command != ShowCommand::Hide;
     switch (command) {
         case ShowCommand::Hide:
-            w->visible = false;
-            break;
         case ShowCommand::Show:
-            w->visible = true;
             break;
         case ShowCommand::Minimize:
-            w->visible = true;
-            if (w->parent == 0 && !w->minimized) {
-                w->minimized = true;
-                w->savedImage = w->image;
-                w->savedText = w->text;
-                w->text.Clear();
-                w->image.reset();
-                ResizeImage(*w, Size{GetSystemMetric(Metric::IconWidth),
-                                     GetSystemMetric(Metric::IconHeight)});
-                InvalidateWindow(window, true);
-            }
+            Iconise(*w);
+            break;
+        case ShowCommand::Maximize:
+            Deiconise(*w);
+            w->maximized = w->parent == 0;
             break;
         case ShowCommand::Restore:
-            w->visible = true;
-            if (w->minimized) {
-                w->minimized = false;
-                w->image = w->savedImage;
-                w->text = w->savedText;
-                w->client =
-                    Size{w->image ? w->image->width() : 0, w->image ? w->image->height() : 0};
-                w->savedImage.reset();
-                w->savedText.Clear();
-                InvalidateWindow(window, true);
-            }
+            // A minimised window comes back as it was before; a maximised one to its normal size.
+            if (w->minimized)
+                Deiconise(*w);
+            else
+                w->maximized = false;
             break;
     }
     ApplyVisibility(*w);
+    if (w->parent == 0) detail::UpdateSystemMenu(*w, DesktopMovesWindows());
+    if (shownNow) SetActive(*w, true);
 }
 
 bool IsWindowVisible(WindowHandle window) {
@@ -411,6 +609,11 @@ bool IsWindowVisible(WindowHandle window) {
 bool IsIconic(WindowHandle window) {
     WindowData* w = detail::Find(window);
     return w != nullptr && w->minimized;
+}
+
+bool IsZoomed(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr && w->maximized && !w->minimized;
 }
 
 void EnableWindow(WindowHandle window, bool enable) {
@@ -433,6 +636,8 @@ WindowHandle SetFocus(WindowHandle window) {
     focusWindow = window;
     if (WindowData* w = detail::Find(window); w != nullptr && w->view != nullptr) {
         w->view->setFocus(Qt::OtherFocusReason);
+        // The focus moving to another top-level window makes that one the active window.
+        if (!w->view->window()->isActiveWindow()) w->view->window()->activateWindow();
     }
     if (window != 0) SendMessage(window, MessageKind::SetFocus, previous);
     return previous;
@@ -475,7 +680,7 @@ void MoveWindow(WindowHandle window, const Rect& rect) {
     if (w == nullptr || w->dialog) return;
     w->rect = rect;
     if (w->parent == 0) {
-        w->host->setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
+        static_cast<HostWidget*>(w->host)->PlaceFrame(rect);
         static_cast<HostWidget*>(w->host)->LayOut();
         if (!w->minimized) ClientResized(window, Size{w->view->width(), w->view->height()});
         return;
@@ -520,6 +725,7 @@ void FlashWindow(WindowHandle window) {
 std::intptr_t DefWindowProc(const Message& message) {
     switch (message.kind) {
         case MessageKind::Close:
+        case MessageKind::EndSession:
             DestroyWindow(message.window);
             return 0;
         case MessageKind::SysCommand:
@@ -533,7 +739,12 @@ std::intptr_t DefWindowProc(const Message& message) {
                 case SysCommand::Restore:
                     ShowWindow(message.window, ShowCommand::Restore);
                     break;
-                default:
+                case SysCommand::Maximize:
+                    ShowWindow(message.window, ShowCommand::Maximize);
+                    break;
+                case SysCommand::Move:
+                case SysCommand::Size:
+                    StartSystemMoveOrSize(message.window, static_cast<SysCommand>(message.wParam));
                     break;
             }
             return 0;
@@ -542,6 +753,8 @@ std::intptr_t DefWindowProc(const Message& message) {
             EndPaint(surface);
             return 0;
         }
+        case MessageKind::QueryEndSession:
+            return 1;
         default:
             return 0;
     }

@@ -14,12 +14,12 @@ using CorpusTest = DataFileTest;
 TEST_F(CorpusTest, EveryKeptInputEndsInAStoreOrAMessage) {
     int inputs = 0;
     for (const auto& file : std::filesystem::directory_iterator(OV_CORPUS_DIR)) {
-        auto bytes = ReadWholeFile(file.path().string(), kMaxDataFileBytes);
-        ASSERT_TRUE(bytes.has_value());
+        WholeFile input = ReadWholeFile(file.path().string(), kMaxDataFileBytes);
+        ASSERT_TRUE(input.Read());
         for (bool sample : {false, true}) {
             FreshStore();
             ui.boxes.clear();
-            Outcome outcome = LoadImage(*bytes, sample);
+            Outcome outcome = LoadImage(input.bytes, sample);
             SCOPED_TRACE(file.path().filename().string() + (sample ? " as sample" : ""));
             if (outcome != Outcome::Loaded) {
                 EXPECT_FALSE(ui.boxes.empty());

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "datafile/atomicfile.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "engine/betasche.h"
+#include "foundation/atomicfile.h"
 #include "foundation/mem.h"
 #include "foundation/today.h"
 #include "store/state.h"
@@ -21,6 +21,8 @@ void DataFileTest::FreshStore() {
     ResetStore();
     LoadedFlag = 0;
     ChangeFlag = 0;
+    SampleLoaded = false;
+    ReadOnlyReported = false;
     Status fresh = 0;
     ASSERT_EQ(InitialiseStore(fresh), 1);
 }

@@ -115,13 +115,24 @@ TEST_F(ConvertTest, RecordsBecomeActivitiesAndWeeklyTasks) {
     EXPECT_EQ(CheckStore(), std::vector<std::string>{});
 }
 
-TEST_F(ConvertTest, AShortFileEndsTheProgram) {
+// A file cut short, or holding a time or duration the program cannot compute with (one that
+// would read as negative), ends the program.
+TEST_F(ConvertTest, AShortOrUnrepresentableFileEndsTheProgram) {
     std::vector<std::uint8_t> bytes = OldFileBytes(2, 4000, {OldRecordImage{}});
-    for (std::size_t length : {std::size_t{2}, std::size_t{50}, bytes.size() - 1}) {
+    std::vector<std::vector<std::uint8_t>> files;
+    for (std::size_t length : {std::size_t{2}, std::size_t{50}, bytes.size() - 1})
+        files.push_back({bytes.begin(), bytes.begin() + length});
+    OldRecordImage longDuration{kOldMonday};
+    longDuration.duration = 40000;
+    OldRecordImage lateEnd{kOldMonday};
+    lateEnd.latestEnd = 32767;
+    files.push_back(OldFileBytes(2, 4000, {longDuration}));
+    files.push_back(OldFileBytes(2, 4000, {lateEnd}));
+    for (const std::vector<std::uint8_t>& file : files) {
         FreshStore();
         ui.boxes.clear();
-        WriteFile("TIMEDATA.PAK", {bytes.begin(), bytes.begin() + length});
-        EXPECT_EQ(Load(), Outcome::Ended) << length;
+        WriteFile("TIMEDATA.PAK", file);
+        EXPECT_EQ(Load(), Outcome::Ended) << file.size();
         EXPECT_EQ(ui.Texts(),
                   std::vector<std::string>{"Error trying to convert datafile from old format."});
         EXPECT_EQ(LoadedFlag, 0);

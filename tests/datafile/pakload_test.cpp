@@ -15,6 +15,7 @@
 #include "store/utilacts.h"
 #include "store/xlist.h"
 #include "tests/datafile/fixture.h"
+#include "tests/datafile/store_snapshot.h"
 #include "tests/support/store_check.h"
 
 namespace ov::test {
@@ -67,6 +68,27 @@ TEST_F(PakLoadTest, BuildsTheStoreWithItsLinksAndTitleOrder) {
     GlobalUnlock(EntryActivity(changed));
     EXPECT_EQ(EntryBegin(LinkNext(LinkNext(changed))), -700);
     EXPECT_EQ(EntryActivity(LinkNext(TermEntries(FindTerm(kMonday + 2)))), walk);
+}
+
+// Juggling an occurrence to the next day leaves its exception there, beside that day's own
+// occurrence; the xentry stays the day it came from. Such a file loads and saves back as it was.
+TEST_F(PakLoadTest, AnExceptionMayStandOnAnotherDayThanTheOccurrenceItReplaces) {
+    FileImage image = RichImage();
+    EntryImage changed = image.terms[1].entries[0];
+    image.terms[1].entries.erase(image.terms[1].entries.begin());
+    image.terms[3].entries.push_back(changed);
+    ASSERT_EQ(LoadFile(image), Outcome::Loaded);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
+    Handle walk = TaskNamed("Walk");
+    LocalRef wednesday = TermEntries(FindTerm(kMonday + 2));
+    EXPECT_EQ(EntryActivity(LinkNext(wednesday)), walk);
+    EXPECT_EQ(LinkExtra(FindException(walk, kMonday)), LinkNext(LinkNext(LinkNext(wednesday))));
+    EXPECT_EQ(FindException(walk, kMonday + 2), 0);
+
+    ASSERT_TRUE(Save());
+    const std::string saved = DescribeStore();
+    ASSERT_EQ(Reload(), Outcome::Loaded);
+    EXPECT_EQ(DescribeStore(), saved);
 }
 
 // Another program may order letters beyond ASCII differently; its tasks are put in title order.
@@ -216,8 +238,6 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
         {"entry count too high", [](FileImage& f) { f.terms[3].entryCount = 3; }},
         {"occurrence count wrong", [](FileImage& f) { f.terms[1].occurrenceCount = 2; }},
         {"exception day without xentry", [](FileImage& f) { f.tasks[1].rule.exceptionDays = {}; }},
-        {"exception for another day",
-         [](FileImage& f) { f.terms[1].entries[0].activity.exceptionDay = kMonday + 1; }},
         {"two exceptions for one day",
          [](FileImage& f) { f.terms[1].entries.push_back(f.terms[1].entries[0]); }},
         {"occurrence on a cancelled day",
@@ -244,6 +264,15 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
          [](FileImage& f) {
              f.tasks[1].rule.exceptionDays.insert(f.tasks[1].rule.exceptionDays.begin(), 0);
          }},
+        {"begin without magnitude", [](FileImage& f) { f.terms[0].entries[0].begin = -32768; }},
+        {"negative duration",
+         [](FileImage& f) { f.terms[0].entries[0].activity.duration = 0x8000; }},
+        {"negative earliest",
+         [](FileImage& f) { f.terms[2].entries[1].activity.earliest = 0xFFFF; }},
+        {"task with negative latest end",
+         [](FileImage& f) { f.tasks[0].activity.latestEnd = 0x8001; }},
+        {"exception with negative preferred begin",
+         [](FileImage& f) { f.terms[1].entries[0].activity.preferredBegin = 0x9000; }},
         {"more tasks announced", [](FileImage& f) { f.taskCount = 3; }},
         {"fewer terms announced", [](FileImage& f) { f.termCount = 3; }},
     };

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "datafile/atomicfile.h"
 #include "datafile/pakload.h"
+#include "foundation/atomicfile.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/record.h"

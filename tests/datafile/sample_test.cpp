@@ -18,9 +18,9 @@ namespace {
 using SampleTest = DataFileTest;
 
 std::vector<std::uint8_t> SampleBytes() {
-    auto bytes = ReadWholeFile(OV_SAMPLE_FILE, kMaxDataFileBytes);
-    EXPECT_TRUE(bytes.has_value());
-    return bytes.value_or(std::vector<std::uint8_t>{});
+    WholeFile sample = ReadWholeFile(OV_SAMPLE_FILE, kMaxDataFileBytes);
+    EXPECT_TRUE(sample.Read());
+    return sample.bytes;
 }
 
 TEST_F(SampleTest, AFirstStartShowsTheSampleWeekAsThisWeek) {

@@ -12,6 +12,7 @@
 #include "foundation/today.h"
 #include "store/records.h"
 #include "store/state.h"
+#include "tests/support/captured.h"
 #include "tests/support/datafile_image.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/row_name.h"
@@ -61,18 +62,9 @@ class AgendaTest : public ::testing::Test {
                                directory};
             code = RunAgenda(request, locate, outFile, errorFile);
         }
-        out = Contents(outFile);
-        errors = Contents(errorFile);
+        out = test::TakeContents(outFile);
+        errors = test::TakeContents(errorFile);
         return code;
-    }
-
-    static std::string Contents(std::FILE* file) {
-        std::rewind(file);
-        std::string text;
-        for (int c; (c = std::fgetc(file)) != EOF;)
-            text += static_cast<char>(c);
-        std::fclose(file);
-        return text;
     }
 
     FixedClock clock{LocalTime{2026, 12, 20, 8, 0}};

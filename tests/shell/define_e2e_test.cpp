@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,34 @@ bool Shows(const std::vector<std::string>& windows, const std::string& text) {
     return false;
 }
 
+using Runs = std::vector<std::string>;
+
+// A row of the activities list: its runs of text, the weekday, the date and the title, or "-r"
+// and the title for a recurring activity.
+bool ShowsListRow(const std::vector<std::string>& windows, const Runs& row) {
+    const std::regex run("\"text\": \"([^\"]*)\"");
+    for (const std::string& window : windows) {
+        for (std::size_t at = window.find("{\"y\": "); at != std::string::npos;) {
+            const std::size_t next = window.find("{\"y\": ", at + 1);
+            const std::string rowText = window.substr(at, next - at);
+            Runs shown;
+            for (auto m = std::sregex_iterator(rowText.begin(), rowText.end(), run);
+                 m != std::sregex_iterator(); ++m)
+                shown.push_back((*m)[1]);
+            if (shown == row) return true;
+            at = next;
+        }
+    }
+    return false;
+}
+
+std::string Joined(const Runs& row) {
+    std::string text;
+    for (const std::string& part : row)
+        text += (text.empty() ? "" : " | ") + part;
+    return text;
+}
+
 Keyboard CreateEveryKind() {
     Keyboard k;
     // One-time: fixed; floating with a preferred begin and bounds; on another date.
@@ -114,12 +143,16 @@ TEST(DefineEndToEnd, EveryKindCreatedFromTheKeyboardSurvivesARestart) {
     EXPECT_TRUE(created.LinesWith("\"box\"").empty()) << created.LinesWith("\"box\"")[0];
     const std::vector<std::string> seen = Windows(created);
     ASSERT_EQ(seen.size(), 10u) << "the list and seven days, each with the header strip";
-    for (const char* row :
-         {"Mon  7/20/26  A dentist (:45)", "Mon  7/20/26  B reading (:30)",
-          "Fri  7/24/26  C paper (1:30)", "          -r  D water (:10)",
-          "Thu  7/23/26  D water (:20)", "          -r  E walk (:10)", "          -r  F rent (:10)",
-          "          -r  G club (:10)", "          -r  H birthday (:10)"})
-        EXPECT_TRUE(Shows(seen, row)) << row;
+    for (const Runs& row : std::vector<Runs>{{"Mon", "7/20/26", "A dentist (:45)"},
+                                             {"Mon", "7/20/26", "B reading (:30)"},
+                                             {"Fri", "7/24/26", "C paper (1:30)"},
+                                             {"-r", "D water (:10)"},
+                                             {"Thu", "7/23/26", "D water (:20)"},
+                                             {"-r", "E walk (:10)"},
+                                             {"-r", "F rent (:10)"},
+                                             {"-r", "G club (:10)"},
+                                             {"-r", "H birthday (:10)"}})
+        EXPECT_TRUE(ShowsListRow(seen, row)) << Joined(row);
     // The week: the fixed and the floating event, the exception on Thursday, the cancelled
     // Sunday.
     EXPECT_TRUE(Shows(seen, "Mon 7/20/26 * 5 events occupying 1:45 (4:00 free) 30% full"));
@@ -151,11 +184,13 @@ TEST(DefineEndToEnd, RefinedActivitiesSurviveARestart) {
     const DriverRun refined = sandbox.Run(k.Look().Script());
     ASSERT_EQ(refined.exitCode, 0) << refined.errors;
     const std::vector<std::string> seen = Windows(refined);
-    for (const char* row : {"Sat  7/25/26  C paper (1:30)", "          -r  D water (:20)",
-                            "          -r  E long walk (:10)"})
-        EXPECT_TRUE(Shows(seen, row)) << row;
-    EXPECT_FALSE(Shows(seen, "Thu  7/23/26  D water (:20)")) << "no exception any more";
-    EXPECT_FALSE(Shows(seen, "          -r  E walk (:10)"));
+    for (const Runs& row : std::vector<Runs>{{"Sat", "7/25/26", "C paper (1:30)"},
+                                             {"-r", "D water (:20)"},
+                                             {"-r", "E long walk (:10)"}})
+        EXPECT_TRUE(ShowsListRow(seen, row)) << Joined(row);
+    EXPECT_FALSE(ShowsListRow(seen, {"Thu", "7/23/26", "D water (:20)"}))
+        << "no exception any more";
+    EXPECT_FALSE(ShowsListRow(seen, {"-r", "E walk (:10)"}));
 
     const DriverRun restarted = sandbox.Run(Keyboard().Look().Script());
     ASSERT_EQ(restarted.exitCode, 0) << restarted.errors;

@@ -198,18 +198,65 @@ TEST_F(DefineTest, StepsOverTheInstancesOfATaskFromTheList) {
 }
 
 TEST_F(DefineTest, TheAlarmBoxStaysClearWhenTheAlarmDialogSetsNoAlarm) {
-    Run(Command::InsertActivity, {[&](wsys::WindowHandle d) {
-                                      wsys::ClickDlgItem(d, def::kAlarmOn);
+    Run(Command::InsertActivity, {Click(def::kAlarmOn),
+                                  [](wsys::WindowHandle alarm) {
+                                      EXPECT_EQ(wsys::DialogName(alarm), "AlarmSet");
+                                      wsys::ClickDlgItem(alarm, 2);
+                                  },
+                                  [](wsys::WindowHandle d) {
                                       EXPECT_EQ(Checked(d, def::kAlarmOn), 0);
                                       EXPECT_EQ(wsys::GetDlgItemFocus(d), def::kAlarm);
-                                  },
-                                  Click(def::kCancel)});
+                                      wsys::ClickDlgItem(d, def::kCancel);
+                                  }});
 }
 
+// The alarm box opens the alarm dialog on the working record, "Alarm..." opens it again on
+// what it set; Ok stores the alarm with the activity.
+TEST_F(DefineTest, TheAlarmDialogSetsTheAlarmOfTheWorkingRecord) {
+    std::string shownMinutes;
+    Run(Command::InsertActivity, {[&](wsys::WindowHandle d) {
+                                      wsys::SetDlgItemText(d, def::kTitle, "Call");
+                                      wsys::ClickDlgItem(d, def::kAlarmOn);
+                                      EXPECT_EQ(Checked(d, def::kAlarmOn), 1);
+                                      wsys::ClickDlgItem(d, def::kAlarm);
+                                      wsys::ClickDlgItem(d, def::kOk);
+                                  },
+                                  [](wsys::WindowHandle alarm) {
+                                      wsys::TypeDlgItemText(alarm, 55, "15");
+                                      wsys::ClickDlgItem(alarm, 1);
+                                  },
+                                  [&](wsys::WindowHandle alarm) {
+                                      shownMinutes = wsys::GetDlgItemText(alarm, 55);
+                                      wsys::ClickDlgItem(alarm, 59);
+                                      wsys::ClickDlgItem(alarm, 1);
+                                  }});
+    EXPECT_EQ(shownMinutes, "15");
+    ASSERT_EQ(Activities(kMonday).size(), 1u);
+    const std::uint8_t* record = LockRecord(Activities(kMonday)[0]);
+    EXPECT_EQ(Flags(record) & (AlarmOn | AlarmAtBegin | AlarmAtEnd),
+              AlarmOn | AlarmAtBegin | AlarmAtEnd);
+    EXPECT_EQ(AlarmLead(record), 15);
+    UnlockRecord(Activities(kMonday)[0]);
+    EXPECT_EQ(ChangeFlag, 1);
+}
+
+// Refining a completed event opens the completed-event dialog, not the define dialog; what it
+// commits sets the change flag.
 TEST_F(DefineTest, ACompletedEventGoesToItsOwnDialog) {
-    Select(Place(ActivitySpec{"Done", At(9, 0), 30, 0, 0, Completed}, kMonday));
-    Run(Command::RefineActivity, {});  // no define dialog opens
+    const LocalRef done = Place(ActivitySpec{"Done", At(9, 0), 30, 0, 0, Completed}, kMonday);
+    Select(done);
+    Run(Command::RefineActivity, {[](wsys::WindowHandle d) {
+            EXPECT_EQ(wsys::DialogName(d), "ArchiveBox");
+            wsys::ClickDlgItem(d, 2);
+        }});
     EXPECT_EQ(ChangeFlag, 0);
+    Run(Command::RefineActivity, {[](wsys::WindowHandle d) {
+            wsys::TypeDlgItemText(d, 4, ":45");
+            wsys::ClickDlgItem(d, 1);
+        }});
+    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_EQ(Duration(LockRecord(EntryActivity(done))), 45);
+    UnlockRecord(EntryActivity(done));
 }
 
 // The list forgets its selection, and then selects the new activity (the day's selection).

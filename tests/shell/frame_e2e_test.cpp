@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include "foundation/dates.h"
 #include "foundation/record.h"
@@ -181,9 +189,54 @@ TEST(FrameTest, CloseWaitsForANotebookButNotForATitleThatMerelyMentionsIt) {
     }
 }
 
+// The notebook's process, once it is up (its window registered, FIRST.NBK made) and the
+// scheduler's output says `text`.
+pid_t NotebookAfter(const SchedulerSandbox& sandbox, const std::string& text) {
+    namespace fs = std::filesystem;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < limit) {
+        std::ifstream out(sandbox.PathOf(".out1"));  // the sandbox's first run
+        bool said =
+            std::string(std::istreambuf_iterator<char>(out), {}).find(text) != std::string::npos &&
+            sandbox.Exists("FIRST.NBK");
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(sandbox.PathOf(".run/windows"), error)) {
+            std::ifstream title(entry.path());
+            std::string shown(std::istreambuf_iterator<char>(title), {});
+            if (said && shown.starts_with("Orvandel Notebook"))
+                return std::stoi(entry.path().filename().string());
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return 0;
+}
+
+TEST(FrameTest, TheNotebookCommandStartsTheNotebookAndClosingWaitsUntilItEnds) {
+    // The notebook is started detached: made our child, it can be ended and reaped here.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    SchedulerSandbox sandbox;
+    std::thread user([&] {
+        if (pid_t notebook = NotebookAfter(sandbox, "Finish Notebook sessions")) {
+            kill(notebook, SIGTERM);
+            waitpid(notebook, nullptr, 0);
+        }
+    });
+    DriverRun run = sandbox.Run(
+        "clock 2026-12-20 12:00\ncommand 62\nawait window Orvandel Notebook\nclose\n"
+        "await gone Orvandel Notebook\nclose\n");
+    user.join();
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.LinesWith("Finish Notebook sessions before exiting Orvandel.").size(), 1u);
+    EXPECT_TRUE(run.LinesWith("\"error\"").empty()) << run.LinesWith("\"error\"").at(0);
+    // Started with its token in the scheduler's directory, it made FIRST.NBK there.
+    EXPECT_TRUE(sandbox.Exists("FIRST.NBK"));
+    EXPECT_TRUE(sandbox.Exists("TIMEDATA.PAK")) << "the second close saved and ended";
+}
+
 TEST(FrameTest, AChangeIsSavedAtTheNextTick) {
     SchedulerSandbox sandbox;
     sandbox.ProvideSample();
+    ASSERT_EQ(sandbox.Run("clock 2026-12-15 10:30\nclose\n").exitCode, 0);
     DriverRun run = sandbox.Run("clock 2026-12-15 10:40:30\nkey Ctrl+Down\ntick\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     // The tick's save wrote TIMEDATA.PAK; the save of the close made that file the backup.

@@ -18,7 +18,9 @@
 #include "store/term.h"
 #include "tests/shell/views_fixture.h"
 #include "tests/support/row_name.h"
+#include "tests/support/session_bus.h"
 #include "wsys/application.h"
+#include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
@@ -28,34 +30,7 @@
 namespace ov::test {
 namespace {
 
-constexpr DayNumber kTuesday = kMonday + 1;
-
-ActivitySpec Floating(const char* title, MinuteOfDay earliest, int duration,
-                      std::uint8_t flags = 0) {
-    return ActivitySpec{title, 0, duration, earliest, 0, flags};
-}
-
-ActivitySpec Fixed(const char* title, MinuteOfDay begin, int duration, std::uint8_t flags = 0) {
-    return ActivitySpec{title, begin, duration, 0, 0, static_cast<std::uint8_t>(FixedTime | flags)};
-}
-
-class ScheduleViewTest : public ViewsTest {
-  protected:
-    // Shows `day` in the single view, as a rebuild of the main window does.
-    void Show(DayNumber day) {
-        CurrentView().DisplayedDay = day;
-        wsys::InvalidateWindow(main, true);
-        wsys::ProcessUntilIdle();
-    }
-    void Add(DayNumber day, const ActivitySpec& spec, MinuteOfDay begin = 0) {
-        Append(spec, day, begin != 0 ? begin : static_cast<MinuteOfDay>(spec.earliest));
-    }
-    std::vector<std::string> EntryRows(int window = 0) {
-        std::vector<std::string> rows = Texts(Window(window));
-        if (!rows.empty()) rows.erase(rows.begin());
-        return rows;
-    }
-};
+using ScheduleViewTest = ViewsTest;
 
 TEST(SideBySideSpans, ThreeSchedulesAcross640Pixels) {
     const std::vector<Span> spans = SideBySideSpans(640, 3);
@@ -264,9 +239,17 @@ TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
     Send(Command::ActivitiesList);
     EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip),
               "List of 3 activities - 12pm Mon 7/20/26");
-    EXPECT_EQ(Texts(Window(0)), (std::vector<std::string>{"Mon  7/20/26  Alpha (:10)",
-                                                          "Mon  7/20/26  Done (:20)[strike]",
-                                                          "          -r  Weekly (:15)[inverted]"}));
+    EXPECT_EQ(Texts(Window(0)), (std::vector<std::string>{
+                                    "Mon | 7/20/26 | Alpha (:10)",
+                                    "Mon[strike] | 7/20/26[strike] | Done (:20)[strike]",
+                                    "-r[inverted] | Weekly (:15)[inverted]",
+                                }));
+    // The columns stand at fixed places whatever the widths of their texts: the dates and
+    // the task's "-r" end in line, the titles begin in line.
+    const wsys::TextRow dated = wsys::detail::Find(Window(0))->text.Rows()[0];
+    const wsys::TextRow task = wsys::detail::Find(Window(0))->text.Rows()[2];
+    EXPECT_EQ(dated.runs[1].x + dated.runs[1].width, task.runs[0].x + task.runs[0].width);
+    EXPECT_EQ(dated.runs[2].x, task.runs[1].x);
     const wsys::MenuHandle menu = wsys::GetMenu(main);
     for (Command command :
          {Command::MarkEventCompleted, Command::FixEventTime, Command::HighlightActivity,
@@ -276,7 +259,8 @@ TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
         EXPECT_TRUE(wsys::IsCommandGreyed(menu, CommandNumber(command))) << CommandNumber(command);
     EXPECT_FALSE(wsys::IsCommandGreyed(menu, CommandNumber(Command::PriorEvent)));
     Send(Command::PriorEvent);
-    EXPECT_EQ(Texts(Window(0))[1], "Mon  7/20/26  Done (:20)[strike][inverted]");
+    EXPECT_EQ(Texts(Window(0))[1],
+              "Mon[strike][inverted] | 7/20/26[strike][inverted] | Done (:20)[strike][inverted]");
     Send(Command::NextDay);
     EXPECT_EQ(CurrentView().DisplayedDay, kMonday);
     SetNow(At(14, 0));
@@ -454,6 +438,7 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    wsys::InitializeWindowSystem(argc, argv);
+    setenv("DBUS_SESSION_BUS_ADDRESS", ov::test::NoSessionBus().c_str(), 1);
+    wsys::InitializeWindowSystem(argc, argv, "views_tests: no display");
     return RUN_ALL_TESTS();
 }

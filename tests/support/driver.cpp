@@ -1,10 +1,6 @@
 #include "tests/support/driver.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
+#include "foundation/starttoken.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,7 +8,7 @@
 #include <iterator>
 #include <sstream>
 
-extern char** environ;
+#include "tests/support/session_bus.h"
 
 namespace ov::test {
 namespace {
@@ -24,6 +20,30 @@ std::string ReadAll(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// The inherited environment with the sandbox's directories and the run's own variables.
+std::vector<std::string> Environment(const std::string& directory, const RunOptions& options) {
+    std::map<std::string, std::string> variables = {
+        {"ORVANDEL_DATA_DIR", directory + "/.share"},
+        {"ORVANDEL_RUNTIME_DIR", directory + "/.run"},
+        {"ORVANDEL_PROFILE", directory + "/.win.ini"},
+        {"XDG_RUNTIME_DIR", directory + "/.run"},
+        {"QT_QPA_PLATFORM", "offscreen"},
+        // A run reaches a session bus only when the test gives one.
+        {"DBUS_SESSION_BUS_ADDRESS", NoSessionBus()},
+    };
+    for (const auto& [name, value] : options.environment)
+        variables[name] = value;
+    std::vector<std::string> environment;
+    for (std::string& entry : EnvironmentWithout({})) {
+        if (variables.count(entry.substr(0, entry.find('='))) == 0)
+            environment.push_back(std::move(entry));
+    }
+    for (const auto& [name, value] : variables) {
+        if (!value.empty()) environment.push_back(name + "=" + value);
+    }
+    return environment;
+}
+
 }  // namespace
 
 std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
@@ -32,6 +52,25 @@ std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
         if (line.find(text) != std::string::npos) found.push_back(line);
     }
     return found;
+}
+
+std::vector<std::string> DriverRun::ScheduleDumps(const std::string& text) const {
+    std::vector<std::string> dumps;
+    for (const std::string& line : LinesWith("\"class\": \"ScheduleClass\"")) {
+        if (line.find(text) != std::string::npos) dumps.push_back(line);
+    }
+    return dumps;
+}
+
+DriverRun StartedRun::Finish(std::chrono::milliseconds limit) {
+    const ProcessResult result = process_.Finish(limit);
+    DriverRun run;
+    run.exitCode = result.status;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        run.lines.push_back(line);
+    run.errors = result.errors;
+    return run;
 }
 
 SchedulerSandbox::SchedulerSandbox() {
@@ -60,7 +99,7 @@ std::vector<std::uint8_t> SchedulerSandbox::ReadFile(const std::string& name) co
 }
 
 bool SchedulerSandbox::Exists(const std::string& name) const {
-    return fs::exists(PathOf(name));
+    return fs::exists(fs::symlink_status(PathOf(name)));
 }
 
 void SchedulerSandbox::ProvideSample() const {
@@ -68,45 +107,36 @@ void SchedulerSandbox::ProvideSample() const {
                   fs::copy_options::overwrite_existing);
 }
 
-DriverRun SchedulerSandbox::Run(const std::string& script) const {
-    const std::string scriptPath = directory_ + "/.script";
+StartedRun SchedulerSandbox::StartProgram(const std::string& path, const std::string& script,
+                                          const RunOptions& options,
+                                          const std::vector<std::string>& extraArguments) const {
+    const std::string tag = std::to_string(++runs_);
+    const std::string scriptPath = directory_ + "/.script" + tag;
     std::ofstream(scriptPath) << script;
-    const std::string out = directory_ + "/.out", err = directory_ + "/.err";
+    std::vector<std::string> arguments{path};
+    for (const std::string& argument :
+         options.arguments.value_or(std::vector<std::string>{"--automate", scriptPath}))
+        arguments.push_back(argument);
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    return StartedRun(StartProcess(arguments, Environment(directory_, options), directory_,
+                                   ProcessOptions{options.withoutPermissionOverride, tag}));
+}
 
-    std::vector<std::string> environment;
-    for (char** e = environ; *e != nullptr; ++e)
-        environment.emplace_back(*e);
-    environment.push_back("ORVANDEL_DATA_DIR=" + directory_ + "/.share");
-    environment.push_back("ORVANDEL_RUNTIME_DIR=" + directory_ + "/.run");
-    environment.push_back("ORVANDEL_PROFILE=" + directory_ + "/.win.ini");
-    environment.push_back("XDG_RUNTIME_DIR=" + directory_ + "/.run");
-    environment.push_back("QT_QPA_PLATFORM=offscreen");
-    std::vector<char*> envp;
-    for (auto& e : environment)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
+StartedRun SchedulerSandbox::Start(const std::string& script, const RunOptions& options) const {
+    return StartProgram(OV_DESKTOP_PATH, script, options, {});
+}
 
-    std::string program = OV_DESKTOP_PATH, option = "--automate";
-    std::vector<char*> argv{program.data(), option.data(), const_cast<char*>(scriptPath.c_str()),
-                            nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
-    pid_t pid = 0;
-    DriverRun run;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::istringstream lines(ReadAll(out));
-    for (std::string line; std::getline(lines, line);)
-        run.lines.push_back(line);
-    run.errors = ReadAll(err);
-    return run;
+DriverRun SchedulerSandbox::Run(const std::string& script, const RunOptions& options) const {
+    return Start(script, options).Finish();
+}
+
+DriverRun SchedulerSandbox::RunNotebook(const std::string& script,
+                                        const std::vector<std::string>& arguments) const {
+    return StartProgram(OV_NOTEBOOK_PATH, script, {}, arguments).Finish();
+}
+
+std::string SchedulerSandbox::StartToken() {
+    return std::string(kNotebookStartToken);
 }
 
 std::vector<std::uint8_t> EmptyDataFile(std::uint16_t lastSaveDay, std::int16_t lastSaveMinute,

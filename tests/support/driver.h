@@ -1,11 +1,17 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
-// Runs the scheduler's desktop program under the automation driver in a directory of its own,
-// the way a user's session would run, and collects what it printed.
+#include "tests/support/process.h"
+
+// Runs the desktop programs, the scheduler and the notebook, under the automation driver in a
+// directory of their own, the way a user's session would run them, and collects what they
+// printed.
 namespace ov::test {
 
 struct DriverRun {
@@ -15,6 +21,36 @@ struct DriverRun {
 
     // The lines that contain `text`.
     std::vector<std::string> LinesWith(const std::string& text) const;
+    // The dumps of schedule windows that contain `text`, one per window and `dump`.
+    std::vector<std::string> ScheduleDumps(const std::string& text) const;
+};
+
+struct RunOptions {
+    // Variables set for the run (an empty value unsets one), after the sandbox's own. The run
+    // reaches no session bus unless DBUS_SESSION_BUS_ADDRESS is given.
+    std::map<std::string, std::string> environment;
+    // See ProcessOptions: a run that cannot give the override up ends with kCannotDropOverride.
+    bool withoutPermissionOverride = false;
+    // Arguments instead of "--automate SCRIPT".
+    std::optional<std::vector<std::string>> arguments;
+};
+
+// A program started by `SchedulerSandbox::Start`, running until `Finish`.
+class StartedRun {
+  public:
+    explicit StartedRun(StartedProcess process) : process_(std::move(process)) {}
+
+    bool WaitForOutput(const std::string& text,
+                       std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        return process_.WaitForOutput(text, limit);
+    }
+    void Signal(int signal) const { process_.Signal(signal); }
+    // Waits for the end (killing the program after `limit`: exit code -1) and collects the
+    // output.
+    DriverRun Finish(std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+  private:
+    StartedProcess process_;
 };
 
 class SchedulerSandbox {
@@ -32,10 +68,21 @@ class SchedulerSandbox {
     // Makes SAMPLE.PAK of the build available in the data directory.
     void ProvideSample() const;
 
-    DriverRun Run(const std::string& script) const;
+    // The scheduler.
+    DriverRun Run(const std::string& script, const RunOptions& options = {}) const;
+    StartedRun Start(const std::string& script, const RunOptions& options = {}) const;
+    // The notebook with these arguments as its command line (by default the start token).
+    DriverRun RunNotebook(const std::string& script,
+                          const std::vector<std::string>& arguments = {StartToken()}) const;
+    static std::string StartToken();
 
   private:
+    StartedRun StartProgram(const std::string& path, const std::string& script,
+                            const RunOptions& options,
+                            const std::vector<std::string>& extraArguments) const;
+
     std::string directory_;
+    mutable int runs_ = 0;
 };
 
 // A data file with no tasks and no terms, saved on `lastSaveDay` at `lastSaveMinute`.

@@ -2,12 +2,35 @@
 
 #include <gtest/gtest.h>
 
+#include <Qt>
+
 #include "tests/wsys/fixture.h"
 #include "wsys/detail.h"
 #include "wsys/menu.h"
 
 namespace wsys {
 namespace {
+
+// The keys a desktop reports for plus and minus: the main keyboard's keys (plus is shifted
+// on many layouts, the =/+ key unshifted gives '=') apart from the keypad's.
+TEST(KeysFromQt, MainKeyboardPlusAndMinusApartFromTheKeypad) {
+    const struct {
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        KeyStroke stroke;
+    } cases[] = {
+        {Qt::Key_Plus, Qt::ShiftModifier, {Key::Plus, kShift}},
+        {Qt::Key_Plus, Qt::NoModifier, {Key::Plus, 0}},
+        {Qt::Key_Equal, Qt::NoModifier, {Key::Plus, 0}},
+        {Qt::Key_Minus, Qt::NoModifier, {Key::Minus, 0}},
+        {Qt::Key_Plus, Qt::KeypadModifier, {Key::KeypadPlus, 0}},
+        {Qt::Key_Minus, Qt::KeypadModifier, {Key::KeypadMinus, 0}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(detail::KeyFromQt(c.qtKey, static_cast<unsigned>(c.modifiers.toInt())), c.stroke)
+            << c.qtKey;
+    }
+}
 
 TEST(KeyNames, ParseAndName) {
     struct Case {
@@ -109,7 +132,22 @@ TEST_F(AcceleratorTest, KeysBecomeCommandsOfTheMainWindow) {
     EXPECT_EQ(Press("Print"), std::vector<std::intptr_t>{3});
     EXPECT_TRUE(Press("Shift+Up").empty());
     Press("Keypad+");
-    EXPECT_EQ(received.front().lParam, static_cast<std::intptr_t>(Notify::Accelerator));
+    EXPECT_EQ(received.back().lParam, static_cast<std::intptr_t>(Notify::Accelerator));
+}
+
+TEST_F(AcceleratorTest, TheWindowSetsItsMenuStatesBeforeAKeyOfTheMenuCounts) {
+    bool nextDayAllowed = false;
+    handler = [&](const Message& m) -> std::optional<std::intptr_t> {
+        if (m.kind == MessageKind::InitMenu)
+            EnableMenuItem(GetMenu(main), 17, MenuBy::Command, nextDayAllowed);
+        return std::nullopt;
+    };
+    EXPECT_TRUE(Press("Keypad+").empty());
+    nextDayAllowed = true;
+    EXPECT_EQ(Press("Keypad+"), std::vector<std::intptr_t>{17});
+    EXPECT_EQ(Count(main, MessageKind::InitMenu), 1);
+    Press("Insert");  // in the table, not in the menu
+    EXPECT_EQ(Count(main, MessageKind::InitMenu), 0);
 }
 
 TEST_F(AcceleratorTest, GreyedCommandsAreSwallowed) {

@@ -7,6 +7,7 @@
 #include <cctype>
 
 #include "tests/wsys/fixture.h"
+#include "wsys/application.h"
 #include "wsys/detail.h"
 
 namespace wsys {
@@ -318,7 +319,7 @@ TEST_F(DialogTest, InitialisationMaySetTheFocusItselfAndControlsSitInDialogUnits
     initialFocus = 11;
     Run({[&] {
         EXPECT_EQ(GetDlgItemFocus(Dialog()), 11);
-        TextMetrics font = MeasureFont(DialogFont());
+        TextMetrics font = DialogUnitMetrics();
         std::vector<ControlView> controls = DialogControls(Dialog());
         ASSERT_EQ(controls.size(), 14u);
         EXPECT_EQ(controls[0].pixels, DialogUnitsToPixels(Rect{10, 10, 50, 22}, font));
@@ -328,6 +329,30 @@ TEST_F(DialogTest, InitialisationMaySetTheFocusItselfAndControlsSitInDialogUnits
         EXPECT_EQ(DialogName(Dialog()), "Fields");
     }});
     EXPECT_EQ(ActiveDialog(), 0);
+}
+
+// A dialog without a caption of its own is titled with the program's name; no dialog offers
+// to be minimised or maximised.
+TEST_F(DialogTest, HasTheProgramsNameAndADialogFrame) {
+    SetProgramName("Probe Program", "probe");
+    RegisterDialogTemplate(
+        DialogTemplate{"Plain",
+                       Rect{10, 10, 110, 60},
+                       "",
+                       {Control(ControlKind::DefaultButton, 1, "OK", 30, 30, 40, 14)}});
+    std::vector<std::pair<std::string, Qt::WindowFlags>> seen;
+    SetIdleHandler([&] {
+        QWidget* widget = detail::Find(ActiveDialog())->host;
+        seen.emplace_back(widget->windowTitle().toStdString(), widget->windowFlags());
+        EndDialog(ActiveDialog(), 1);
+    });
+    EXPECT_EQ(DialogBox("Plain", main, [](const Message&) -> std::intptr_t { return 1; }), 1);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, "Probe Program");
+    EXPECT_TRUE(seen[0].second.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(seen[0].second.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(seen[0].second.testFlag(Qt::WindowMaximizeButtonHint));
+    SetProgramName("", "");
 }
 
 }  // namespace

@@ -46,12 +46,33 @@ TEST_F(ProfileTest, EntriesThatWouldNotReadBackAreRefused) {
     EXPECT_EQ(Contents(), "[windows]\nModem=ATDT\n");
 }
 
-TEST_F(ProfileTest, OnlyTheFirstPartOfAnOversizedFileIsRead) {
-    std::string big =
-        "[windows]\ndevice=first\n" + std::string(70 * 1024, ';') + "\n[late]\nkey=value\n";
-    Make("orvandel/win.ini", big);
-    EXPECT_EQ(GetProfileString("windows", "device", ""), "first");
-    EXPECT_EQ(GetProfileString("late", "key", "unread"), "unread");
+// A profile is read and written whole, far past the 64 KiB of old; one too large to be a
+// profile is refused rather than cut, and stays as it was.
+TEST_F(ProfileTest, LongProfilesKeepTheirTailAndOversizedOnesAreLeftAlone) {
+    const std::string tail = "\n[late]\nkey=value\n";
+    std::string longer = "[windows]\ndevice=first\n" + std::string(70 * 1024, ';') + tail;
+    Make("orvandel/win.ini", longer);
+    EXPECT_EQ(GetProfileString("late", "key", "unread"), "value");
+    ASSERT_TRUE(WriteProfileString("windows", "device", "second"));
+    EXPECT_EQ(Contents(), "[windows]\ndevice=second\n" + std::string(70 * 1024, ';') + tail);
+
+    std::string oversized = "[windows]\ndevice=first\n" + std::string(1024 * 1024, ';') + tail;
+    Make("orvandel/win.ini", oversized);
+    EXPECT_EQ(GetProfileString("windows", "device", "unread"), "unread");
+    EXPECT_FALSE(WriteProfileString("windows", "device", "second"));
+    EXPECT_EQ(Contents(), oversized);
+}
+
+// The profile is replaced through a scratch file: a link kept in its place (a managed set of
+// dotfiles) stays a link to the file that gets the new contents.
+TEST_F(ProfileTest, AProfileKeptElsewhereThroughALinkIsWrittenThere) {
+    std::filesystem::path real = Make("dotfiles/win.ini", "[windows]\ndevice=first\n");
+    std::filesystem::create_directories(directory / "orvandel");
+    std::filesystem::create_symlink(real, ProfilePath());
+    ASSERT_TRUE(WriteProfileString("windows", "device", "second"));
+    EXPECT_TRUE(std::filesystem::is_symlink(ProfilePath()));
+    std::ifstream in(real);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "[windows]\ndevice=second\n");
 }
 
 TEST_F(ProfileTest, DefaultPathFollowsTheEnvironment) {

@@ -69,6 +69,15 @@ TEST_F(RegistryTest, EntriesOfEndedProcessesAreIgnoredAndRemoved) {
     EXPECT_FALSE(std::filesystem::exists(stale));
 }
 
+// A process number is used again once its process has ended: an entry counts only while a
+// process holds it, whatever process now has its number.
+TEST_F(RegistryTest, AnEntryThatNoProcessHoldsIsStaleWhateverItsNumberNames) {
+    Make("windows/1-7", "Orvandel Notebook");
+    Make("windows/" + std::to_string(getpid()) + "-8", "Orvandel Notebook");
+    EXPECT_TRUE(RegisteredWindows().empty());
+    EXPECT_FALSE(std::filesystem::exists(directory / "windows" / "1-7"));
+}
+
 TEST_F(RegistryTest, TitlesAreUpdatedAndEntriesRemoved) {
     RegisterTopLevelWindow(2, "Orvandel");
     RegisterTopLevelWindow(2, "Orvandel Notebook");

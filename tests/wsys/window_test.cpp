@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QWidget>
 #include "tests/wsys/fixture.h"
+
 #include "wsys/detail.h"
+#include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/registry.h"
 
@@ -52,6 +55,51 @@ TEST_F(WindowBasics, OffscreenScreenAndDefaultTopLevelSize) {
     EXPECT_EQ(GetSystemMetric(Metric::ScreenWidth), 640);
 }
 
+// A top-level window's rectangle is its frame's: at y = 0 the desktop's title bar is on the
+// screen.
+TEST_F(WindowBasics, ATopLevelRectangleIsItsFrames) {
+    WindowHandle main = MakeTopLevel();
+    QWidget* host = detail::Find(main)->host;
+    EXPECT_EQ(host->frameGeometry().topLeft(), QPoint(0, 0));
+    MoveWindow(main, Rect{30, 40, 330, 240});
+    EXPECT_EQ(host->frameGeometry().topLeft(), QPoint(30, 40));
+    EXPECT_EQ(host->size(), QSize(300, 200));  // the offscreen platform draws no frame
+}
+
+// The system menu offers what the window's state allows: no Restore for a normal window, no
+// Move or Size where the desktop cannot move windows (here, offscreen), nor for a maximised or
+// minimised one.
+TEST_F(WindowBasics, MaximiseRestoreAndWhatTheSystemMenuOffers) {
+    WindowHandle main = MakeTopLevel();
+    auto offered = [&] {
+        std::string items;
+        for (const MenuEntryView& entry : ListMenuEntries(main)) {
+            if (entry.popup == "System" && entry.command != 0 && !entry.grey)
+                items += entry.text.substr(0, entry.text.find('\t')) + " ";
+        }
+        return items;
+    };
+    EXPECT_EQ(offered(), "Mi&nimize Ma&ximize &Close ");
+
+    SendMessage(main, MessageKind::SysCommand, static_cast<std::intptr_t>(SysCommand::Maximize));
+    EXPECT_TRUE(IsZoomed(main));
+    EXPECT_TRUE(detail::Find(main)->host->isMaximized());
+    EXPECT_EQ(offered(), "&Restore Mi&nimize &Close ");
+
+    ShowWindow(main, ShowCommand::Minimize);
+    EXPECT_FALSE(IsZoomed(main));
+    EXPECT_EQ(offered(), "&Restore Ma&ximize &Close ");
+    ShowWindow(main, ShowCommand::Restore);  // back as it was: maximised
+    EXPECT_TRUE(IsZoomed(main));
+
+    SendMessage(main, MessageKind::SysCommand, static_cast<std::intptr_t>(SysCommand::Restore));
+    EXPECT_FALSE(IsZoomed(main));
+    EXPECT_FALSE(detail::Find(main)->host->isMaximized());
+    EXPECT_EQ(offered(), "Mi&nimize Ma&ximize &Close ");
+    ProcessUntilIdle();
+    EXPECT_EQ(GetClientRect(main), (Rect{0, 0, 400, 300}));
+}
+
 TEST_F(WindowBasics, DestroySendsDestroyToTheWindowThenItsChildren) {
     WindowHandle main = MakeTopLevel();
     WindowHandle child = MakeChild(main, 1, Rect{0, 0, 10, 10});
@@ -65,6 +113,29 @@ TEST_F(WindowBasics, DestroySendsDestroyToTheWindowThenItsChildren) {
     EXPECT_FALSE(DestroyWindow(main));
     // A fresh window does not get the handle of the one just destroyed.
     EXPECT_NE(MakeTopLevel(), main);
+}
+
+// The owned window is a desktop window of its own, kept above its owner, and goes with it.
+TEST_F(WindowBasics, AnOwnedWindowGoesWithItsOwner) {
+    WindowHandle main = MakeTopLevel();
+    CreateParams params;
+    params.className = "Probe";
+    params.owner = main;
+    params.rect = Rect{500, 0, 640, 160};
+    WindowHandle owned = CreateWindow(params);
+    ASSERT_NE(owned, 0);
+    EXPECT_EQ(GetParent(owned), 0);
+    EXPECT_EQ(GetTopLevelWindows(), (std::vector<WindowHandle>{main, owned}));
+    QWidget* host = detail::Find(owned)->host;
+    EXPECT_TRUE(host->isWindow());
+    EXPECT_EQ(host->parentWidget(), detail::Find(main)->host);
+
+    received.clear();
+    ASSERT_TRUE(DestroyWindow(main));
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].window, owned);
+    EXPECT_EQ(received[1].kind, MessageKind::Destroy);
+    EXPECT_FALSE(IsWindow(owned));
 }
 
 TEST_F(WindowBasics, CreateRefusedByTheProcedureGivesNoWindow) {

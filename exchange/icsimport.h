@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "exchange/calendar.h"
+#include "foundation/types.h"
+
+// Reading an iCalendar file (RFC 5545) into the activities an import adds.
+namespace ov {
+
+// The largest file an import reads.
+inline constexpr std::size_t kMaxCalendarBytes = 8u << 20;
+
+// Reads the file's events into `plan` as of `today`: one-time events on their days, events
+// whose rule the scheduler has as recurring activities, other recurring events as one-time
+// activities over the coming year. Nothing, or the message that refuses the whole file (a
+// malformed file, or one beyond the bounds of an import).
+std::optional<std::string> ReadCalendar(std::string_view text, DayNumber today, ImportPlan& plan);
+
+}  // namespace ov

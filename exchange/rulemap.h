@@ -1,0 +1,25 @@
+#pragma once
+
+#include <libical/ical.h>
+
+#include <optional>
+
+#include "exchange/calendar.h"
+#include "foundation/types.h"
+
+// An iCalendar recurrence rule in the scheduler's terms, where the scheduler has a rule of the
+// same meaning: every n days; weekly on weekdays every n weeks; monthly on days of the month
+// or on 1st to 4th and last weekdays every n months; every n years on the first day's date.
+namespace ov {
+
+struct MappedRule {
+    RuleValues rule;  // its last day is left to the caller (the rule's end or count)
+    // The event's first day. The rule's first day lies before it when the rule's weeks or
+    // months must be counted from the start of a week or month.
+    DayNumber firstOccurrence = 0;
+};
+
+// The rule of an event that begins on `start`; nothing when the scheduler has none like it.
+std::optional<MappedRule> MapRule(const icalrecurrencetype& recurrence, DayNumber start);
+
+}  // namespace ov

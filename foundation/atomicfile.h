@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+// Replacing a file so that at every instant it is either the previous complete file or the new
+// complete file: the new image goes to a scratch file created afresh in the same directory, is
+// flushed to the disk, and is then renamed over the old one. The previous file can be kept as
+// a backup. A symbolic link is saved through: the file it names is replaced, with the scratch
+// file and the backup beside that file, and the link stays.
+namespace ov {
+
+struct FileReplacement {
+    std::string path;
+    // When set, the file at `path` before the replacement becomes this file afterwards.
+    std::optional<std::string> backupPath;
+};
+
+enum class ReplaceProblem {
+    ReadOnly,    // the file allows no writing: it is left alone
+    Create,      // the scratch file could not be created
+    Write,       // a write failed (`error`)
+    ShortWrite,  // a write took only `written` bytes
+    Flush,
+    Close,
+    Rename,
+};
+
+struct ReplaceFailure {
+    ReplaceProblem problem = ReplaceProblem::Create;
+    int error = 0;  // errno of the failed call
+    std::size_t written = 0;
+};
+
+// Writes `image` in place of the file. Nothing on success; on failure the file and its backup
+// are as they were and the scratch file is gone. A backup that cannot be made does not stop
+// the replacement; the old backup then stays.
+std::optional<ReplaceFailure> ReplaceFile(const FileReplacement& target,
+                                          std::span<const std::uint8_t> image);
+
+// The file that symbolic links starting at `path` end at (it need not exist); `path` itself
+// when it is no link.
+std::string LinkTarget(const std::string& path);
+
+// Whether the file at `path` exists and allows no writing, also to a user who could override
+// its permissions.
+bool IsReadOnlyFile(const std::string& path);
+
+// Time spent flushing to the disk by the last ReplaceFile (reported apart by the benchmark).
+inline std::chrono::nanoseconds LastFlushDuration{};
+
+// ---- Test seam: a failure at one step of the next replacements ----
+
+enum class SaveStep { Open, Write, Flush, Close, Backup, Rename };
+
+struct SaveFault {
+    SaveStep step = SaveStep::Open;
+    // The errno the step fails with; at Write, 0 means a short count instead of an error.
+    int error = 5;  // EIO
+    // At Write: which write call fails (1 = the first).
+    unsigned writeNumber = 1;
+    // Stop just before the step as a crash would: SimulatedCrash is thrown, nothing is cleaned.
+    bool crash = false;
+};
+
+struct SimulatedCrash {};
+
+void InjectSaveFault(std::optional<SaveFault> fault);
+
+}  // namespace ov

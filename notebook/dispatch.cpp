@@ -1,0 +1,61 @@
+#include "notebook/dispatch.h"
+
+#include "notebook/filecmds.h"
+#include "notebook/messages.h"
+#include "notebook/pagecmds.h"
+#include "notebook/pages.h"
+#include "notebook/program.h"
+#include "notebook/textdlg.h"
+#include "resources/nb_resources.h"
+#include "wsys/edit.h"
+#include "wsys/queue.h"
+
+namespace ovnb {
+namespace {
+
+void RunCommand(Command command) {
+    switch (command) {
+        case Command::About:
+            return ShowAboutBox();
+        case Command::New:
+            return NewNotebook();
+        case Command::Open:
+            return OpenCommand();
+        case Command::Save:
+            return SaveCommand();
+        case Command::SaveAs:
+            return SaveAsCommand();
+        case Command::Exit:
+            wsys::PostMessage(MainWindow, wsys::MessageKind::Close);
+            return;
+        case Command::Title:
+            return RetitlePage();
+        case Command::Add:
+            return AddPage();
+        case Command::DeletePage:
+            return DeletePage();
+        case Command::PriorPage:
+            return StepPage(wsys::ScrollCode::LineUp);
+        case Command::NextPage:
+            return StepPage(wsys::ScrollCode::LineDown);
+        case Command::Undo:
+            if (!InPictureMode) wsys::EditUndo(PageWindow);
+            return;
+        default:
+            // Merging and imports, printing, the clipboard and the picture, dialling and
+            // searching are commands of their own modules.
+            return;
+    }
+}
+
+}  // namespace
+
+void DispatchCommand(int command) {
+    try {
+        RunCommand(static_cast<Command>(command));
+    } catch (const NotebookOutOfMemory&) {
+        ShowMemoryError();
+    }
+}
+
+}  // namespace ovnb

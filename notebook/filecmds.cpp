@@ -1,0 +1,182 @@
+#include "notebook/filecmds.h"
+
+#include "notebook/ansi.h"
+#include "notebook/filedlg.h"
+#include "notebook/mainwnd.h"
+#include "notebook/messages.h"
+#include "notebook/nbkname.h"
+#include "notebook/pages.h"
+#include "notebook/program.h"
+#include "resources/nb_resources.h"
+#include "resources/nb_strings.h"
+#include "wsys/edit.h"
+#include "wsys/listbox.h"
+#include "wsys/msgbox.h"
+#include "wsys/queue.h"
+#include "wsys/window.h"
+
+namespace ovnb {
+namespace {
+
+// The hourglass for the length of a scope.
+class WaitCursor {
+  public:
+    WaitCursor() : previous_(wsys::SetCursor(wsys::Cursor::Hourglass)) {}
+    ~WaitCursor() { wsys::SetCursor(previous_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+  private:
+    wsys::Cursor previous_;
+};
+
+bool HasChanges() {
+    const Notebook& book = Book();
+    return book.modified || HasFlag(book.currentEntry, kEntryChanged) ||
+           wsys::EditGetModify(PageWindow);
+}
+
+std::string NameInQuestion() {
+    const std::string& name = Book().notebookName;
+    if (name.empty()) return std::string(NotebookString(kUntitled));
+    return AnsiUpper(ShownName(FileNamePart(name)));
+}
+
+// Saves under new names until a save succeeds; false when the user cancelled.
+bool SaveUnderANewName() {
+    for (;;) {
+        std::optional<std::string> path = AskSaveName();
+        if (!path) return false;
+        if (Book().SaveNotebook(*path) != 0) return true;
+    }
+}
+
+// A fresh TempFile for the notebook as it now is.
+void RenewTempFile() {
+    Book().DeleteTempFile();
+    Book().CreateTempFile();
+}
+
+// Stores the current page and saves to `target`; a failed save asks for another name. The
+// page is shown again afterwards, with its selection.
+void WriteNotebook(const std::string& target) {
+    WaitCursor wait;
+    Notebook& book = Book();
+    wsys::Selection selection = wsys::EditGetSelection(PageWindow);
+    if (CommitPage(book.currentIndex) == 0) return;
+    bool saved = book.SaveNotebook(target) != 0 || SaveUnderANewName();
+    if (saved) {
+        UpdateMainTitle();
+        RenewTempFile();
+    }
+    LoadPage(book.currentIndex);
+    wsys::EditSetSelection(PageWindow, selection);
+}
+
+// Takes the focus from the page and gives it back, so that it shows its caret anew.
+void RefocusPage() {
+    wsys::SetFocus(MainWindow);
+    wsys::SetFocus(PageWindow);
+}
+
+}  // namespace
+
+int QuerySave() {
+    Notebook& book = Book();
+    if (!HasChanges()) {
+        book.picture.image.Release();
+        return 1;
+    }
+    switch (AskNotebookQuestion(kSaveChangesQuestion, NameInQuestion(), ov::BoxButtons::YesNoCancel,
+                                1, kQuestionCaption)) {
+        case ov::BoxAnswer::Cancel:
+            return 0;
+        case ov::BoxAnswer::No:
+            book.picture.image.Release();
+            return 1;
+        default:
+            break;
+    }
+    if (CommitPage(book.currentIndex) == 0) return 0;
+    if (!book.notebookName.empty() && book.SaveNotebook(book.notebookName) != 0) return 1;
+    if (SaveUnderANewName()) return 1;
+    LoadPage(book.currentIndex);
+    return 0;
+}
+
+int OpenNotebookCommand(const std::string& name) {
+    std::optional<std::string> path = ParseFileName(name);
+    if (!path) {
+        ShowNotebookWarning(kNotValidFilename);
+        return 0;
+    }
+    WaitCursor wait;
+    Notebook& book = Book();
+    if (book.OpenNotebook(*path) == 0) return 0;
+    UpdateMainTitle();
+    RenewTempFile();
+    book.currentIndex = 0;
+    UpdatePageScroll();
+    LoadPage(0);
+    SetPageFlags(book.currentEntry, 0);
+    wsys::InvalidateWindow(MainWindow, true);
+    FillTitleList();
+    return 1;
+}
+
+std::optional<std::string> AskSaveName() {
+    for (;;) {
+        std::optional<std::string> name = RunSaveDialog();
+        if (!name) return std::nullopt;
+        std::optional<std::string> path = ParseFileName(*name);
+        if (!path) {
+            ShowNotebookWarning(kNotValidFilename);
+            continue;
+        }
+        if (!FindExisting(*path)) return path;
+        if (AskNotebookQuestion(kReplaceExisting, *name, ov::BoxButtons::YesNo, 2,
+                                kWarningCaption) == ov::BoxAnswer::Yes) {
+            wsys::UpdateWindow(MainWindow);
+            return path;
+        }
+    }
+}
+
+void NewNotebook() {
+    Notebook& book = Book();
+    if (book.cannotChange || QuerySave() == 0) return;
+    {
+        WaitCursor wait;
+        book.notebookName.clear();
+        book.CloseFile();
+        UpdateMainTitle();
+        wsys::ListResetContent(TitleList);
+        RenewTempFile();
+        book.index.SetCount(1);
+        book.index.Reserve(1);
+        book.currentIndex = 0;
+        UpdatePageScroll();
+        ClearPage();
+        book.index.Set(0, book.currentEntry);
+        wsys::InvalidateWindow(MainWindow, true);
+    }
+    book.modified = false;
+    RefocusPage();
+}
+
+void OpenCommand() {
+    if (QuerySave() == 0) return;
+    std::optional<std::string> name = RunOpenDialog(kOpenDialog);
+    if (!name || OpenNotebookCommand(*name) == 0) LoadPage(Book().currentIndex);
+}
+
+void SaveCommand() {
+    if (Book().notebookName.empty()) return SaveAsCommand();
+    WriteNotebook(Book().notebookName);
+}
+
+void SaveAsCommand() {
+    if (std::optional<std::string> path = AskSaveName()) WriteNotebook(*path);
+}
+
+}  // namespace ovnb

@@ -1,0 +1,57 @@
+#include "notebook/messages.h"
+
+#include "notebook/program.h"
+#include "resources/nb_strings.h"
+#include "wsys/msgbox.h"
+
+namespace ovnb {
+namespace {
+
+std::string Filled(int text, std::string_view name) {
+    std::string out;
+    FillPlaceholder(NotebookString(text), name, out);
+    return out;
+}
+
+}  // namespace
+
+bool FillPlaceholder(std::string_view pattern, std::string_view text, std::string& out) {
+    std::size_t mark = pattern.find(NotebookString(kPlaceholder));
+    if (mark == std::string_view::npos) {
+        out = pattern;
+        return false;
+    }
+    out = std::string(pattern.substr(0, mark)) + std::string(text) +
+          std::string(pattern.substr(mark + NotebookString(kPlaceholder).size()));
+    return true;
+}
+
+void ShowNotebookWarning(int text, std::string_view name) {
+    ov::MessageBoxRequest box;
+    box.text = Filled(text, name);
+    box.caption = NotebookString(kWarningCaption);
+    box.icon = ov::BoxIcon::Warning;
+    wsys::MessageBox(MainWindow, box);
+}
+
+void ShowMemoryError() {
+    ov::MessageBoxRequest box;
+    box.text = NotebookString(kNotEnoughMemory);
+    box.caption = NotebookString(kMainTitle);
+    box.icon = ov::BoxIcon::Stop;
+    box.systemModal = true;
+    wsys::MessageBox(MainWindow, box);
+}
+
+ov::BoxAnswer AskNotebookQuestion(int text, std::string_view name, ov::BoxButtons buttons,
+                                  int defaultButton, int caption) {
+    ov::MessageBoxRequest box;
+    box.text = Filled(text, name);
+    box.caption = NotebookString(caption);
+    box.buttons = buttons;
+    box.icon = ov::BoxIcon::Question;
+    box.defaultButton = defaultButton;
+    return wsys::MessageBox(MainWindow, box);
+}
+
+}  // namespace ovnb

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "foundation/filedescriptor.h"
+#include "notebook/pagebody.h"
+#include "notebook/pageentry.h"
+#include "notebook/pageindex.h"
+#include "notebook/tempfile.h"
+
+// The open notebook: its index in memory, the current page, and the files behind them. Page
+// bodies stay in the notebook file, or, once a page was changed, in the TempFile, and are read
+// one at a time. Saving writes a whole new notebook file beside the old one and renames it into
+// place, so that a failed or interrupted save leaves the old file as it was.
+//
+// Both files are held open for as long as the index points into them: a notebook file that is
+// renamed, replaced or deleted meanwhile (by another notebook saving the same name) still
+// gives this notebook its own pages.
+namespace ovnb {
+
+// Raised where memory for the notebook cannot be had; the command dispatcher catches it and
+// shows "Not enough memory.".
+struct NotebookOutOfMemory {};
+
+// Shows a failure: the number of a text of the string table, and the name for its placeholder.
+using Reporter = std::function<void(int text, std::string_view name)>;
+
+class Notebook {
+  public:
+    Notebook(DisplayMetrics metrics, Reporter report)
+        : metrics_(metrics), report_(std::move(report)) {}
+
+    PageIndex index;  // in title order, except where a file brought another order
+    std::uint16_t currentIndex = 0;
+    PageEntry currentEntry{};  // the current page's entry; also scratch for an entry being made
+    PagePicture picture;       // the current page's picture
+    std::string notebookName;  // full path of the open file; empty for an untitled notebook
+    std::uint16_t serialCounter = 0;
+    bool modified = false;
+    bool cannotChange = false;  // no TempFile: nothing can be stored until the program ends
+
+    const DisplayMetrics& Metrics() const { return metrics_; }
+
+    // An untitled notebook of one new page without title; false when memory lacks.
+    bool MakeEmpty();
+    // Reads the index of the notebook file at `path` (found ignoring the case of its name).
+    // 0 when it cannot be opened or is no notebook file (after the message); the open notebook
+    // then stays as it was. Raises NotebookOutOfMemory for an index too large for memory.
+    int OpenNotebook(const std::string& path);
+    // The page's body: the text (first 2048 characters and a zero, into a buffer of at least
+    // kTextBufferSize bytes) and the picture. 0 when the picture could not be made; the text
+    // is read all the same.
+    int ReadPageBody(const PageEntry& e, PagePicture& into, std::span<std::uint8_t> text);
+    // Appends the body to the TempFile and points the entry there; 0 after the message.
+    int WritePageBody(PageEntry& e, const PagePicture& from, std::string_view text);
+    // Writes the whole notebook to `target`, then reads its entries from there; 0 after the
+    // message, with the notebook, its index and the TempFile unchanged.
+    int SaveNotebook(const std::string& target);
+    // Adds every page of the notebook file at `path` through the TempFile, calling `added` after
+    // each with currentIndex at its position. 0 when the file is no notebook or a page could not
+    // be stored (the pages added before stay).
+    int MergeNotebook(const std::string& path, const std::function<void()>& added);
+    // Puts currentEntry into the index at its place in title order, with a new serial number.
+    std::uint16_t InsertIndexEntry();
+    void RemoveIndexEntry(std::uint16_t position) { index.Remove(position); }
+    // A new empty TempFile in place of the old one; without one, cannotChange is set.
+    void CreateTempFile();
+    void DeleteTempFile() { temp_.reset(); }
+    // The notebook no longer has a file (its pages were dropped).
+    void CloseFile() { file_.reset(); }
+
+  private:
+    int SourceOf(const PageEntry& e) const;
+    std::vector<std::uint8_t> FileImage() const;
+
+    DisplayMetrics metrics_;
+    Reporter report_;
+    std::unique_ptr<ov::FileDescriptor> file_;
+    std::unique_ptr<TempFile> temp_;
+};
+
+}  // namespace ovnb

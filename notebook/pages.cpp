@@ -1,0 +1,173 @@
+#include "notebook/pages.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "notebook/ansi.h"
+#include "notebook/messages.h"
+#include "notebook/program.h"
+#include "resources/nb_strings.h"
+#include "wsys/edit.h"
+#include "wsys/listbox.h"
+#include "wsys/queue.h"
+#include "wsys/scrollbar.h"
+
+namespace ovnb {
+namespace {
+
+// While the scroll bar is being used: the page that was current when it began.
+bool scrolling = false;
+std::uint16_t scrollStartIndex = 0;
+
+std::string_view TextIn(const HeapBlock& buffer) {
+    const char* text = reinterpret_cast<const char*>(buffer.data());
+    return std::string_view(text, ::strnlen(text, buffer.size()));
+}
+
+void SelectTitleLine(std::uint16_t position) {
+    wsys::ListSetSelection(TitleList, position);
+}
+
+}  // namespace
+
+int CommitPage(std::uint16_t position) {
+    Notebook& book = Book();
+    const bool edited = wsys::EditGetModify(PageWindow);
+    const bool pageChanged = HasFlag(book.currentEntry, kEntryChanged);
+    if (HasFlag(book.currentEntry, kEntryNew) || pageChanged || edited) {
+        HeapBlock buffer(kTextBufferSize);
+        if (!buffer) {
+            ShowNotebookWarning(kNoMemoryNotesNotSaved);
+            return 0;
+        }
+        std::string text = wsys::EditGetText(PageWindow);
+        std::size_t length = std::min(text.size(), kMaxPageText);
+        std::memcpy(buffer.data(), text.data(), length);
+        buffer.data()[length] = 0;
+        if (book.WritePageBody(book.currentEntry, book.picture, TextIn(buffer)) == 0) return 0;
+        if (pageChanged || edited) book.modified = true;
+        wsys::EditSetModify(PageWindow, false);
+        SetPageFlags(book.currentEntry, kEntryInTemp);
+        book.index.Set(position, book.currentEntry);
+    }
+    book.picture.image.Release();
+    return 1;
+}
+
+void LoadPage(std::uint16_t position) {
+    Notebook& book = Book();
+    HeapBlock buffer(kTextBufferSize);
+    if (!buffer) return ShowNotebookWarning(kNoMemoryToReadPage);
+    std::memset(buffer.data(), 0, buffer.size());
+    book.currentEntry = book.index.At(position);
+    if (book.ReadPageBody(book.currentEntry, book.picture,
+                          std::span(buffer.data(), buffer.size())) == 0) {
+        ShowNotebookWarning(kNoMemoryToReadPicture);
+    }
+    wsys::EditSetText(PageWindow, TextIn(buffer));
+}
+
+void ClearPage() {
+    Notebook& book = Book();
+    SetTitle(book.currentEntry, "");
+    book.picture.image.Release();
+    wsys::EditSetText(PageWindow, "");
+    SetPageFlags(book.currentEntry, kEntryNew);
+}
+
+void UpdatePageScroll() {
+    wsys::SetScrollRange(MainWindow, 0, Book().index.Count() - 1);
+    wsys::SetScrollPos(MainWindow, Book().currentIndex);
+}
+
+int ScrollPages(wsys::ScrollCode code, int position) {
+    Notebook& book = Book();
+    const std::uint16_t count = book.index.Count();
+    if (count <= 1) return 1;
+    const std::uint16_t old = book.currentIndex;
+    if (!scrolling) {
+        scrollStartIndex = old;
+        scrolling = true;
+    }
+    switch (code) {
+        case wsys::ScrollCode::LineUp:
+            if (book.currentIndex > 0) --book.currentIndex;
+            break;
+        case wsys::ScrollCode::LineDown:
+            if (book.currentIndex < count - 1) ++book.currentIndex;
+            break;
+        case wsys::ScrollCode::ThumbTrack:
+            book.currentIndex = static_cast<std::uint16_t>(std::clamp(position, 0, count - 1));
+            break;
+        case wsys::ScrollCode::ThumbPosition:
+        case wsys::ScrollCode::EndScroll: {
+            int result = 1;
+            if (scrollStartIndex != book.currentIndex) {
+                if (CommitPage(scrollStartIndex) != 0) {
+                    LoadPage(book.currentIndex);
+                } else {
+                    book.currentIndex = scrollStartIndex;
+                    result = 0;
+                }
+                SelectTitleLine(book.currentIndex);
+            }
+            wsys::SetScrollPos(MainWindow, book.currentIndex);
+            scrolling = false;
+            return result;
+        }
+        default:
+            return 1;
+    }
+    if (book.currentIndex != old) {
+        SelectTitleLine(book.currentIndex);
+        if (code != wsys::ScrollCode::ThumbTrack) wsys::SetScrollPos(MainWindow, book.currentIndex);
+    }
+    return 1;
+}
+
+void StepPage(wsys::ScrollCode code) {
+    ScrollPages(code, 0);
+    ScrollPages(wsys::ScrollCode::EndScroll, 0);
+}
+
+void FillTitleList() {
+    Notebook& book = Book();
+    book.currentIndex = 0;
+    wsys::ListSetRedraw(TitleList, false);
+    wsys::ListResetContent(TitleList);
+    for (std::uint16_t i = 0; i < book.index.Count(); ++i)
+        wsys::ListInsertString(TitleList, i, TitleOf(book.index.At(i)));
+    wsys::ListSetRedraw(TitleList, true);
+    SelectTitleLine(0);
+}
+
+void TitleChosen() {
+    Notebook& book = Book();
+    int chosen = wsys::ListGetSelection(TitleList);
+    if (chosen < 0 || chosen >= book.index.Count()) return;
+    CommitPage(book.currentIndex);  // a page that cannot be stored is left: the message said so
+    book.currentIndex = static_cast<std::uint16_t>(chosen);
+    LoadPage(book.currentIndex);
+    wsys::SetScrollPos(MainWindow, book.currentIndex);
+}
+
+void JumpToLetter(char control) {
+    Notebook& book = Book();
+    const std::uint16_t count = book.index.Count();
+    const char letter = static_cast<char>(control + 64);
+    for (std::uint16_t step = 1; step <= count; ++step) {
+        const std::uint16_t page = static_cast<std::uint16_t>((book.currentIndex + step) % count);
+        const PageEntry entry = book.index.At(page);
+        std::string_view title = TitleOf(entry);
+        if (title.empty() || AnsiUpper(title[0]) != letter) continue;
+        CommitPage(book.currentIndex);
+        LoadPage(page);
+        book.currentIndex = page;
+        wsys::SetScrollPos(MainWindow, page);
+        SelectTitleLine(page);
+        wsys::InvalidateWindow(PageWindow, true);
+        return;
+    }
+}
+
+}  // namespace ovnb

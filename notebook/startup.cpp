@@ -1,0 +1,145 @@
+#include "notebook/startup.h"
+
+#include <unistd.h>
+
+#include "foundation/starttoken.h"
+#include "notebook/filecmds.h"
+#include "notebook/mainwnd.h"
+#include "notebook/messages.h"
+#include "notebook/nbkname.h"
+#include "notebook/pagewnd.h"
+#include "notebook/program.h"
+#include "resources/nb_resources.h"
+#include "resources/nb_strings.h"
+#include "wsys/accel.h"
+#include "wsys/edit.h"
+#include "wsys/listbox.h"
+#include "wsys/menu.h"
+#include "wsys/msgbox.h"
+#include "wsys/queue.h"
+#include "wsys/window.h"
+
+namespace ovnb {
+namespace {
+
+constexpr const char* kFirstNotebook = "first.nbk";
+
+// The first six characters of the command line against the token, ASCII letters in either case.
+bool HasStartToken(const std::string& commandLine) {
+    const std::string_view token = ov::kNotebookStartToken;
+    if (commandLine.size() < token.size()) return false;
+    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    for (std::size_t i = 0; i < token.size(); ++i) {
+        if (fold(commandLine[i]) != fold(token[i])) return false;
+    }
+    return true;
+}
+
+int Refused() {
+    ov::MessageBoxRequest box;
+    box.text = "Start Notebook while running Orvandel 2.0";
+    box.caption = "Orvandel Notebook 2.0";
+    box.icon = ov::BoxIcon::Stop;
+    wsys::MessageBox(0, box);
+    return 0;
+}
+
+int StartFailed() {
+    ov::MessageBoxRequest box;
+    box.text = NotebookString(kNotEnoughMemory);
+    box.icon = ov::BoxIcon::Stop;
+    box.systemModal = true;
+    wsys::MessageBox(MainWindow, box);
+    return 0;
+}
+
+void ReportFileFailure(int text, std::string_view name) {
+    ShowNotebookWarning(text, name);
+}
+
+bool CreateWindows() {
+    wsys::CreateParams main;
+    main.className = kMainClass;
+    main.scrollBars = wsys::ScrollBars::Horizontal;
+    main.rect = wsys::Rect{wsys::kUseDefault, 0, 28 * Metrics.charWidth + 3,
+                           ((12 * Metrics.lineHeight + 5) * 7) / 4};
+    main.menu = wsys::LoadMenu(kNotebookMenu);
+    if (wsys::CreateWindow(main) == 0) return false;
+
+    wsys::CreateParams list;
+    list.className = wsys::kListBoxClass;
+    list.title = "Notebook Page Titles";
+    list.parent = MainWindow;
+    list.childId = kTitleListId;
+    list.caption = true;
+    list.scrollBars = wsys::ScrollBars::Vertical;
+    list.visible = true;
+    TitleList = wsys::CreateWindow(list);
+
+    wsys::CreateParams page;
+    page.className = wsys::kEditClass;
+    page.parent = MainWindow;
+    page.childId = kPageWindowId;
+    page.border = wsys::Border::Thin;
+    page.visible = true;
+    PageWindow = wsys::CreateWindow(page);
+    if (TitleList == 0 || PageWindow == 0) return false;
+    wsys::EditLimitText(PageWindow, static_cast<int>(kMaxPageText));
+    TakeOverPageWindow(PageWindow);
+    wsys::Rect client = wsys::GetClientRect(MainWindow);
+    LayoutChildren(client.Width(), client.Height());
+    return true;
+}
+
+// FIRST.NBK of the current directory: opened when it is there, made as a one-page notebook
+// when it is not (in a directory where nothing can be made, the notebook just runs untitled).
+void OpenFirstNotebook() {
+    Notebook& book = Book();
+    std::string name = CompleteNotebookName(kFirstNotebook);
+    std::optional<std::string> path = ParseFileName(name);
+    if (path && FindExisting(*path)) {
+        try {
+            if (OpenNotebookCommand(name) == 0) book.notebookName.clear();
+        } catch (const NotebookOutOfMemory&) {
+            ShowMemoryError();
+        }
+        return;
+    }
+    if (path && access(".", W_OK) == 0) book.SaveNotebook(*path);
+}
+
+int RunMessageLoop(wsys::AccelHandle accelerators) {
+    wsys::Message message;
+    while (wsys::GetMessage(message)) {
+        if (wsys::TranslateAccelerator(MainWindow, accelerators, message)) continue;
+        wsys::TranslateMessage(message);
+        wsys::DispatchMessage(message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int RunNotebook(const std::string& commandLine) {
+    const wsys::TextMetrics font = wsys::MeasureFont(wsys::Font{});
+    Metrics = DisplayMetrics{font.averageCharWidth, font.height + font.externalLeading};
+    RegisterNotebookResources();
+    wsys::AccelHandle accelerators = wsys::LoadAccelerators(kNotebookAccelerators);
+    if (accelerators == 0 || !wsys::RegisterClass(wsys::WindowClass{
+                                 kMainClass, MainWindowProc, wsys::SystemColor::AppWorkspace})) {
+        return StartFailed();
+    }
+    if (!HasStartToken(commandLine)) return Refused();
+
+    OpenBook = std::make_unique<Notebook>(Metrics, ReportFileFailure);
+    if (!Book().MakeEmpty() || !CreateWindows()) return StartFailed();
+    wsys::ShowWindow(MainWindow, wsys::ShowCommand::Show);
+    Book().CreateTempFile();
+    OpenFirstNotebook();
+    int code = RunMessageLoop(accelerators);
+    // Its blocks go back to the heap while the heap is still there.
+    OpenBook.reset();
+    return code;
+}
+
+}  // namespace ovnb

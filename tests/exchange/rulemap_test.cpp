@@ -1,0 +1,162 @@
+// The rules an import maps onto the scheduler's own must give the days the iCalendar library
+// gives; the others are expanded over the coming year.
+#include <gtest/gtest.h>
+
+#include "engine/betasche.h"
+#include "exchange/icsimport.h"
+#include "exchange/icsinsert.h"
+#include "foundation/dates.h"
+#include "foundation/link.h"
+#include "store/state.h"
+#include "store/term.h"
+#include "store/utilacts.h"
+#include "tests/exchange/exchange_fixture.h"
+#include "tests/support/store_check.h"
+
+namespace ov::test {
+namespace {
+
+struct RuleCase {
+    const char* name;
+    const char* start;  // floating local date-time
+    const char* rule;
+    std::vector<std::string> more = {};
+};
+
+class RuleMapTest : public ExchangeTest {
+  protected:
+    ImportPlan PlanOf(const RuleCase& c) {
+        std::vector<std::string> properties{"UID:r", std::string("DTSTART:") + c.start,
+                                            "DURATION:PT30M", "SUMMARY:Rule",
+                                            std::string("RRULE:") + c.rule};
+        properties.insert(properties.end(), c.more.begin(), c.more.end());
+        return Plan(Calendar(Event(properties)));
+    }
+
+    // The days from today to `last` whose schedules hold an occurrence of the one task.
+    static std::set<DayNumber> ScheduledDays(DayNumber from, DayNumber last) {
+        Handle task = LinkItem(LinkNext(TaskChain));
+        std::set<DayNumber> days;
+        for (DayNumber day = from; day <= last; ++day) {
+            Status status = 0;
+            LocalRef term = FindOrCreateTerm(day, status);
+            if (FindEntryOfActivity(task, TermEntries(term)) != 0) days.insert(day);
+        }
+        return days;
+    }
+};
+
+TEST_F(RuleMapTest, MappedRulesGiveTheLibrarysDays) {
+    const RuleCase cases[] = {
+        {"daily", "20261223T090000", "FREQ=DAILY"},
+        {"every 3 days until a day", "20261223T090000",
+         "FREQ=DAILY;INTERVAL=3;UNTIL=20270301T090000"},
+        {"until before the time of day", "20261223T090000", "FREQ=DAILY;UNTIL=20261228T080000"},
+        {"work days as a daily rule", "20261223T090000", "FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR"},
+        {"weekly on the start's weekday", "20261223T090000", "FREQ=WEEKLY"},
+        {"every 2 weeks from mid-week", "20261223T090000", "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE,FR"},
+        {"every 3 weeks, weeks from Sunday", "20261223T090000",
+         "FREQ=WEEKLY;INTERVAL=3;BYDAY=SU,WE,SA;WKST=SU"},
+        {"weekly with a count", "20261223T090000", "FREQ=WEEKLY;BYDAY=TU,WE;COUNT=5"},
+        {"monthly on the start's day", "20261223T090000", "FREQ=MONTHLY"},
+        {"every 2 months on three days", "20261223T090000",
+         "FREQ=MONTHLY;INTERVAL=2;BYMONTHDAY=1,23,31"},
+        {"4th Wednesday and last Friday", "20261223T090000", "FREQ=MONTHLY;BYDAY=4WE,-1FR"},
+        {"every Wednesday of every 3rd month", "20261223T090000",
+         "FREQ=MONTHLY;INTERVAL=3;BYDAY=WE"},
+        {"yearly", "20261223T090000", "FREQ=YEARLY"},
+        {"every 2 years, 3 times", "20261223T090000", "FREQ=YEARLY;INTERVAL=2;COUNT=3"},
+        {"leap day", "20280229T090000", "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29"},
+    };
+    const DayNumber last = static_cast<DayNumber>(today + 8 * 366);
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportPlan plan = PlanOf(c);
+        ASSERT_EQ(plan.recurring.size(), 1u) << plan.outcomes.at(0).text;
+        EXPECT_TRUE(plan.oneTime.empty());
+        Status status = 0;
+        ConnectEngine();
+        InitialiseStore(status);
+        ASSERT_EQ(InsertPlan(plan, status), 1);
+        EXPECT_EQ(ScheduledDays(today, last), LibraryOccurrences(c.rule, c.start, last));
+        EXPECT_EQ(CheckStore(), std::vector<std::string>{});
+        ResetStore();
+    }
+}
+
+// Excluded dates become cancelled occurrences, a changed instance an exception on its day, a
+// moved one a one-time activity on its new day.
+TEST_F(RuleMapTest, ExcludedAndChangedInstances) {
+    std::vector<std::string> lines =
+        Event({"UID:d", "DTSTART:20261221T090000", "DURATION:PT30M", "SUMMARY:Daily",
+               "RRULE:FREQ=DAILY;COUNT=10", "EXDATE:20261222T090000,20261223T090000"});
+    for (const char* change :
+         {"RECURRENCE-ID:20261224T090000\r\nDTSTART:20261224T100000",
+          "RECURRENCE-ID:20261225T090000\r\nDTSTART:20261227T110000",
+          "RECURRENCE-ID:20261226T090000\r\nDTSTART:20261226T090000\r\nSTATUS:CANCELLED"}) {
+        std::vector<std::string> changed =
+            Event({"UID:d", change, "DURATION:PT15M", "SUMMARY:Changed"});
+        lines.insert(lines.end(), changed.begin(), changed.end());
+    }
+    std::string text = Calendar(lines);
+    ImportPlan plan = Plan(text);
+    ASSERT_EQ(plan.recurring.size(), 1u);
+    const RecurringImport& recurring = plan.recurring[0];
+    auto day = [](int d) { return DateToDayNumber(12, d, 2026); };
+    EXPECT_EQ(recurring.cancelled, (std::vector<DayNumber>{day(22), day(23), day(25), day(26)}));
+    ASSERT_EQ(recurring.changed.size(), 1u);
+    EXPECT_EQ(recurring.changed[0].day, day(24));
+    EXPECT_EQ(recurring.changed[0].values.begin, At(10, 0));
+    ASSERT_EQ(plan.oneTime.size(), 1u);
+    EXPECT_EQ(plan.oneTime[0].day, day(27));
+
+    WriteFile("changes.ics", text);
+    std::string out, errors;
+    ASSERT_EQ(Import(directory + "/changes.ics", out, errors), 0) << errors;
+    EXPECT_EQ(Agenda({"12/21/26", "--days", "7"}),
+              "Monday 12/21/26 <+1> 1 event occupying :30 \n"
+              " 9:00a Daily -r (:30)\n"
+              "Tuesday 12/22/26 <+2> 0 events occupying :00 \n"
+              "Wednesday 12/23/26 <+3> 0 events occupying :00 \n"
+              "Thursday 12/24/26 <+4> 1 event occupying :15 \n"
+              "10:00a Changed -rx (:15)\n"
+              "Friday 12/25/26 <+5> 0 events occupying :00 \n"
+              "Saturday 12/26/26 <+6> 0 events occupying :00 \n"
+              "Sunday 12/27/26 <+7> 2 events occupying :45 (1:30 free) 33% full\n"
+              " 9:00a Daily -r (:30)\n"
+              " 9:30a FREE (1:30)\n"
+              "11:00a Changed (:15)\n");
+}
+
+TEST_F(RuleMapTest, OtherRulesAreExpandedOverTheComingYear) {
+    const RuleCase cases[] = {
+        {"5th Friday", "20270129T090000", "FREQ=MONTHLY;BYDAY=5FR"},
+        {"last day of the month", "20261231T090000", "FREQ=MONTHLY;BYMONTHDAY=-1"},
+        {"last work day of the month", "20261231T090000",
+         "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1"},
+        {"every other day on Mondays", "20261221T090000", "FREQ=DAILY;INTERVAL=2;BYDAY=MO"},
+        {"every 1000 days", "20261221T090000", "FREQ=DAILY;INTERVAL=1000"},
+        {"yearly in other months", "20270321T090000", "FREQ=YEARLY;BYMONTH=3,6"},
+        {"with an extra date", "20261221T090000", "FREQ=WEEKLY", {"RDATE:20261224T090000"}},
+        {"begun long ago", "19900105T090000", "FREQ=MONTHLY;BYMONTHDAY=5,-5"},
+    };
+    const DayNumber last = static_cast<DayNumber>(today + 365);
+    for (const RuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportPlan plan = PlanOf(c);
+        EXPECT_TRUE(plan.recurring.empty());
+        std::set<DayNumber> expected;
+        for (DayNumber d : LibraryOccurrences(c.rule, c.start, last))
+            if (d >= today) expected.insert(d);
+        if (!c.more.empty()) expected.insert(DateToDayNumber(12, 24, 2026));
+        std::set<DayNumber> days;
+        for (const OneTimeImport& oneTime : plan.oneTime) {
+            days.insert(oneTime.day);
+            EXPECT_EQ(oneTime.values.begin, At(9, 0));
+        }
+        EXPECT_EQ(days, expected);
+    }
+}
+
+}  // namespace
+}  // namespace ov::test

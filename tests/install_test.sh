@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# What `cmake --install` puts under a prefix, and nothing else: both programs' files, the
+# sample data file, the desktop entry with its icon and the manual pages. The installed
+# scheduler finds its sample data; the manual pages and the desktop entry read cleanly.
+#   tests/install_test.sh BUILD_DIR
+set -euo pipefail
+usage="usage: $0 BUILD_DIR"
+[[ ${1:-} == -h || ${1:-} == --help ]] && { echo "$usage"; exit 0; }
+[[ $# -eq 1 ]] || { echo "$usage" >&2; exit 2; }
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix/usr" >/dev/null
+
+expected=(
+    usr/bin/orvandel-start
+    usr/bin/ov
+    usr/bin/ov-desktop
+    usr/bin/ovnb
+    usr/share/applications/orvandel.desktop
+    usr/share/icons/hicolor/scalable/apps/orvandel.svg
+    usr/share/man/man1/orvandel-start.1
+    usr/share/man/man1/ov-desktop.1
+    usr/share/man/man1/ov.1
+    usr/share/man/man1/ovnb.1
+    usr/share/orvandel/SAMPLE.PAK
+)
+installed=$(cd "$prefix" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+wanted=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
+if [[ "$installed" != "$wanted" ]]; then
+    echo "installed files differ from the expected ones:"
+    diff <(echo "$wanted") <(echo "$installed") || true
+    exit 1
+fi
+
+[[ $("$prefix/usr/bin/ov" --version) == "ov (Orvandel) 2.0" ]]
+[[ $("$prefix/usr/bin/ovnb" --version) == "ovnb (Orvandel) 2.0" ]]
+mkdir "$prefix/home"
+agenda=$(cd "$prefix/home" && ORVANDEL_RUNTIME_DIR="$prefix/home" "$prefix/usr/bin/ov" --agenda 2>/dev/null)
+grep -q "events occupying" <<<"$agenda" || { echo "the installed agenda found no sample"; exit 1; }
+
+# The project's machines have both checkers (scripts/setup.sh); a packager's may lack them.
+if command -v groff >/dev/null; then
+    for page in "$prefix"/usr/share/man/man1/*.1; do
+        warnings=$(groff -man -ww -z -Tutf8 -I "$prefix/usr/share/man" "$page" 2>&1)
+        [[ -z "$warnings" ]] || { echo "$page: $warnings"; exit 1; }
+    done
+fi
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$prefix/usr/share/applications/orvandel.desktop"
+fi

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <initializer_list>
+#include <string>
+
+#include "tests/support/driver.h"
+
+namespace ov {
+namespace {
+
+using test::DriverRun;
+using test::SchedulerSandbox;
+
+// The PDF's text as pdftotext reads it, with every run of blanks made one blank.
+std::string PdfText(const std::string& path) {
+    FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r");
+    std::string text;
+    for (int c; pipe != nullptr && (c = std::fgetc(pipe)) != EOF;) {
+        if (c == ' ' && !text.empty() && text.back() == ' ') continue;
+        text += static_cast<char>(c);
+    }
+    if (pipe != nullptr) pclose(pipe);
+    return text;
+}
+
+void ExpectAll(const std::string& text, std::initializer_list<const char*> parts) {
+    for (const char* part : parts)
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+}
+
+int Pages(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\f'));
+}
+
+class PrintEndToEnd : public ::testing::Test {
+  protected:
+    PrintEndToEnd() {
+        sandbox.ProvideSample();
+        const std::string profile = "[windows]\ndevice=PDF,pdf," + pdf + "\n";
+        sandbox.WriteFile(".win.ini", std::vector<std::uint8_t>(profile.begin(), profile.end()));
+    }
+
+    // Runs the steps on the sample's Tuesday, 15 December 2026 at 10:40, and reads the PDF.
+    std::string PrintedText(const std::string& steps) {
+        run = sandbox.Run("clock 2026-12-15 10:40\n" + steps);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        return PdfText(pdf);
+    }
+
+    SchedulerSandbox sandbox;
+    const std::string pdf = sandbox.PathOf("printed schedule.pdf");
+    DriverRun run;
+};
+
+TEST_F(PrintEndToEnd, F12PrintsTheDisplayedDayAndTheNextOnOnePageAfterNo) {
+    const std::string text = PrintedText("key Keypad+\nanswer no\nkey F12\n");
+    EXPECT_EQ(run.LinesWith("\"text\": \"Print page 2 ?\"").size(), 1u);
+    EXPECT_EQ(Pages(text), 1) << text;
+    ExpectAll(text,
+              {
+                  "Wednesday 16 December 2026",
+                  "Orvandel 10:40a 12/15/26 schedule for",
+                  "Wednesday 12/16/26 <+1> 6 events occupying 4:10 (8:35 free) 32% full",
+                  " 6:45a Morning run -r (:30)\n 7:15a FREE (1:15)\n 8:30a Read the mail -r (:30)",
+                  "Thursday 12/17/26 <+2> ",
+              });
+}
+
+TEST_F(PrintEndToEnd, PrintTodaysSchedulePrintsTodayWithTheCalendarOnPageTwo) {
+    const std::string text = PrintedText("key Keypad+\nanswer yes\ncommand 4\n");
+    EXPECT_EQ(Pages(text), 2) << text;
+    ExpectAll(text, {
+                        "Tuesday 15 December 2026",
+                        "Tuesday 12/15/26 * ",
+                        "12:15p Buy a birthday present (:30)",
+                        "Wednesday 12/16/26 <+1> ",
+                        "Orvandel 3 Month Calendar",
+                        "M T W H F Sa Su",
+                        "Nov 16 17 18 19 20 21 22 Nov",
+                        "Dec 14[15]16 17 18 19 20 Dec",
+                        "Feb 8 9 10 11 12 13 14 Feb",
+                        "Future highlighted events for December 2026",
+                        "1) W 16th 1pm - 2:30p Project planning meeting (1:30)",
+                    });
+}
+
+}  // namespace
+}  // namespace ov

@@ -1,0 +1,83 @@
+// The scheduler's command line as a terminal user meets it: the answers that need no display
+// come without one, and without a display the desktop program says so in one line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/process.h"
+
+namespace ov::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CommandLineTest : public testing::Test {
+  protected:
+    CommandLineTest() {
+        char pattern[] = "/tmp/ov-cmdline-XXXXXX";
+        directory_ = mkdtemp(pattern);
+        fs::create_directories(directory_ + "/share");
+    }
+    ~CommandLineTest() override {
+        std::error_code ignored;
+        fs::remove_all(directory_, ignored);
+    }
+
+    // A terminal with no display at all, or with `display` as DISPLAY.
+    ProcessResult Run(const char* program, std::vector<std::string> arguments,
+                      const std::string& display = "") {
+        std::vector<std::string> environment =
+            EnvironmentWithout({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+        environment.push_back("ORVANDEL_DATA_DIR=" + directory_ + "/share");
+        environment.push_back("ORVANDEL_RUNTIME_DIR=" + directory_);
+        if (!display.empty()) environment.push_back("DISPLAY=" + display);
+        arguments.insert(arguments.begin(), program);
+        return RunProcess(arguments, environment, directory_);
+    }
+
+  private:
+    std::string directory_;
+};
+
+TEST_F(CommandLineTest, HelpAndVersionNeedNoDisplay) {
+    const ProcessResult help = Run(OV_PATH, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage: ov [--agenda [DAY] [--days N]]\n", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("--automate SCRIPT"), std::string::npos);
+    EXPECT_EQ(help.errors, "");
+
+    const ProcessResult version = Run(OV_PATH, {"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "ov (Orvandel) 2.0\n");
+
+    const ProcessResult desktop = Run(OV_DESKTOP_PATH, {"--help"});
+    EXPECT_EQ(desktop.status, 0);
+    EXPECT_EQ(desktop.out.rfind("Usage: ov-desktop", 0), 0u) << desktop.out;
+}
+
+TEST_F(CommandLineTest, AnUnknownOptionIsRefusedBeforeAnythingStarts) {
+    for (const char* program : {OV_PATH, OV_DESKTOP_PATH}) {
+        const ProcessResult run = Run(program, {"--frobnicate"});
+        EXPECT_EQ(run.status, 2) << program;
+        EXPECT_EQ(run.out, "") << program;
+        EXPECT_NE(run.errors.find("unknown option '--frobnicate'\nTry '"), std::string::npos)
+            << run.errors;
+    }
+}
+
+TEST_F(CommandLineTest, WithoutADisplayTheDesktopProgramSaysSoInOneLine) {
+    const std::string line =
+        "ov: no display found; `ov --agenda` shows the schedules in a terminal without one\n";
+    for (const std::string display : {"", ":4711"}) {
+        const ProcessResult run = Run(OV_PATH, {}, display);
+        EXPECT_EQ(run.status, 1) << display;
+        EXPECT_EQ(run.errors, line) << display;
+        EXPECT_EQ(run.out, "") << display;
+    }
+    const ProcessResult agenda = Run(OV_PATH, {"--agenda", "12/24/26"});
+    EXPECT_EQ(agenda.status, 0) << agenda.errors;
+    EXPECT_EQ(agenda.out.rfind("Thursday 12/24/26", 0), 0u) << agenda.out;
+}
+
+}  // namespace
+}  // namespace ov::test
