@@ -81,7 +81,7 @@ define_and_recurrence() {
 }
 define_and_recurrence weekly Down Up         # "Water the plants": Wednesdays and Saturdays
 define_and_recurrence monthly-by-weekday Up  # "Book club": the second Thursday
-keys alt+d s                      # Schedules, Single schedule
+keys alt+d s Home                 # Schedules, Single schedule; today
 keys alt+n                        # Notebook
 # Pages as a person makes them: Title (F6) names the first, Add (F7) asks for each new one's.
 page() { keys "\$1"; xdotool type --delay 20 "\$2"; keys Return; }
