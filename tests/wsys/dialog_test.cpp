@@ -315,6 +315,24 @@ TEST_F(DialogTest, DialogsNestAndTheInnermostIsTheActiveOne) {
     EXPECT_TRUE(OpenDialogs().empty());
 }
 
+// A dialog opened over the main window from inside another one gives the activation back to
+// that one when it closes, with the focus where the outer dialog put it.
+TEST_F(DialogTest, AClosingDialogHandsTheActivationBackToTheWindowActiveBeforeIt) {
+    WindowHandle outer = 0;
+    Run({
+        [&] {
+            outer = Dialog();
+            DialogBox("Fields", main, [this](const Message& m) { return Procedure(m); });
+            SetDlgItemFocus(outer, 11);
+        },
+        [&] { ClickDlgItem(Dialog(), 2); },
+        [&] {
+            EXPECT_EQ(Dialog(), outer);
+            EXPECT_EQ(GetDlgItemFocus(outer), 11);
+        },
+    });
+}
+
 TEST_F(DialogTest, InitialisationMaySetTheFocusItselfAndControlsSitInDialogUnits) {
     initialFocus = 11;
     Run({[&] {
