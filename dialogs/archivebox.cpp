@@ -2,15 +2,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "dialogs/fields.h"
 #include "engine/sched.h"
 #include "foundation/format.h"
 #include "foundation/mem.h"
 #include "foundation/modules.h"
-#include "foundation/parse.h"
 #include "foundation/report.h"
-#include "foundation/text.h"
 #include "foundation/ui.h"
 #include "store/actchain.h"
 #include "store/records.h"
@@ -28,7 +28,6 @@ constexpr int kBeganField = 5;
 constexpr int kEndedField = 6;
 constexpr int kDateField = 9;
 constexpr std::size_t kMaxTitle = 79;
-constexpr std::size_t kMaxFieldText = 19;
 constexpr int kMinutesPerDay = 1440;
 
 class CompletedEventDialog {
@@ -70,10 +69,7 @@ class CompletedEventDialog {
         began_ = std::abs(EntryBegin(entry_));
         ended_ = began_ + Duration(Working());
         wsys::SetDlgItemText(dialog, kNameField, ReadName(NameHandle(Working())));
-        wsys::SetDlgItemText(dialog, kDurationField, FormatDuration(Duration(Working())));
-        wsys::SetDlgItemText(dialog, kBeganField, FormatTime(static_cast<MinuteOfDay>(began_)));
-        wsys::SetDlgItemText(dialog, kEndedField, FormatTime(static_cast<MinuteOfDay>(ended_)));
-        wsys::SetDlgItemText(dialog, kDateField, FormatDate(day_));
+        Show(dialog);
         wsys::SetDlgItemFocus(dialog, kBeganField);
     }
 
@@ -82,22 +78,20 @@ class CompletedEventDialog {
     // begin, duration and end keep each other in step.
     void ReadField(wsys::WindowHandle dialog, int id) {
         if (id == kNameField) return;
-        const int value =
-            Parse(id, TrimBlanks(wsys::GetDlgItemText(dialog, id).substr(0, kMaxFieldText)));
-        if (value == 0) {
-            wsys::MessageBeep();
+        const std::optional<int> value = ov::ReadField(dialog, id, KindOf(id), false);
+        if (!value) {
             pending_ = id;
-            return wsys::SetDlgItemFocus(dialog, id);
+            return;
         }
         pending_ = 0;
-        Store(id, value);
+        Store(id, *value);
         Show(dialog);
     }
 
-    static int Parse(int id, const std::string& text) {
-        if (id == kDurationField) return ParseDurationOrClock(text);
-        if (id == kDateField) return ParseDayText(text);
-        return ParseTime(text);
+    static FieldKind KindOf(int id) {
+        if (id == kDurationField) return FieldKind::Duration;
+        if (id == kDateField) return FieldKind::Date;
+        return FieldKind::Time;
     }
 
     void Store(int id, int value) {

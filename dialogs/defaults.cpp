@@ -1,10 +1,9 @@
 #include "dialogs/defaults.h"
 
+#include <optional>
 #include <string>
 
-#include "foundation/format.h"
-#include "foundation/parse.h"
-#include "foundation/text.h"
+#include "dialogs/fields.h"
 #include "wsys/dialog.h"
 #include "wsys/msgbox.h"
 
@@ -16,7 +15,6 @@ constexpr int kCancel = 2;
 constexpr int kDurationField = 4;
 constexpr int kEarliestField = 11;
 constexpr int kLatestField = 12;
-constexpr std::size_t kFieldChars = 19;
 
 class DefaultsDialog {
   public:
@@ -46,26 +44,23 @@ class DefaultsDialog {
     }
 
     std::string Formatted(int field) const {
-        if (field == kDurationField) return FormatDuration(values_.duration);
-        return FormatTime(field == kEarliestField ? values_.earliest : values_.latestEnd);
+        if (field == kDurationField) return FormatField(FieldKind::Duration, values_.duration);
+        return FormatField(FieldKind::Time,
+                           field == kEarliestField ? values_.earliest : values_.latestEnd);
     }
 
     // A field is read when it loses the focus: text that is no duration or time (a blank one
     // too) beeps and keeps the focus there; a value read is shown in the program's own form.
     void ReadField(wsys::WindowHandle dialog, int field) {
-        const std::string typed = wsys::GetDlgItemText(dialog, field);
-        const std::string text = TrimBlanks(typed.substr(0, kFieldChars));
-        const int value = field == kDurationField ? ParseDurationOrClock(text) : ParseTime(text);
-        if (value == 0) {
-            wsys::MessageBeep();
+        const FieldKind kind = field == kDurationField ? FieldKind::Duration : FieldKind::Time;
+        const std::optional<int> value = ov::ReadField(dialog, field, kind, false);
+        if (!value) {
             pending_ = field;
-            wsys::SetDlgItemFocus(dialog, field);
             return;
         }
-        if (field == kDurationField) values_.duration = value;
-        if (field == kEarliestField) values_.earliest = static_cast<MinuteOfDay>(value);
-        if (field == kLatestField) values_.latestEnd = static_cast<MinuteOfDay>(value);
-        if (typed != Formatted(field)) wsys::SetDlgItemText(dialog, field, Formatted(field));
+        if (field == kDurationField) values_.duration = *value;
+        if (field == kEarliestField) values_.earliest = static_cast<MinuteOfDay>(*value);
+        if (field == kLatestField) values_.latestEnd = static_cast<MinuteOfDay>(*value);
         if (pending_ == field) pending_ = 0;
     }
 

@@ -10,6 +10,7 @@
 #include "foundation/today.h"
 #include "printing/print.h"
 #include "shell/calendar.h"
+#include "shell/define.h"
 #include "shell/deletes.h"
 #include "shell/face.h"
 #include "shell/paint.h"
@@ -240,6 +241,12 @@ Outcome Dispatch(const wsys::Message& message, Command command, Status& status) 
         case Command::ShowToday:
             GoToToday();
             break;
+        case Command::RefineActivity:
+            RefineScheduledActivity(message.window, SelectedEntry(), status);
+            break;
+        case Command::InsertActivity:
+            InsertScheduledActivity(message.window, SelectedEntry(), status);
+            break;
         case Command::PriorPage:
         case Command::NextPage:
             ScrollPage(SelectedScheduleWindow(), command);
@@ -292,17 +299,18 @@ LocalRef SelectedEntry() {
     return term != 0 ? TermSelectedEntry(term) : 0;
 }
 
-int ListCommand(wsys::WindowHandle mainWindow, Command command, Status&) {
+int ListCommand(wsys::WindowHandle mainWindow, Command command, Status& status) {
     switch (command) {
         case Command::PriorEvent:
         case Command::NextEvent:
             MoveListSelection(command);
             return 1;
-        // Refine and Insert act on the list's selection in their own way; until the definition
-        // dialog's handlers come here, they go to the normal dispatch.
         case Command::RefineActivity:
+            RefineListedActivity(mainWindow, status);
+            return 1;
         case Command::InsertActivity:
-            return 0;
+            InsertListedActivity(mainWindow, status);
+            return 1;
         case Command::DeleteActivity:
             DeleteListItem(mainWindow);
             return 1;
@@ -324,8 +332,7 @@ std::intptr_t ScheduleCommand(const wsys::Message& message) {
     Status status = 0;
     if (CurrentView().ViewMode == ViewKind::List &&
         ListCommand(message.window, command, status) == 1)
-        return 1;
-    if (status != 0) return 0;
+        return status != 0 ? 0 : 1;
     switch (Dispatch(message, command, status)) {
         case Outcome::Unknown:
             return wsys::DefWindowProc(message);

@@ -7,8 +7,9 @@
 #include "wsys/types.h"
 
 // The schedule commands that the main window hands on: moving between days and schedules,
-// the steps inside a day, scrolling, juggling events to other days, fixing, highlighting,
-// completing and deleting them, going to a date and the view commands. Numbers it does not
+// the steps inside a day, scrolling, inserting and refining activities, juggling events to
+// other days, fixing, highlighting, completing and deleting them, going to a date and the view
+// commands. Numbers it does not
 // know go to the default handling. Every command that changes stored data sets the change
 // flag; one that runs out of memory returns 0 and changes nothing.
 namespace ov {

@@ -16,6 +16,7 @@ namespace ov {
 
 // ---- Activity record: 27 bytes ----
 inline constexpr std::size_t kActivitySize = 27;
+// An activity record's bytes held apart from the store: a dialog's working copy.
 using ActivityImage = std::array<std::uint8_t, kActivitySize>;
 
 enum ActivityFlag : std::uint8_t {
@@ -55,6 +56,7 @@ inline void SetExceptionDay(std::uint8_t* a, DayNumber v) { WriteWord(a, 23, v);
 
 // ---- Recurrence record: 28 bytes ----
 inline constexpr std::size_t kRuleSize = 28;
+using RuleImage = std::array<std::uint8_t, kRuleSize>;
 
 enum RuleKind : std::uint8_t { EveryNDays = 1, Weekly = 2, Monthly = 4, Annually = 8 };
 // Bit 31 of the monthly day set: the set names k-th weekdays instead of days of the month.
