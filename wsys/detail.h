@@ -31,8 +31,10 @@ struct WindowData {
     std::string className;
     WindowProc proc;
     SystemColor background = SystemColor::WindowBackground;
+    ClassCursor cursor = ClassCursor::Arrow;
     std::string title;
     WindowHandle parent = 0;
+    WindowHandle owner = 0;  // top-level windows owned by another
     int childId = 0;
     bool caption = false;
     Border border = Border::None;
