@@ -1,7 +1,9 @@
 #include "notebook/dispatch.h"
 
+#include "notebook/autodial.h"
 #include "notebook/filecmds.h"
 #include "notebook/messages.h"
+#include "notebook/nbprint.h"
 #include "notebook/pagecmds.h"
 #include "notebook/pages.h"
 #include "notebook/program.h"
@@ -25,6 +27,10 @@ void RunCommand(Command command) {
             return SaveCommand();
         case Command::SaveAs:
             return SaveAsCommand();
+        case Command::PrintOne:
+            return PrintNotebookPages(1);
+        case Command::PrintAll:
+            return PrintNotebookPages(Book().index.Count());
         case Command::Exit:
             wsys::PostMessage(MainWindow, wsys::MessageKind::Close);
             return;
@@ -41,9 +47,11 @@ void RunCommand(Command command) {
         case Command::Undo:
             if (!InPictureMode) wsys::EditUndo(PageWindow);
             return;
+        case Command::AutoDial:
+            return AutoDialCommand();
         default:
-            // Merging and imports, printing, the clipboard and the picture, dialling and
-            // searching are commands of their own modules.
+            // Merging and imports, the clipboard and the picture, and searching are commands
+            // of their own modules.
             return;
     }
 }

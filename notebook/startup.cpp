@@ -57,6 +57,15 @@ void ReportFileFailure(int text, std::string_view name) {
     ShowNotebookWarning(text, name);
 }
 
+// The class outlives a run of the notebook: another run in the same process finds it, as a
+// second notebook found the first one's.
+bool RegisterMainClass() {
+    static bool registered = false;
+    registered = registered || wsys::RegisterClass(wsys::WindowClass{
+                                   kMainClass, MainWindowProc, wsys::SystemColor::AppWorkspace});
+    return registered;
+}
+
 bool CreateWindows() {
     wsys::CreateParams main;
     main.className = kMainClass;
@@ -125,10 +134,7 @@ int RunNotebook(const std::string& commandLine) {
     Metrics = DisplayMetrics{font.averageCharWidth, font.height + font.externalLeading};
     RegisterNotebookResources();
     wsys::AccelHandle accelerators = wsys::LoadAccelerators(kNotebookAccelerators);
-    if (accelerators == 0 || !wsys::RegisterClass(wsys::WindowClass{
-                                 kMainClass, MainWindowProc, wsys::SystemColor::AppWorkspace})) {
-        return StartFailed();
-    }
+    if (accelerators == 0 || !RegisterMainClass()) return StartFailed();
     if (!HasStartToken(commandLine)) return Refused();
 
     OpenBook = std::make_unique<Notebook>(Metrics, ReportFileFailure);

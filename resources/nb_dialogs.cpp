@@ -85,6 +85,37 @@ std::vector<wsys::DialogTemplate> NotebookDialogTemplates() {
                 Control(ControlKind::DefaultButton, 1, "OK", 92, 104, 40, 14),
             },
         },
+        wsys::DialogTemplate{
+            kAbortDialog,
+            At(20, 20, 90, 64),
+            "Notebook",
+            {
+                Control(ControlKind::CentredLabel, -1, "Sending", 0, 8, 90, 8),
+                Control(ControlKind::CentredLabel, kAbortFileName, "", 0, 18, 90, 8),
+                Control(ControlKind::CentredLabel, -1, "to printer.", 0, 28, 90, 8),
+                Control(ControlKind::DefaultButton, 2, "Cancel", 29, 44, 32, 14),
+            },
+        },
+        wsys::DialogTemplate{
+            kAutoDialDialog,
+            At(25, 25, 142, 92),
+            "AutoDial",
+            {
+                Control(ControlKind::Label, 3, "Auto&Dial:", 4, 8, 38, 10),
+                Control(ControlKind::Edit, kDialNumberField, "", 43, 6, 90, 12),
+                Control(ControlKind::Label, 5, "&Type", 4, 24, 48, 10),
+                Control(ControlKind::Radio, kToneButton, "Tone", 54, 22, 44, 12),
+                Control(ControlKind::Radio, kPulseButton, "Pulse", 106, 22, 34, 12),
+                Control(ControlKind::Label, 8, "&Port", 4, 40, 48, 10),
+                Control(ControlKind::Radio, kCom1Button, "COM1", 54, 38, 44, 12),
+                Control(ControlKind::Radio, kCom2Button, "COM2", 106, 38, 34, 12),
+                Control(ControlKind::Label, 11, "&Baud Rate", 4, 56, 48, 10),
+                Control(ControlKind::Radio, kFastButton, "1200", 54, 54, 44, 12),
+                Control(ControlKind::Radio, kSlowButton, "300", 106, 54, 34, 12),
+                Control(ControlKind::DefaultButton, 1, "OK", 24, 72, 38, 14),
+                Control(ControlKind::Button, 2, "Cancel", 76, 72, 38, 14),
+            },
+        },
     };
 }
 

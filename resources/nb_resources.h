@@ -21,6 +21,8 @@ inline constexpr const char* kMergeDialog = "6";
 inline constexpr const char* kSearchTitlesDialog = "7";
 inline constexpr const char* kSearchNotesDialog = "8";
 inline constexpr const char* kAboutDialog = "9";
+inline constexpr const char* kAbortDialog = "10";
+inline constexpr const char* kAutoDialDialog = "11";
 
 // Controls of the file dialogs and of the one-line text dialogs.
 inline constexpr int kFileNameField = 11;
@@ -28,6 +30,15 @@ inline constexpr int kDirectoryLabel = 10;
 inline constexpr int kFileList = 12;
 inline constexpr int kTextField = 4;
 inline constexpr int kAboutPageCount = 4;
+// The print job's box and the AutoDial dialog.
+inline constexpr int kAbortFileName = 4;
+inline constexpr int kDialNumberField = 4;
+inline constexpr int kToneButton = 6;
+inline constexpr int kPulseButton = 7;
+inline constexpr int kCom1Button = 9;
+inline constexpr int kCom2Button = 10;
+inline constexpr int kFastButton = 12;
+inline constexpr int kSlowButton = 13;
 
 void RegisterNotebookMenu();
 void RegisterNotebookAccelerators();

@@ -6,7 +6,8 @@
 # that the minimised window draws (the window's icon on today's desktops), through the
 # automation driver's snapshot, and the two pages that F12 prints, rendered from the PDF they
 # were printed to. The notebook, started from the scheduler's menu, gets a few pages typed in
-# and its screenshot too.
+# and its screenshot too, with its AutoDial dialog; its pages printed as cards are rendered from
+# their PDF.
 #   tools/screenshots.sh [OUTPUT_DIR]
 # Needs xvfb, openbox, xdotool, imagemagick and poppler-utils (installed when missing); the
 # program must be built in build/.
@@ -88,11 +89,14 @@ page() { keys "\$1"; xdotool type --delay 20 "\$2"; keys Return; }
 lines() { for line in "\$@"; do xdotool type --delay 20 "\$line"; xdotool key Return; done; }
 page F6 Birthdays; lines "Anna - 3 March" "Ben - 17 June"
 page F7 "Car service"; lines "Garage Lindqvist" "Oil change every 15000 km." "Next: before the trip in May."
-page F7 Dentist; lines "Dr. Moreau, 555-0142"
+page F7 Dentist; lines "Dr. Moreau 555-0142"
 page F7 Groceries
 page F7 "Reading list"
 keys ctrl+c                       # to the page whose title begins with C
 shot notebook
+keys ctrl+d F5                    # to Dentist, AutoDial
+shot autodial-dialog
+keys Escape
 kill \$(xdotool getwindowpid "\$(xdotool getactivewindow)")
 sleep 1
 xdotool mousemove 11 32 click 1   # the system menu at the menu bar's left corner
@@ -114,4 +118,32 @@ printf 'key F12\n' >"$work/print.script"
 pdftoppm -r 90 -png "$work/printed.pdf" "$work/printed"
 cp "$work/printed-1.png" "$out/printed-page-1.png"
 cp "$work/printed-2.png" "$out/printed-page-2.png"
+
+printf '[windows]\ndevice=PDF,pdf,%s\n' "$work/cards.pdf" >"$work/cards.ini"
+cat >"$work/cards.script" <<'CARDS'
+key F6
+type Birthdays
+click 1
+type Anna - 3 March
+key Enter
+type Ben - 17 June
+key F7
+type Car service
+click 1
+type Garage Lindqvist
+key Enter
+type Oil change every 15000 km. Next: before the trip in May.
+key F7
+type Dentist
+click 1
+type Dr. Moreau 555-0142
+command 106
+answer no
+CARDS
+mkdir -p "$work/cards"
+(cd "$work/cards" && ORVANDEL_PROFILE="$work/cards.ini" ORVANDEL_RUNTIME_DIR="$work/run" \
+    "$top/build/notebook/ovnb" --automate ../cards.script "$(grep -o '"[^"]*"' \
+    "$top/foundation/starttoken.h" | tr -d '"')" >/dev/null)
+pdftoppm -r 90 -f 1 -l 1 -png "$work/cards.pdf" "$work/cards"
+cp "$work/cards-1.png" "$out/printed-cards.png"
 echo "Screenshots in $out"

@@ -25,6 +25,7 @@
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/interface.h"
+#include "wsys/launch.h"
 #include "wsys/listbox.h"
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
@@ -289,11 +290,16 @@ class Driver {
         ov::InstallUserInterface(&interface_);
         SetBoxResponder([this](const ov::MessageBoxRequest& box) { return AnswerBox(box); });
         SetBeepListener([this] { out_ << "{\"beep\": true}\n" << std::flush; });
+        SetUrlListener([this](const std::string& url) {
+            out_ << "{\"url\": " << Json(url) << "}\n" << std::flush;
+            return true;
+        });
         SetIdleHandler([this] { Step(); });
     }
 
     void Uninstall() {
         SetIdleHandler(nullptr);
+        SetUrlListener(nullptr);
         SetBeepListener(nullptr);
         SetBoxResponder(nullptr);
         ov::InstallUserInterface(nullptr);

@@ -40,7 +40,8 @@ struct DialogData {
     std::vector<ControlData> controls;
     bool ended = false;
     int result = 0;
-    int programmaticChange = 0;  // list box changes made by the program notify nothing
+    int programmaticChange = 0;        // list box changes made by the program notify nothing
+    QPointer<QWidget> previousActive;  // the window active when the dialog opened
 };
 
 std::map<std::string, DialogTemplate>& Templates() {
@@ -474,6 +475,69 @@ QWidget* MakeControlWidget(const ControlTemplate& form, QWidget* parent) {
     return nullptr;
 }
 
+DialogData* OpenDialog(const std::string& templateName, WindowHandle owner, const DialogProc& proc,
+                       Qt::WindowModality modality) {
+    auto found = Templates().find(templateName);
+    if (found == Templates().end()) return nullptr;
+    const DialogTemplate& dialog = found->second;
+    detail::WindowData* ownerData = detail::Find(owner);
+    auto owned = std::make_unique<DialogData>();
+    DialogData& data = *owned;
+    data.name = dialog.name;
+    data.widget = new DialogWidget(&data.handle, ownerData != nullptr ? ownerData->host : nullptr);
+    data.handle = detail::CreateDialogWindow(dialog.name, proc, data.widget);
+    if (data.handle == 0) {
+        delete data.widget;
+        return nullptr;
+    }
+    openDialogs.push_back(std::move(owned));
+    // The owner's window going takes the dialog's widget with it: the dialog ends.
+    const WindowHandle handle = data.handle;
+    QObject::connect(data.widget, &QObject::destroyed, [handle] {
+        if (DialogData* gone = FindDialog(handle)) {
+            gone->widget = nullptr;
+            gone->controls.clear();
+            gone->ended = true;
+            gone->result = -1;
+        }
+    });
+
+    data.widget->setWindowTitle(
+        detail::ToQt(dialog.caption.empty() ? ProgramTitle() : dialog.caption));
+    data.widget->move(
+        DialogPosition(owner, DialogUnitsToPixels(dialog.units, DialogUnitMetrics())));
+    BuildControls(data, dialog);
+    data.widget->setWindowModality(modality);
+    data.previousActive = QApplication::activeWindow();
+    // No control has the focus before initialisation gives it to one.
+    data.widget->setFocus(Qt::OtherFocusReason);
+    data.widget->show();
+    data.widget->activateWindow();
+    QApplication::setActiveWindow(data.widget);
+    // Let the activation settle first: it would otherwise move the focus after initialisation.
+    QCoreApplication::processEvents();
+
+    if (SendMessage(data.handle, MessageKind::InitDialog, FirstFocusableId(data)) != 0) {
+        FocusFirstControl(data);
+    }
+    return &data;
+}
+
+// Takes the dialog off the screen and out of the open dialogs; the caller disposes of its widget.
+QDialog* CloseDialog(DialogData& data) {
+    data.ended = true;  // no more notifications while the controls go
+    QDialog* widget = data.widget;
+    if (widget != nullptr) widget->hide();
+    const QPointer<QWidget> previous = data.previousActive;
+    WindowHandle handle = data.handle;
+    DestroyWindow(handle);
+    std::erase_if(openDialogs, [handle](const auto& d) { return d->handle == handle; });
+    // The window active before gets the activation back (the define dialog that opened the
+    // alarm dialog over the main window, say): not every platform hands it back by itself.
+    if (previous != nullptr && previous->isVisible()) previous->activateWindow();
+    return widget;
+}
+
 }  // namespace
 
 namespace detail {
@@ -528,52 +592,26 @@ TextMetrics DialogUnitMetrics() {
 }
 
 int DialogBox(const std::string& templateName, WindowHandle owner, const DialogProc& proc) {
-    auto found = Templates().find(templateName);
-    if (found == Templates().end()) return -1;
-    const DialogTemplate& dialog = found->second;
-    detail::WindowData* ownerData = detail::Find(owner);
-    auto owned = std::make_unique<DialogData>();
-    DialogData& data = *owned;
-    data.name = dialog.name;
-    data.widget = new DialogWidget(&data.handle, ownerData != nullptr ? ownerData->host : nullptr);
-    data.handle = detail::CreateDialogWindow(dialog.name, proc, data.widget);
-    if (data.handle == 0) {
-        delete data.widget;
-        return -1;
-    }
-    openDialogs.push_back(std::move(owned));
-
-    data.widget->setWindowTitle(
-        detail::ToQt(dialog.caption.empty() ? ProgramTitle() : dialog.caption));
-    data.widget->move(
-        DialogPosition(owner, DialogUnitsToPixels(dialog.units, DialogUnitMetrics())));
-    BuildControls(data, dialog);
-    data.widget->setWindowModality(Qt::ApplicationModal);
-    const QPointer<QWidget> previous = QApplication::activeWindow();
-    // No control has the focus before initialisation gives it to one.
-    data.widget->setFocus(Qt::OtherFocusReason);
-    data.widget->show();
-    data.widget->activateWindow();
-    QApplication::setActiveWindow(data.widget);
-    // Let the activation settle first: it would otherwise move the focus after initialisation.
-    QCoreApplication::processEvents();
-
-    if (SendMessage(data.handle, MessageKind::InitDialog, FirstFocusableId(data)) != 0) {
-        FocusFirstControl(data);
-    }
-    bool ended = RunModalLoop([&data] { return data.ended; });
-    int result = ended ? data.result : -1;
-
-    data.ended = true;  // no more notifications while the controls go
-    data.widget->hide();
-    WindowHandle handle = data.handle;
-    DestroyWindow(handle);
-    delete data.widget;
-    std::erase_if(openDialogs, [handle](const auto& d) { return d->handle == handle; });
-    // The window active before gets the activation back (the define dialog that opened the
-    // alarm dialog over the main window, say): not every platform hands it back by itself.
-    if (previous != nullptr && previous->isVisible()) previous->activateWindow();
+    DialogData* data = OpenDialog(templateName, owner, proc, Qt::ApplicationModal);
+    if (data == nullptr) return -1;
+    bool ended = RunModalLoop([data] { return data->ended; });
+    int result = ended ? data->result : -1;
+    delete CloseDialog(*data);
     return result;
+}
+
+WindowHandle CreateDialog(const std::string& templateName, WindowHandle owner,
+                          const DialogProc& proc) {
+    DialogData* data = OpenDialog(templateName, owner, proc, Qt::NonModal);
+    return data != nullptr ? data->handle : 0;
+}
+
+void DestroyDialog(WindowHandle dialog) {
+    // A modeless dialog is often closed from one of its own buttons' notifications: its widget
+    // goes once Qt is done with that event.
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr) return;
+    if (QDialog* widget = CloseDialog(*data)) widget->deleteLater();
 }
 
 void EndDialog(WindowHandle dialog, int result) {

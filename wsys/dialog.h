@@ -6,7 +6,7 @@
 #include "wsys/surface.h"
 #include "wsys/types.h"
 
-// Modal dialogs from templates in dialog units: a unit is a quarter of the dialog font's average
+// Dialogs from templates in dialog units: a unit is a quarter of the dialog font's average
 // character width across and an eighth of its character height down. A dialog whose template
 // has no caption is titled with the program's name; every dialog has a dialog frame with a
 // close button and no minimise or maximise buttons.
@@ -67,6 +67,11 @@ using DialogProc = WindowProc;
 // such template.
 int DialogBox(const std::string& templateName, WindowHandle owner, const DialogProc& proc);
 void EndDialog(WindowHandle dialog, int result);
+// A modeless dialog: shown at once and served by the program's own loop until DestroyDialog;
+// 0 when there is no such template. It counts as open (ActiveDialog, OpenDialogs) meanwhile.
+WindowHandle CreateDialog(const std::string& templateName, WindowHandle owner,
+                          const DialogProc& proc);
+void DestroyDialog(WindowHandle dialog);
 // The innermost open dialog, or 0.
 WindowHandle ActiveDialog();
 

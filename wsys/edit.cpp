@@ -494,6 +494,16 @@ std::string EditGetText(WindowHandle edit) {
     return state != nullptr ? state->text : std::string();
 }
 
+std::string EditGetLine(WindowHandle edit, int line) {
+    EditState* state = FindEdit(edit);
+    if (state == nullptr || line < 0) return std::string();
+    Layout layout(*state, EditFormattingRect(edit));
+    if (line >= static_cast<int>(layout.Lines().size())) return std::string();
+    const Line& shown = layout.Lines()[static_cast<std::size_t>(line)];
+    return state->text.substr(static_cast<std::size_t>(shown.start),
+                              static_cast<std::size_t>(shown.end - shown.start));
+}
+
 void EditSetText(WindowHandle edit, std::string_view text) {
     EditState* state = FindEdit(edit);
     if (state == nullptr) return;

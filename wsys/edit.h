@@ -31,6 +31,9 @@ struct Selection {
 // At most `limit` characters (a line break counts two); 30000 unless set.
 void EditLimitText(WindowHandle edit, int limit);
 std::string EditGetText(WindowHandle edit);
+// The characters of one line as the text is wrapped (counted from the text's start, whatever is
+// scrolled into view), without its line break; empty past the last line.
+std::string EditGetLine(WindowHandle edit, int line);
 // Replaces the text: the caret goes to its start, the changed flag and the undo are cleared.
 void EditSetText(WindowHandle edit, std::string_view text);
 // Whether the user changed the text since it was set or the flag cleared.

@@ -10,6 +10,7 @@
 #include <QPrinterInfo>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "wsys/detail.h"
@@ -123,9 +124,19 @@ class PdfFile final : public PaintingBackEnd {
         return false;
     }
 
+    // The last writes are flushed and checked before the file is committed: Qt's commit takes a
+    // file whose final flush found the disk full for complete.
     bool Finish() override {
-        const bool painted = painter_.end();
-        return painted && file_.commit();
+        if (!painter_.end()) return false;
+        errno = 0;
+        if (!file_.flush()) {
+            outOfDiskSpace_ = errno == ENOSPC || errno == EDQUOT;
+            return false;
+        }
+        if (file_.commit()) return true;
+        // A write that found the disk full earlier is reported as a resource error.
+        outOfDiskSpace_ = file_.error() == QFileDevice::ResourceError;
+        return false;
     }
 
     void Abandon() override {
@@ -133,11 +144,14 @@ class PdfFile final : public PaintingBackEnd {
         file_.cancelWriting();
     }
 
+    bool OutOfDiskSpace() const override { return outOfDiskSpace_; }
+
   private:
     QPagedPaintDevice& Device() override { return writer_; }
 
     QSaveFile file_;
     QPdfWriter writer_;
+    bool outOfDiskSpace_ = false;
 };
 
 class SystemPrinter final : public PaintingBackEnd {

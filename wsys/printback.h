@@ -17,6 +17,8 @@ class PrintBackEnd {
     virtual bool Finish() = 0;
     // Drops the document begun: nothing of it reaches the printer or the file.
     virtual void Abandon() = 0;
+    // Whether the last failure was a full disk.
+    virtual bool OutOfDiskSpace() const { return false; }
 };
 
 namespace detail {

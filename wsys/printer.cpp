@@ -65,6 +65,7 @@ class RecordingBackEnd final : public PrintBackEnd {
         PrintJob& job = recorder_.jobs.at(job_);
         if (static_cast<int>(job.pages.size()) + 1 == recorder_.failingSheet) return false;
         job.pages.push_back(page);
+        if (recorder_.onSheet) recorder_.onSheet(static_cast<int>(job.pages.size()));
         return true;
     }
 
@@ -77,6 +78,8 @@ class RecordingBackEnd final : public PrintBackEnd {
     void Abandon() override {
         if (job_ < recorder_.jobs.size()) recorder_.jobs[job_].state = PrintJob::State::Abandoned;
     }
+
+    bool OutOfDiskSpace() const override { return recorder_.outOfDiskSpace; }
 
   private:
     PrintRecorder& recorder_;
@@ -138,12 +141,12 @@ bool PrinterSurface::StartDocument(const std::string& name) {
     return documentOpen_;
 }
 
-void PrinterSurface::TextOut(int x, int y, std::string_view text) {
+void PrinterSurface::TextOut(int x, int y, std::string_view text, int right) {
     if (!documentOpen_ || text.empty()) return;
     const int natural = MeasureText(font_, text).width;
     const int left = std::clamp(align_ == TextAlign::Centre ? x - natural / 2 : x, 0,
                                 std::max(0, page_.width - 1));
-    const int width = std::min(natural, page_.width - left);
+    const int width = std::max(1, std::min(natural, std::min(page_.width, right) - left));
     current_.texts.push_back(PrintedText{Point{left, y}, width, std::string(text), font_});
 }
 
@@ -174,6 +177,10 @@ bool PrinterSurface::EndDocument() {
     if (backEnd_->Finish()) return true;
     backEnd_->Abandon();
     return false;
+}
+
+bool PrinterSurface::OutOfDiskSpace() const {
+    return backEnd_->OutOfDiskSpace();
 }
 
 void PrinterSurface::AbortDocument() {

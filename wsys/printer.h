@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,9 +87,10 @@ class PrinterSurface {
     Size GetTextExtent(std::string_view text) const { return MeasureText(font_, text); }
 
     bool StartDocument(const std::string& name);
-    // Text hangs from y, transparently. Text that would cross the page's left or right edge
-    // is moved or condensed to stay on the page.
-    void TextOut(int x, int y, std::string_view text);
+    // Text hangs from y, transparently. Text that would cross the page's left edge is moved
+    // onto the page; text that would cross its right edge, or `right` when that comes first, is
+    // condensed to end there.
+    void TextOut(int x, int y, std::string_view text, int right = std::numeric_limits<int>::max());
     void DrawLine(Point from, Point to);
     void StretchBitmap(const MonoBitmap& bitmap, const Rect& target, const Rect& clip);
     // Asked after every sheet; true abandons the document.
@@ -97,6 +99,8 @@ class PrinterSurface {
     // False when the document could not be completed; it is abandoned then.
     bool EndDocument();
     void AbortDocument();
+    // Whether the last failure was a full disk (of a file the job is written to).
+    bool OutOfDiskSpace() const;
 
   private:
     std::unique_ptr<PrintBackEnd> backEnd_;
@@ -133,6 +137,9 @@ class PrintRecorder {
     bool refuseStart = false;
     int failingSheet = 0;  // the end of this sheet (1 = the first) fails
     bool refuseFinish = false;
+    bool outOfDiskSpace = false;  // the failures above are a full disk
+    // Called after each sheet is recorded (1 = the first), while the job runs.
+    std::function<void(int sheet)> onSheet;
     std::vector<PrintJob> jobs;
 };
 

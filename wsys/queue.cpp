@@ -101,6 +101,23 @@ Fetched Fetch(Message& out, const std::function<bool()>* stop) {
     }
 }
 
+enum class Drained { Idle, Stopped, Quit };
+
+// Dispatches what is waiting until nothing is, `stop` holds, or the quit message comes (which
+// stays pending).
+Drained Drain(const std::function<bool()>& stop) {
+    for (;;) {
+        ProcessQtEvents();
+        if (stop()) return Drained::Stopped;
+        Message message;
+        if (quitPending && posted.empty()) return Drained::Quit;
+        if (!TakePosted(message) && !NextPaint(message) && !NextTimer(message))
+            return Drained::Idle;
+        TranslateMessage(message);
+        DispatchMessage(message);
+    }
+}
+
 QRect ToQRect(const Rect& rect) {
     return QRect(rect.left, rect.top, rect.Width(), rect.Height());
 }
@@ -144,8 +161,11 @@ bool GetMessage(Message& message) {
 void TranslateMessage(const Message& message) {
     if (message.kind != MessageKind::KeyDown) return;
     std::intptr_t character = (message.lParam >> 8) & 0xFF;
-    if (character != 0)
-        PostMessage(message.window, MessageKind::Char, character, message.lParam & 0xFF);
+    // Ahead of the keys that came after this one (a character typed without a key of its own is
+    // posted as it comes), so that typed characters keep their order.
+    if (character != 0 && IsWindow(message.window))
+        posted.push_front(
+            Message{message.window, MessageKind::Char, character, message.lParam & 0xFF});
 }
 
 std::intptr_t DispatchMessage(const Message& message) {
@@ -157,15 +177,12 @@ bool ProcessUntilIdle() {
 }
 
 bool ProcessUntilIdleWithin(unsigned limit) {
-    for (unsigned dispatched = 0; dispatched < limit; ++dispatched) {
-        ProcessQtEvents();
-        Message message;
-        if (quitPending && posted.empty()) return false;
-        if (!TakePosted(message) && !NextPaint(message) && !NextTimer(message)) return true;
-        TranslateMessage(message);
-        DispatchMessage(message);
-    }
-    return false;
+    unsigned dispatched = 0;
+    return Drain([&] { return dispatched++ >= limit; }) == Drained::Idle;
+}
+
+bool DispatchWaitingMessages(const std::function<bool()>& stop) {
+    return Drain(stop) != Drained::Quit;
 }
 
 bool RunModalLoop(const std::function<bool()>& finished) {

@@ -28,6 +28,10 @@ bool ProcessUntilIdle();
 // The same with at most `limit` messages: false also when the queue is still not idle after
 // them (a window that keeps asking to be painted, say).
 bool ProcessUntilIdleWithin(unsigned limit);
+// Dispatches the messages that are waiting, without waiting for more, until `stop` holds (asked
+// before each); false when the quit message came (it stays pending for the next GetMessage).
+// A long piece of work calls it now and then, so that the program's windows keep answering.
+bool DispatchWaitingMessages(const std::function<bool()>& stop);
 
 // Runs a nested loop until `finished` holds. The quit message ends it early and is posted
 // again for the outer loop; the result is then false.

@@ -620,7 +620,13 @@ void EnableWindow(WindowHandle window, bool enable) {
     WindowData* w = detail::Find(window);
     if (w == nullptr) return;
     w->enabled = enable;
-    if (w->host != nullptr) w->host->setEnabled(enable);
+    if (w->host == nullptr) return;
+    if (w->parent != 0) return w->host->setEnabled(enable);
+    // A top-level window's own widgets take no input; the dialogs it owns (windows of their own
+    // among its widgets' children) stay usable, as its modeless ones must.
+    for (QWidget* part : w->host->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!part->isWindow()) part->setEnabled(enable);
+    }
 }
 
 bool IsWindowEnabled(WindowHandle window) {
@@ -731,7 +737,9 @@ std::intptr_t DefWindowProc(const Message& message) {
         case MessageKind::SysCommand:
             switch (static_cast<SysCommand>(message.wParam)) {
                 case SysCommand::Close:
-                    SendMessage(message.window, MessageKind::Close);
+                    // A disabled window takes no input: it waits for the work that disabled it.
+                    if (IsWindowEnabled(message.window))
+                        SendMessage(message.window, MessageKind::Close);
                     break;
                 case SysCommand::Minimize:
                     ShowWindow(message.window, ShowCommand::Minimize);

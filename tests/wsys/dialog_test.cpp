@@ -315,6 +315,36 @@ TEST_F(DialogTest, DialogsNestAndTheInnermostIsTheActiveOne) {
     EXPECT_TRUE(OpenDialogs().empty());
 }
 
+TEST_F(DialogTest, AModelessDialogIsServedByTheProgramsLoopAndMayCloseFromItsOwnButton) {
+    int cancels = 0;
+    const WindowHandle dialog = CreateDialog("Fields", main, [&](const Message& m) {
+        if (m.kind == MessageKind::Command && m.wParam == 2) {
+            ++cancels;
+            DestroyDialog(m.window);  // inside the button's own notification
+        }
+        return std::intptr_t{0};
+    });
+    ASSERT_NE(dialog, 0);
+    EXPECT_EQ(ActiveDialog(), dialog);
+    EXPECT_EQ(DialogName(dialog), "Fields");
+    EnableWindow(main, false);
+    EXPECT_TRUE(IsDlgItemEnabled(dialog, 2)) << "the owner disabled, its dialog still works";
+    ClickDlgItem(dialog, 2);
+    ProcessUntilIdle();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_TRUE(OpenDialogs().empty());
+    EXPECT_EQ(CreateDialog("No such template", main, [](const Message&) { return 0; }), 0);
+}
+
+TEST_F(DialogTest, ADialogWhoseOwnerGoesEndsWithItsControls) {
+    const WindowHandle modeless = CreateDialog("Fields", main, [](const Message&) { return 0; });
+    const int result = Run({[&] { DestroyWindow(main); }});
+    EXPECT_EQ(result, -1) << "the modal one ends";
+    EXPECT_TRUE(DialogControls(modeless).empty());
+    DestroyDialog(modeless);
+    EXPECT_TRUE(OpenDialogs().empty());
+}
+
 // A dialog opened over the main window from inside another one gives the activation back to
 // that one when it closes, with the focus where the outer dialog put it.
 TEST_F(DialogTest, AClosingDialogHandsTheActivationBackToTheWindowActiveBeforeIt) {

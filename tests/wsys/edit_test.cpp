@@ -115,6 +115,21 @@ TEST_F(EditTest, LongLinesWrapAtABlankAndLongWordsWhereTheyMust) {
         EXPECT_LE(run.x + run.width, GetClientRect(edit).right) << run.text;
 }
 
+TEST_F(EditTest, LinesAreReadAsWrappedFromTheStartOfTheText) {
+    const std::string words = "one two three four five six seven eight nine ten eleven twelve";
+    EditSetText(edit, words + "\r\n\r\nlast");
+    EditSetSelection(edit, Selection{0, static_cast<int>(EditGetText(edit).size())});  // scrolled
+    std::string joined;
+    int line = 0;
+    for (; line < 20 && !EditGetLine(edit, line).empty(); ++line)
+        joined += EditGetLine(edit, line);
+    EXPECT_EQ(joined, words) << "the paragraph's lines, without its line break";
+    EXPECT_EQ(EditGetLine(edit, 0).substr(0, 8), "one two ");
+    EXPECT_EQ(EditGetLine(edit, line + 1), "last") << "after the empty line";
+    EXPECT_EQ(EditGetLine(edit, line + 2), "");
+    EXPECT_EQ(EditGetLine(edit, -1), "");
+}
+
 TEST_F(EditTest, TypingBeyondTheLimitBeepsAndKeepsTheText) {
     int beeps = 0;
     SetBeepListener([&] { ++beeps; });

@@ -1,5 +1,7 @@
 #include "wsys/printer.h"
 
+#include <sys/mount.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -90,17 +92,19 @@ TEST_F(RecordedPrinterTest, TextStaysOnThePageWhole) {
     printer->TextOut(10, 100, "centred near the left edge");
     printer->SetTextAlign(TextAlign::Left);
     printer->TextOut(20, 200, "fits");
+    printer->TextOut(20, 300, longText, 500);
     ASSERT_EQ(printer->EndPage(), SheetEnd::Printed);
     ASSERT_TRUE(printer->EndDocument());
 
     ASSERT_EQ(recorder.jobs.size(), 1u);
     const std::vector<PrintedText>& texts = recorder.jobs[0].pages.at(0).texts;
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[0].text, longText) << "condensed, not cut";
     EXPECT_EQ(texts[0].at.x, width / 2);
     EXPECT_EQ(texts[0].width, width - width / 2);
     EXPECT_EQ(texts[1].at.x, 0);
     EXPECT_EQ(texts[2].width, MeasureText(printer->PrinterFont(), "fits").width);
+    EXPECT_EQ(texts[3].width, 480) << "condensed to end at the right edge given";
 }
 
 TEST_F(RecordedPrinterTest, TheAbortCheckEndsTheJobAfterItsSheet) {
@@ -207,6 +211,41 @@ TEST_F(PdfPrinterTest, AFileThatCannotBeMadeRefusesTheDocument) {
     ASSERT_NE(printer, nullptr);
     EXPECT_FALSE(printer->StartDocument("Schedule"));
     EXPECT_EQ(Files(), std::vector<std::string>{"file"});
+}
+
+// A file system of 16 KiB of which all but `free` bytes are taken, for as long as it lives;
+// nothing where file systems cannot be mounted (not root).
+class SmallFileSystem {
+  public:
+    SmallFileSystem(const std::filesystem::path& at, std::size_t free) : at_(at) {
+        std::filesystem::create_directory(at);
+        mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, "size=16k") == 0;
+        if (mounted_)
+            std::ofstream(at / "taken") << std::string(16 * 1024 - free, 'x') << std::flush;
+    }
+    ~SmallFileSystem() {
+        if (mounted_) umount(at_.c_str());
+    }
+    bool Mounted() const { return mounted_; }
+
+  private:
+    std::filesystem::path at_;
+    bool mounted_ = false;
+};
+
+TEST_F(PdfPrinterTest, ADiskTooFullForTheDocumentLeavesNoFileAndSaysSo) {
+    for (std::size_t free : {std::size_t{0}, std::size_t{4096}}) {
+        SmallFileSystem small(directory / "small", free);
+        if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
+        auto printer =
+            OpenPrinter(PrinterDevice{"PDF", "pdf", (directory / "small/out.pdf").string()});
+        ASSERT_TRUE(printer->StartDocument("Schedule"));
+        printer->TextOut(0, 0, "a sheet that does not fit");
+        ASSERT_EQ(printer->EndPage(), SheetEnd::Printed);
+        EXPECT_FALSE(printer->EndDocument()) << free;
+        EXPECT_TRUE(printer->OutOfDiskSpace()) << free;
+        EXPECT_FALSE(std::filesystem::exists(directory / "small/out.pdf")) << free;
+    }
 }
 
 }  // namespace

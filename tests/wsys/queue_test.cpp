@@ -40,6 +40,40 @@ TEST_F(QueueTest, PostedMessagesComeInOrderAndSentOnesAtOnce) {
     EXPECT_EQ(SendMessage(4321, MessageKind::User), 0);
 }
 
+TEST_F(QueueTest, WaitingMessagesAreDispatchedUntilTheWorkSaysStopOrTheQuitComes) {
+    for (int i = 1; i <= 3; ++i)
+        PostMessage(main, MessageKind::User, i);
+    bool stop = false;
+    handler = [&](const Message& m) -> std::optional<std::intptr_t> {
+        if (m.kind == MessageKind::User && m.wParam == 2) stop = true;
+        return std::nullopt;
+    };
+    EXPECT_TRUE(DispatchWaitingMessages([&] { return stop; }));
+    EXPECT_EQ(Count(main, MessageKind::User), 2) << "the third waits";
+    EXPECT_TRUE(DispatchWaitingMessages([] { return false; }));
+    EXPECT_EQ(Count(main, MessageKind::User), 3);
+
+    PostQuitMessage(5);
+    EXPECT_FALSE(DispatchWaitingMessages([] { return false; }));
+    Message message;
+    EXPECT_FALSE(GetMessage(message)) << "the quit stays for the loop";
+    EXPECT_EQ(message.wParam, 5);
+}
+
+TEST_F(QueueTest, TypedCharactersKeepTheirOrderWhetherOrNotTheirKeyHasACode) {
+    std::string typed;
+    handler = [&](const Message& m) -> std::optional<std::intptr_t> {
+        if (m.kind == MessageKind::Char) typed += static_cast<char>(m.wParam);
+        return std::nullopt;
+    };
+    // "a,b" typed at once: the letters come as keys, the comma as a character.
+    PostMessage(main, MessageKind::KeyDown, static_cast<std::intptr_t>('A'), 'a' << 8);
+    PostMessage(main, MessageKind::Char, ',');
+    PostMessage(main, MessageKind::KeyDown, static_cast<std::intptr_t>('B'), 'b' << 8);
+    ProcessUntilIdle();
+    EXPECT_EQ(typed, "a,b");
+}
+
 TEST_F(QueueTest, QuitEndsTheLoopWithItsCodeAfterThePostedMessages) {
     PostMessage(main, MessageKind::User, 1);
     PostQuitMessage(7);

@@ -155,6 +155,18 @@ TEST_F(WindowBasics, CloseSystemCommandDestroysThroughTheDefaultHandling) {
     EXPECT_FALSE(IsWindow(main));
 }
 
+TEST_F(WindowBasics, ADisabledWindowCannotBeClosedByTheSystemCommand) {
+    WindowHandle main = MakeTopLevel();
+    EnableWindow(main, false);
+    PostMessage(main, MessageKind::SysCommand, static_cast<std::intptr_t>(SysCommand::Close));
+    ProcessUntilIdle();
+    EXPECT_EQ(Count(main, MessageKind::Close), 0);
+    EnableWindow(main, true);
+    PostMessage(main, MessageKind::SysCommand, static_cast<std::intptr_t>(SysCommand::Close));
+    ProcessUntilIdle();
+    EXPECT_FALSE(IsWindow(main));
+}
+
 TEST_F(WindowBasics, MinimisedWindowPaintsItsIconAndRestoreBringsBackItsContents) {
     WindowHandle main = MakeTopLevel();
     ProcessUntilIdle();
