@@ -102,6 +102,22 @@ Cursor CurrentCursor() {
     return currentCursor;
 }
 
+Cursor SetWindowCursor(WindowHandle window, Cursor cursor) {
+    detail::WindowData* w = detail::Find(window);
+    if (w == nullptr) return Cursor::Arrow;
+    if (w->view != nullptr) {
+        w->view->setCursor(cursor == Cursor::IBeam       ? Qt::IBeamCursor
+                           : cursor == Cursor::Hourglass ? Qt::WaitCursor
+                                                         : Qt::ArrowCursor);
+    }
+    return std::exchange(w->cursor, cursor);
+}
+
+Cursor GetWindowCursor(WindowHandle window) {
+    detail::WindowData* w = detail::Find(window);
+    return w != nullptr ? w->cursor : Cursor::Arrow;
+}
+
 void SetBoxResponder(BoxResponder newResponder) {
     responder = std::move(newResponder);
 }

@@ -14,11 +14,13 @@ using AccelHandle = std::uint16_t;
 struct Point {
     int x = 0;
     int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
 };
 
 struct Size {
     int width = 0;
     int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
 };
 
 // Right and bottom are exclusive.

@@ -426,6 +426,37 @@ bool IsShown(const WindowData& window) {
     return parent != nullptr && !parent->minimized && IsShown(*parent);
 }
 
+void SendMouse(WindowHandle window, MouseAction action, Point client, bool held) {
+    WindowData* w = Find(window);
+    if (w == nullptr || w->view == nullptr) return;
+    const QPointF at = QPointF(ClientOrigin(*w) + QPoint(client.x, client.y));
+    const QPointF global = w->view->mapToGlobal(at);
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons buttons = held ? Qt::LeftButton : Qt::NoButton;
+    switch (action) {
+        case MouseAction::Down:
+            type = QEvent::MouseButtonPress;
+            button = Qt::LeftButton;
+            buttons = Qt::LeftButton;
+            break;
+        case MouseAction::DoubleClick:
+            type = QEvent::MouseButtonDblClick;
+            button = Qt::LeftButton;
+            buttons = Qt::LeftButton;
+            break;
+        case MouseAction::Up:
+            type = QEvent::MouseButtonRelease;
+            button = Qt::LeftButton;
+            buttons = Qt::NoButton;
+            break;
+        case MouseAction::Move:
+            break;
+    }
+    QMouseEvent event(type, at, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w->view, &event);
+}
+
 WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc, QWidget* widget) {
     WindowHandle handle = NewHandle();
     if (handle == 0) return 0;
