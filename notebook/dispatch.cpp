@@ -1,10 +1,12 @@
 #include "notebook/dispatch.h"
 
+#include "notebook/editcmds.h"
 #include "notebook/filecmds.h"
 #include "notebook/messages.h"
 #include "notebook/pagecmds.h"
 #include "notebook/pages.h"
 #include "notebook/program.h"
+#include "notebook/search.h"
 #include "notebook/textdlg.h"
 #include "resources/nb_resources.h"
 #include "wsys/edit.h"
@@ -38,12 +40,27 @@ void RunCommand(Command command) {
             return StepPage(wsys::ScrollCode::LineUp);
         case Command::NextPage:
             return StepPage(wsys::ScrollCode::LineDown);
+        case Command::Cut:
+            return CutCommand();
+        case Command::Copy:
+            return CopyCommand();
+        case Command::Paste:
+            return PasteCommand();
+        case Command::TextMode:
+            return ChooseEditMode(false);
+        case Command::PictureMode:
+            return ChooseEditMode(true);
         case Command::Undo:
             if (!InPictureMode) wsys::EditUndo(PageWindow);
             return;
+        case Command::SearchTitles:
+            return SearchTitlesCommand();
+        case Command::SearchNotes:
+            return SearchNotesCommand();
+        case Command::SearchAgain:
+            return SearchAgainCommand();
         default:
-            // Merging and imports, printing, the clipboard and the picture, dialling and
-            // searching are commands of their own modules.
+            // Printing and dialling are commands of their own modules.
             return;
     }
 }

@@ -7,6 +7,7 @@
 #include "notebook/nbkname.h"
 #include "notebook/pages.h"
 #include "notebook/program.h"
+#include "notebook/search.h"
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/edit.h"
@@ -149,6 +150,7 @@ void NewNotebook() {
         WaitCursor wait;
         book.notebookName.clear();
         book.CloseFile();
+        ForgetNotesSearch();
         UpdateMainTitle();
         wsys::ListResetContent(TitleList);
         RenewTempFile();

@@ -5,6 +5,7 @@
 
 #include "notebook/ansi.h"
 #include "notebook/messages.h"
+#include "notebook/picture.h"
 #include "notebook/program.h"
 #include "resources/nb_strings.h"
 #include "wsys/edit.h"
@@ -65,6 +66,7 @@ void LoadPage(std::uint16_t position) {
         ShowNotebookWarning(kNoMemoryToReadPicture);
     }
     wsys::EditSetText(PageWindow, TextIn(buffer));
+    ResetPictureFrame();
 }
 
 void ClearPage() {
@@ -73,6 +75,7 @@ void ClearPage() {
     book.picture.image.Release();
     wsys::EditSetText(PageWindow, "");
     SetPageFlags(book.currentEntry, kEntryNew);
+    ResetPictureFrame();
 }
 
 void UpdatePageScroll() {

@@ -143,8 +143,12 @@ bool GetMessage(Message& message) {
 void TranslateMessage(const Message& message) {
     if (message.kind != MessageKind::KeyDown) return;
     std::intptr_t character = (message.lParam >> 8) & 0xFF;
-    if (character != 0)
-        PostMessage(message.window, MessageKind::Char, character, message.lParam & 0xFF);
+    // The character comes next, before the keys typed after it: they may wait in the queue
+    // already, and a key without a virtual key posts its character at once.
+    if (character != 0 && IsWindow(message.window)) {
+        posted.push_front(
+            Message{message.window, MessageKind::Char, character, message.lParam & 0xFF});
+    }
 }
 
 std::intptr_t DispatchMessage(const Message& message) {
