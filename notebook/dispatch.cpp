@@ -2,6 +2,7 @@
 
 #include "notebook/editcmds.h"
 #include "notebook/filecmds.h"
+#include "notebook/importcmds.h"
 #include "notebook/messages.h"
 #include "notebook/pagecmds.h"
 #include "notebook/pages.h"
@@ -27,6 +28,11 @@ void RunCommand(Command command) {
             return SaveCommand();
         case Command::SaveAs:
             return SaveAsCommand();
+        case Command::Merge:
+        case Command::ImportText:
+        case Command::ImportDatabase:
+        case Command::ImportBinary:
+            return MergeOrImportCommand(command);
         case Command::Exit:
             wsys::PostMessage(MainWindow, wsys::MessageKind::Close);
             return;

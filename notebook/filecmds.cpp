@@ -8,6 +8,7 @@
 #include "notebook/pages.h"
 #include "notebook/program.h"
 #include "notebook/search.h"
+#include "notebook/waitcursor.h"
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/edit.h"
@@ -18,18 +19,6 @@
 
 namespace ovnb {
 namespace {
-
-// The hourglass for the length of a scope.
-class WaitCursor {
-  public:
-    WaitCursor() : previous_(wsys::SetCursor(wsys::Cursor::Hourglass)) {}
-    ~WaitCursor() { wsys::SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-  private:
-    wsys::Cursor previous_;
-};
 
 bool HasChanges() {
     const Notebook& book = Book();

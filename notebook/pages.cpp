@@ -29,6 +29,17 @@ void SelectTitleLine(std::uint16_t position) {
     wsys::ListSetSelection(TitleList, position);
 }
 
+// Every title of the index as a line, the current page's selected.
+void FillTitleLines() {
+    const Notebook& book = Book();
+    wsys::ListSetRedraw(TitleList, false);
+    wsys::ListResetContent(TitleList);
+    for (std::uint16_t i = 0; i < book.index.Count(); ++i)
+        wsys::ListInsertString(TitleList, i, TitleOf(book.index.At(i)));
+    wsys::ListSetRedraw(TitleList, true);
+    SelectTitleLine(book.currentIndex);
+}
+
 }  // namespace
 
 int CommitPage(std::uint16_t position) {
@@ -134,14 +145,21 @@ void StepPage(wsys::ScrollCode code) {
 }
 
 void FillTitleList() {
-    Notebook& book = Book();
-    book.currentIndex = 0;
-    wsys::ListSetRedraw(TitleList, false);
-    wsys::ListResetContent(TitleList);
-    for (std::uint16_t i = 0; i < book.index.Count(); ++i)
-        wsys::ListInsertString(TitleList, i, TitleOf(book.index.At(i)));
-    wsys::ListSetRedraw(TitleList, true);
-    SelectTitleLine(0);
+    Book().currentIndex = 0;
+    FillTitleLines();
+}
+
+void AddTitleLine() {
+    const Notebook& book = Book();
+    // Only a fresh notebook's untitled page has no line: the list is made whole then, so that
+    // its lines stay those of the index whichever place the new page took.
+    if (wsys::ListGetCount(TitleList) + 1 != book.index.Count()) return FillTitleLines();
+    wsys::ListInsertString(TitleList, book.currentIndex, TitleOf(book.index.At(book.currentIndex)));
+    SelectTitleLine(book.currentIndex);
+}
+
+void SelectCurrentTitle() {
+    SelectTitleLine(Book().currentIndex);
 }
 
 void TitleChosen() {
