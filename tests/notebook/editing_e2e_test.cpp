@@ -259,7 +259,8 @@ TEST(NotebookEditingTest, CutAndPasteGiveThePictureBackAtItsPlace) {
     sandbox.RunNotebook("command 117\ncommand 113\ncommand 103\n");
     EXPECT_FALSE(SavedPicture(sandbox)) << "cut, the page has no picture";
 
-    sandbox.RunNotebook(place + "command 113\ncommand 115\ncommand 103\n");
+    // By the keys of the page this time: Shift+Delete cuts, Shift+Insert pastes.
+    sandbox.RunNotebook(place + "key Shift+Delete\nkey Shift+Insert\ncommand 103\n");
     const std::optional<ImagePicture> back = SavedPicture(sandbox);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->storedLeft, placed->storedLeft);
