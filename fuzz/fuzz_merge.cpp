@@ -3,25 +3,15 @@
 // binary file. Each must end in pages or in a message, never in a crash; the notebook's own
 // pages must stay as they were, and what comes in must save and read back the same.
 
-#include <stdlib.h>
-
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "tests/support/nbk_checks.h"
 #include "tests/support/nbk_import_exercise.h"
-#include "wsys/runtime.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // In memory where there is such a file system: every input is saved several times.
-    static const std::string directory = [] {
-        char inMemory[] = "/dev/shm/fuzz-merge-XXXXXX";
-        char onDisk[] = "/tmp/fuzz-merge-XXXXXX";
-        const char* made = mkdtemp(inMemory);
-        if (made == nullptr) made = mkdtemp(onDisk);
-        wsys::SetRuntimeDirectory(made);
-        return std::string(made);
-    }();
+    static const std::string directory = ovnb::test::FuzzDirectory("fuzz-merge");
     ovnb::test::ExerciseCardFileAndImports(std::span(data, size), directory);
     return 0;
 }

@@ -5,7 +5,10 @@
 #include <fstream>
 #include <iterator>
 
+#include <stdlib.h>
+
 #include "foundation/record.h"
+#include "wsys/runtime.h"
 
 namespace ovnb::test {
 
@@ -68,6 +71,16 @@ void RequireWellFormed(const std::vector<std::uint8_t>& file) {
         body += 2 + ov::ReadWord(file.data(), body);
     }
     Require(body == file.size());
+}
+
+std::string FuzzDirectory(const std::string& name) {
+    std::string inMemory = "/dev/shm/" + name + "-XXXXXX";
+    std::string onDisk = "/tmp/" + name + "-XXXXXX";
+    const char* made = mkdtemp(inMemory.data());
+    if (made == nullptr) made = mkdtemp(onDisk.data());
+    Require(made != nullptr);
+    wsys::SetRuntimeDirectory(made);
+    return made;
 }
 
 }  // namespace ovnb::test
