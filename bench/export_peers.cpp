@@ -1,8 +1,9 @@
 // Writes the activities and rules of a data file for two terminal calendars, so that the
 // scheduler's agenda can be timed against theirs on the same data:
-//   export_peers TIMEDATA.PAK OUTDIR   ->  OUTDIR/calcurse/apts and OUTDIR/reminders
-// Tasks begin at 8:00 there (the scheduler floats them); one-off activities and changed
-// occurrences begin where the data file last placed them.
+//   export_peers DATA_FILE OUTPUT_DIR  ->  OUTPUT_DIR/calcurse/apts and OUTPUT_DIR/reminders
+// Every day gets the same events in all three programs. Tasks begin at 8:00 there (the
+// scheduler floats them); one-off activities and changed occurrences begin where the data file
+// last placed them. A rule that either calendar cannot express ends the export with status 1.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,12 @@
 namespace {
 
 using namespace ov;
+
+constexpr const char* kUsage =
+    "usage: export_peers DATA_FILE OUTPUT_DIR\n"
+    "Writes the activities of DATA_FILE for two terminal calendars: OUTPUT_DIR/calcurse/apts\n"
+    "and OUTPUT_DIR/reminders. A rule that either calendar cannot express ends it with 1.\n";
+constexpr const char* kDayNames[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
 
 std::string Slashed(DayNumber day) {
     CalendarDate d = DayNumberToDate(day);
@@ -51,6 +58,55 @@ std::string Length(int minutes) {
     return text;
 }
 
+[[noreturn]] void Refuse(const std::string& title) {
+    std::fprintf(stderr, "export_peers: the rule of \"%s\" cannot be written for both calendars\n",
+                 title.c_str());
+    std::exit(1);
+}
+
+struct Rule {
+    std::string title;
+    int duration = 0;
+    std::uint8_t kind = 0;
+    std::uint8_t weekdays = 0;
+    int interval = 1;
+    std::uint32_t daySet = 0;
+    DayNumber first = 0;
+    DayNumber last = 0;
+    std::vector<DayNumber> skipped;  // changed and cancelled occurrences
+};
+
+Rule ReadRule(Handle task) {
+    Rule rule;
+    const std::uint8_t* record = LockRecord(task);
+    rule.duration = Duration(record);
+    const Handle ruleHandle = TaskRef(record);
+    rule.title = ReadName(NameHandle(record));
+    UnlockRecord(task);
+    const std::uint8_t* bytes = LockRule(ruleHandle);
+    rule.kind = RuleKindOf(bytes);
+    rule.weekdays = RuleWeekdays(bytes);
+    rule.interval = std::max<int>(RuleInterval(bytes), 1);
+    rule.daySet = RuleDaySet(bytes);
+    rule.first = RuleFirstDay(bytes);
+    rule.last = RuleLastDay(bytes);
+    const LocalRef exceptions = RuleExceptions(bytes);
+    for (LocalRef x = exceptions != 0 ? LinkNext(exceptions) : 0; x != 0; x = LinkNext(x))
+        rule.skipped.push_back(LinkItem(x));
+    UnlockRule(ruleHandle);
+    if (rule.first == 0 || rule.last != 0) Refuse(rule.title);
+    return rule;
+}
+
+// The first day from the rule's first day on that `matches`.
+template <typename Match>
+DayNumber FirstDayThat(const Rule& rule, Match matches) {
+    DayNumber day = rule.first;
+    while (!matches(day))
+        ++day;
+    return day;
+}
+
 struct Peers {
     std::ofstream calcurse;
     std::ofstream remind;
@@ -63,83 +119,91 @@ struct Peers {
                << Length(duration) << " MSG " << title << "\n";
     }
 
-    // One calcurse item for a rule that repeats every `count` `unit`s from `first`.
-    void CalcurseRepeat(DayNumber first, int duration, const char* unit, int count,
-                        const std::vector<DayNumber>& skipped, const std::string& title) {
-        calcurse << Slashed(first) << " @ 08:00 -> " << Slashed(first) << " @ "
-                 << Clock(481 + duration) << " {" << count << unit;
-        for (DayNumber day : skipped)
+    // One calcurse item from `start`, repeating as `repetition` says ("1W w1 w2", "3D", ...).
+    void CalcurseItem(const Rule& rule, DayNumber start, const std::string& repetition) {
+        calcurse << Slashed(start) << " @ 08:00 -> " << Slashed(start) << " @ "
+                 << Clock(481 + rule.duration) << " {" << repetition;
+        for (DayNumber day : rule.skipped)
             calcurse << " !" << Slashed(day);
-        calcurse << "} |" << title << "\n";
+        calcurse << "} |" << rule.title << "\n";
+    }
+
+    // One remind line: "REM", the trigger, and the rule's time, exclusions and message.
+    void RemindItem(const Rule& rule, const std::string& trigger) {
+        std::string satisfy;
+        for (DayNumber day : rule.skipped)
+            satisfy += (satisfy.empty() ? "" : " && ") + std::string("trigdate() != '") +
+                       Dashed(day) + "'";
+        remind << "REM " << trigger << " AT 08:00 DURATION " << Length(rule.duration)
+               << (satisfy.empty() ? "" : " SATISFY [" + satisfy + "]") << " MSG " << rule.title
+               << "\n";
     }
 
     void Task(Handle task) {
-        const std::uint8_t* record = LockRecord(task);
-        int duration = Duration(record);
-        Handle ruleHandle = TaskRef(record);
-        std::string title = ReadName(NameHandle(record));
-        UnlockRecord(task);
-        const std::uint8_t* rule = LockRule(ruleHandle);
-        std::uint8_t kind = RuleKindOf(rule);
-        std::uint8_t weekdays = RuleWeekdays(rule);
-        std::uint32_t daySet = RuleDaySet(rule);
-        DayNumber first = RuleFirstDay(rule);
-        std::vector<DayNumber> skipped;
-        for (LocalRef x = RuleExceptions(rule) ? LinkNext(RuleExceptions(rule)) : 0; x != 0;
-             x = LinkNext(x)) {
-            skipped.push_back(LinkItem(x));
-        }
-        UnlockRule(ruleHandle);
+        const Rule rule = ReadRule(task);
+        if ((rule.kind & EveryNDays) != 0) return EveryNDaysTask(rule);
+        if ((rule.kind & Weekly) != 0) return WeeklyTask(rule);
+        if (rule.interval != 1) Refuse(rule.title);
+        if ((rule.kind & Monthly) != 0) return MonthlyTask(rule);
+        const CalendarDate start = DayNumberToDate(rule.first);
+        RemindItem(rule, std::to_string(start.day) + " " + kMonthAbbreviations[start.month - 1] +
+                             " FROM " + Dashed(rule.first));
+        CalcurseItem(rule, rule.first, "1Y");
+    }
 
-        std::string satisfy;
-        for (DayNumber day : skipped)
-            satisfy += (satisfy.empty() ? "" : " && ") + std::string("trigdate() != '") +
-                       Dashed(day) + "'";
-        std::string remindTail = " AT 08:00 DURATION " + Length(duration) +
-                                 (satisfy.empty() ? "" : " SATISFY [" + satisfy + "]") + " MSG " +
-                                 title + "\n";
-        CalendarDate start = DayNumberToDate(first);
-        static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-        if (kind & EveryNDays) {
-            CalcurseRepeat(first, duration, "D", 1, skipped, title);
-            remind << "REM " << Dashed(first) << " *1" << remindTail;
-        } else if (kind & Weekly) {
-            remind << "REM";
-            for (int w = 0; w < 7; ++w) {
-                if (weekdays & (1 << w)) {
-                    remind << " " << kDays[w];
-                    DayNumber day = first;
-                    while (Weekday(day) != w)
-                        ++day;
-                    CalcurseRepeat(day, duration, "W", 1, skipped, title);
-                }
+    void EveryNDaysTask(const Rule& rule) {
+        RemindItem(rule, Dashed(rule.first) + " *" + std::to_string(rule.interval));
+        CalcurseItem(rule, rule.first, std::to_string(rule.interval) + "D");
+    }
+
+    // Weeks are counted from the first day; on one weekday that is every n weeks from the
+    // first occurrence.
+    void WeeklyTask(const Rule& rule) {
+        const auto onDay = [&](DayNumber day) {
+            return (rule.weekdays & (1 << Weekday(day))) != 0;
+        };
+        const DayNumber start = FirstDayThat(rule, onDay);
+        if (rule.interval > 1) {
+            if ((rule.weekdays & (rule.weekdays - 1)) != 0) Refuse(rule.title);
+            RemindItem(rule, Dashed(start) + " *" + std::to_string(7 * rule.interval));
+            CalcurseItem(rule, start, std::to_string(rule.interval) + "W");
+            return;
+        }
+        std::string days;
+        std::string calcurseDays;
+        for (int w = 0; w < 7; ++w) {
+            if ((rule.weekdays & (1 << w)) == 0) continue;
+            days += std::string(kDayNames[w]) + " ";
+            calcurseDays += " w" + std::to_string(w);
+        }
+        RemindItem(rule, days + "FROM " + Dashed(rule.first));
+        CalcurseItem(rule, start, "1W" + calcurseDays);
+    }
+
+    // One item per chosen day of the month, or per chosen k-th weekday ("1st" to "4th").
+    void MonthlyTask(const Rule& rule) {
+        const bool byWeekday = (rule.daySet & kByWeekdays) != 0;
+        if (byWeekday && rule.weekdays != 0) Refuse(rule.title);
+        for (int bit = 0; bit < (byWeekday ? 28 : 31); ++bit) {
+            if ((rule.daySet & (1u << bit)) == 0) continue;
+            if (!byWeekday) {
+                const auto onDate = [&](DayNumber day) {
+                    return DayNumberToDate(day).day == bit + 1;
+                };
+                RemindItem(rule, std::to_string(bit + 1) + " FROM " + Dashed(rule.first));
+                CalcurseItem(rule, FirstDayThat(rule, onDate), "1M");
+                continue;
             }
-            remind << " FROM " << Dashed(first) << remindTail;
-        } else if (kind & Monthly) {
-            for (int bit = 0; bit < 28; ++bit) {
-                if (!(daySet & (1u << bit))) continue;
-                if (daySet & kByWeekdays) {
-                    // The k-th weekday w: calcurse repeats by day of month only, so it gets the
-                    // day of the month of the first such weekday.
-                    int k = bit / 7 + 1, w = bit % 7;
-                    remind << "REM " << kDays[w] << " " << (k - 1) * 7 + 1 << " FROM "
-                           << Dashed(first) << remindTail;
-                    DayNumber day = first;
-                    while (Weekday(day) != w || WeekOfMonth(DayNumberToDate(day).day) != k)
-                        ++day;
-                    CalcurseRepeat(day, duration, "M", 1, skipped, title);
-                } else {
-                    remind << "REM " << bit + 1 << " FROM " << Dashed(first) << remindTail;
-                    DayNumber day = first;
-                    while (DayNumberToDate(day).day != bit + 1)
-                        ++day;
-                    CalcurseRepeat(day, duration, "M", 1, skipped, title);
-                }
-            }
-        } else {
-            remind << "REM " << start.day << " " << kMonthAbbreviations[start.month - 1] << " FROM "
-                   << Dashed(first) << remindTail;
-            CalcurseRepeat(first, duration, "Y", 1, skipped, title);
+            const int k = bit / 7 + 1;
+            const int w = bit % 7;
+            const auto onKthWeekday = [&](DayNumber day) {
+                return Weekday(day) == w && WeekOfMonth(DayNumberToDate(day).day) == k;
+            };
+            RemindItem(rule, std::string(kDayNames[w]) + " " + std::to_string((k - 1) * 7 + 1) +
+                                 " FROM " + Dashed(rule.first));
+            // calcurse names the k-th weekday w of a month as w + 7k.
+            CalcurseItem(rule, FirstDayThat(rule, onKthWeekday),
+                         "1M w" + std::to_string(w + 7 * k));
         }
     }
 };
@@ -147,11 +211,7 @@ struct Peers {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments = ov::tools::ToolArguments(
-        argc, argv, 2,
-        "usage: export_peers DATA_FILE OUTPUT_DIR\n"
-        "Writes the activities of DATA_FILE for two terminal calendars: OUTPUT_DIR/calcurse/apts\n"
-        "and OUTPUT_DIR/reminders.\n");
+    const std::vector<std::string> arguments = ov::tools::ToolArguments(argc, argv, 2, kUsage);
     const std::string& file = arguments[0];
     const std::string& outputDirectory = arguments[1];
     std::filesystem::create_directories(outputDirectory + "/calcurse");

@@ -21,6 +21,7 @@
 #include "store/actchain.h"
 #include "store/records.h"
 #include "store/state.h"
+#include "store/term.h"
 #include "store/utilacts.h"
 
 namespace ov {
@@ -60,10 +61,20 @@ std::string CorruptFileMessage() {
     EndProgram(0);
 }
 
+// A file the store cannot take in whole is intact: the report says so and never advises
+// replacing it with the backup, which would lose the newest data.
+void ReportTooLarge() {
+    ShowWarning(
+        "TIMEDATA.PAK is too large for the scheduler's memory: it holds more activities and days "
+        "than the scheduler can keep at once. The file is not damaged and has been left as it "
+        "is.");
+}
+
 // Ends the load after a memory message: the file cannot be taken in whole.
 [[noreturn]] void FailLoading(std::string_view text) {
     ShowNoMemory(text);
-    ReportCorruptFile();
+    ReportTooLarge();
+    EndProgram(0);
 }
 
 void RequireThat(bool condition) {
@@ -84,14 +95,8 @@ struct LoadedTask {
     unsigned lastTermWithOccurrence = 0;
 };
 
-// An activity waiting for its place in the activity list, with its title folded to upper
-// case: ordering the folded titles bytewise is the order of CompareNoCase (titles hold no zero
-// bytes), at the cost of one folding per title instead of one per comparison.
-struct PendingListLink {
-    LocalRef link;
-    std::string foldedTitle;
-};
-
+// Ordering titles folded to upper case bytewise is the order of CompareNoCase (titles hold no
+// zero bytes).
 std::string Folded(std::string title) {
     for (char& c : title)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -112,10 +117,9 @@ class Loader {
     int ReadTerm();
     int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
     int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
-    void AttachException(LocalRef entry, std::uint8_t* record, DayNumber day);
+    void AttachException(LocalRef entry, std::uint8_t* record);
     std::string ReadName(std::uint16_t length);
-    bool QueueForActivityList(Handle activity, DayNumber daySlot, const std::string& title);
-    void LinkActivityList();
+    bool ListActivity(Handle activity, DayNumber daySlot);
     LoadedTask& TaskById(std::uint16_t id);
     DayNumber Shifted(DayNumber day) const;
 
@@ -124,7 +128,6 @@ class Loader {
     Status& status_;
     int shift_ = 0;
     std::vector<LoadedTask> tasks_;  // sorted by id once the task section is read
-    std::vector<PendingListLink> pending_;
     std::string previousTaskTitle_;
     LocalRef lastTask_ = 0;
     LocalRef lastTerm_ = 0;
@@ -181,7 +184,10 @@ bool Loader::ReadHeader() {
         ShowWarning("Incompatible Datafile Format.");
         EndProgram(0);
     }
-    if (HeaderLastSaveDay() == 0) FailLoading("Invalid format of Data file.");
+    if (HeaderLastSaveDay() == 0) {
+        ShowNoMemory("Invalid format of Data file.");
+        ReportCorruptFile();
+    }
     if (sample_) {
         shift_ = WeeksToToday(HeaderLastSaveDay());
         WriteWord(DataHeader.data(), kFirstSaveDayOffset, 0);
@@ -198,7 +204,8 @@ std::string Loader::ReadName(std::uint16_t length) {
     return std::string(text, strnlen(text, length));
 }
 
-bool Loader::QueueForActivityList(Handle activity, DayNumber daySlot, const std::string& title) {
+// The activity list is put in title order when it is first read (store/actchain.h).
+bool Loader::ListActivity(Handle activity, DayNumber daySlot) {
     LocalRef link = AllocLocal(status_, kLongLink);
     if (link == 0) {
         ShowNoMemory("Couldn't add new activity to list");
@@ -206,22 +213,8 @@ bool Loader::QueueForActivityList(Handle activity, DayNumber daySlot, const std:
     }
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
-    pending_.push_back({link, Folded(title)});
+    AddUnorderedToActivityList(link);
     return true;
-}
-
-// Gives the activity list the order that inserting each activity by title would give, in
-// the order they were read: titles comparing equal keep their order of arrival.
-void Loader::LinkActivityList() {
-    std::stable_sort(pending_.begin(), pending_.end(),
-                     [](const auto& a, const auto& b) { return a.foldedTitle < b.foldedTitle; });
-    LocalRef last = LastLinkOf(ActivityList);
-    for (const PendingListLink& pending : pending_) {
-        InsertLinkAfter(pending.link, last);
-        last = pending.link;
-    }
-    ActivityCount = static_cast<std::uint16_t>(ActivityCount + pending_.size());
-    pending_.clear();
 }
 
 LoadedTask& Loader::TaskById(std::uint16_t id) {
@@ -300,16 +293,17 @@ int Loader::ReadTask() {
         InsertByTitle(TaskChain, link, modules::kBeta);
     }
     tasks_.push_back(std::move(loaded));
-    return QueueForActivityList(task, kTaskSlot, name) ? 1 : 0;
+    return ListActivity(task, kTaskSlot) ? 1 : 0;
 }
 
-void Loader::AttachException(LocalRef entry, std::uint8_t* record, DayNumber day) {
+void Loader::AttachException(LocalRef entry, std::uint8_t* record) {
     LoadedTask& loaded = TaskById(TaskRef(record));
     SetTaskRef(record, loaded.task);
     if (sample_) SetExceptionDay(record, Shifted(ExceptionDay(record)));
-    RequireThat(ExceptionDay(record) == day);
     // Each exception replaces the occurrence of one listed day, and only one exception does.
-    LocalRef xentry = FindXentry(loaded, day);
+    // It may stand on another day than that occurrence's (juggled there, or moved by its
+    // definition): the xentry is the occurrence's.
+    LocalRef xentry = FindXentry(loaded, ExceptionDay(record));
     RequireThat(xentry != 0 && LinkExtra(xentry) == 0);
     SetLinkExtra(xentry, entry);
 }
@@ -329,11 +323,11 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     Handle title = AssignName(0, name, status_);
     if (title == 0) FailLoading("Unable to load data. 10");
     SetNameHandle(record, title);
-    if ((flags & Exception) != 0) AttachException(entry, record, day);
+    if ((flags & Exception) != 0) AttachException(entry, record);
     if (GlobalUnlock(activity) != 0) InternalError(modules::kPakload, 290);
     SetEntryActivity(entry, activity);
     if (InsertLinkAfter(entry, after) == 0) InternalError(modules::kPakload, 292);
-    return QueueForActivityList(activity, day, name) ? 1 : 0;
+    return ListActivity(activity, day) ? 1 : 0;
 }
 
 int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day) {
@@ -376,6 +370,7 @@ int Loader::ReadTerm() {
     SetTermEntries(term, entries);
     SetTermSelectedEntry(term, 0);
     InsertLinkAfter(link, lastTerm_);
+    IndexLoadedTerm(term);
     lastTerm_ = link;
 
     std::uint16_t storedOccurrences = TermOccurrenceCount(term);
@@ -410,7 +405,6 @@ int Loader::Run() {
     std::uint16_t terms = ReadWord(DataHeader.data(), kTermCountOffset);
     for (std::uint16_t i = 0; loaded == 1 && i < terms; ++i)
         loaded = ReadTerm();
-    LinkActivityList();
     if (loaded == 0) return 0;
     RequireThat(reader_.Remaining() == 0);
     LoadedFlag = 1;
@@ -422,8 +416,10 @@ bool IsVersion1(std::span<const std::uint8_t> bytes) {
 }
 
 int LoadImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
-    if (IsVersion1(bytes)) return ConvertVersion1(bytes, status);
-    return Loader(bytes, sample, status).Run();
+    const int loaded =
+        IsVersion1(bytes) ? ConvertVersion1(bytes, status) : Loader(bytes, sample, status).Run();
+    if (loaded == 0 && status != 0) ReportTooLarge();
+    return loaded;
 }
 
 // What keeps the file at `path` from being read, as a sentence.

@@ -1,6 +1,5 @@
 #include "datafile/paksave.h"
 
-#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +24,6 @@ namespace ov {
 namespace {
 
 using Image = std::vector<std::uint8_t>;
-using ActivityBytes = std::array<std::uint8_t, kActivitySize>;
 
 void AppendBytes(Image& out, const std::uint8_t* bytes, std::size_t count) {
     out.insert(out.end(), bytes, bytes + count);
@@ -39,7 +37,7 @@ void AppendWord(Image& out, std::uint16_t word) {
 
 // The record with its name length in word 0, then the name. Names are cut to what every
 // reader accepts, so that no file the program writes is refused when it is read back.
-void AppendActivity(Image& out, ActivityBytes record) {
+void AppendActivity(Image& out, ActivityImage record) {
     std::string name = ReadName(NameHandle(record.data()));
     if (name.size() > kMaxStoredName) name.resize(kMaxStoredName);
     SetNameHandle(record.data(), static_cast<std::uint16_t>(name.size()));
@@ -47,8 +45,8 @@ void AppendActivity(Image& out, ActivityBytes record) {
     AppendBytes(out, reinterpret_cast<const std::uint8_t*>(name.data()), name.size());
 }
 
-ActivityBytes CopyOfTask(Handle task) {
-    ActivityBytes copy;
+ActivityImage CopyOfTask(Handle task) {
+    ActivityImage copy;
     std::memcpy(copy.data(), LockRecord(task), copy.size());
     UnlockRecord(task);
     return copy;
@@ -67,7 +65,7 @@ void AppendExceptionDays(Image& out, LocalRef head, std::uint16_t count) {
 // A task is identified in the file by the handle of its activity record, the one record that
 // its occurrences and exceptions refer to.
 void AppendTask(Image& out, Handle task) {
-    ActivityBytes record = CopyOfTask(task);
+    ActivityImage record = CopyOfTask(task);
     Handle rule = TaskRef(record.data());
     SetTaskRef(record.data(), 0);
     AppendActivity(out, record);
@@ -95,7 +93,7 @@ void AppendEntry(Image& out, LocalRef entry) {
     Handle activity = EntryActivity(entry);
     const std::uint8_t* bytes = GlobalLock(activity);
     if (bytes == nullptr) InternalError(modules::kPaksave, 163);
-    ActivityBytes record;
+    ActivityImage record;
     std::memcpy(record.data(), bytes, record.size());
     if (GlobalUnlock(activity) != 0) InternalError(modules::kPaksave, 170);
 
@@ -220,9 +218,9 @@ int WriteDataFile() {
     return 1;
 }
 
-int SaveSequence() {
+int SaveSequence(ArchiveStep archive) {
     if (ChangeFlag == 0) return 1;
-    ArchivePass();
+    if (archive == ArchiveStep::Offer) ArchivePass();
     int written = WriteDataFile();
     ChangeFlag = 0;
     return written;

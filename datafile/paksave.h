@@ -14,9 +14,13 @@ inline std::uint16_t ChangeFlag = 0;
 // Set once the user was told that the data file is read-only; later saves skip it quietly.
 inline bool ReadOnlyReported = false;
 
-// With the change flag set: the archive pass, the write, then the flag cleared whatever the
-// write gave. Returns 1 when there was nothing to save, else the write's result.
-int SaveSequence();
+// Whether a save offers the completed days for archiving before it writes.
+enum class ArchiveStep { Offer, Postpone };
+
+// With the change flag set: the archive pass (unless postponed to a later save), the write,
+// then the flag cleared whatever the write gave. Returns 1 when there was nothing to save,
+// else the write's result.
+int SaveSequence(ArchiveStep archive = ArchiveStep::Offer);
 // Replaces the data file with the store's image (after its message on failure: 0).
 int WriteDataFile();
 // Stamps the header record in memory for writing: magic, version, revisions, save days and

@@ -24,16 +24,16 @@ constexpr std::string_view kModule = modules::kBetasche;
 
 // The first code when the stored occurrence count is above the recount, the second when it
 // is below.
-void CheckOccurrenceCount(LocalRef term, int aboveCode, int belowCode) {
-    unsigned recount = CountOccurrences(TermEntries(term));
+void ChangeOccurrenceCount(LocalRef term, int change, unsigned recount, int aboveCode,
+                           int belowCode) {
+    SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + change));
     unsigned count = TermOccurrenceCount(term);
     if (count > recount) InternalError(kModule, aboveCode);
     if (count < recount) InternalError(kModule, belowCode);
 }
 
 void ChangeOccurrenceCount(LocalRef term, int change, int aboveCode, int belowCode) {
-    SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + change));
-    CheckOccurrenceCount(term, aboveCode, belowCode);
+    ChangeOccurrenceCount(term, change, CountOccurrences(TermEntries(term)), aboveCode, belowCode);
 }
 
 DayNumber DayOfTerm(LocalRef term, int zeroCode) {
@@ -92,7 +92,14 @@ int AddTaskToDays(Handle task, Status& status) {
         LocalRef term = LinkItem(link);
         DayNumber day = DayOfTerm(term, 99);
         if (day < Today) continue;
-        if (CreateOccurrence(task, day, term, status) == 0 && status != 0) return 0;
+        if (CreateOccurrence(task, day, term, status) != 0 || status == 0) continue;
+        // A task on some of its days only would meet a day without its occurrence when it is
+        // next removed: the days done so far lose theirs again.
+        for (LocalRef done = LinkNext(TermChain); done != link; done = LinkNext(done)) {
+            LocalRef doneTerm = LinkItem(done);
+            if (TermDay(doneTerm) >= Today) RemoveOccurrence(task, TermDay(doneTerm), doneTerm);
+        }
+        return 0;
     }
     return 1;
 }
@@ -105,11 +112,17 @@ int CreateOccurrence(Handle task, DayNumber day, LocalRef term, Status& status) 
         return 0;
     }
     SetEntryActivity(entry, task);
-    if (PlaceEntry(entry, day, status) == 0) {
+    if (PlaceOccurrence(entry, term, status) == 0) {
         FreeLocal(entry);
         return 0;
     }
-    ChangeOccurrenceCount(term, 1, 143, 145);
+    return 1;
+}
+
+int PlaceOccurrence(LocalRef entry, LocalRef term, Status& status) {
+    DayTally tally;
+    if (PlaceAndCount(entry, TermDay(term), status, tally) == 0) return 0;
+    ChangeOccurrenceCount(term, 1, tally.occurrences, 143, 145);
     return 1;
 }
 
@@ -122,13 +135,21 @@ void RemoveTaskFromDays(Handle task) {
 }
 
 int RemoveOccurrence(Handle task, DayNumber day, LocalRef term) {
+    const LocalRef entry = DetachOccurrence(task, day, term);
+    if (entry == 0) return 0;
+    FreeLocal(entry);
+    return 1;
+}
+
+LocalRef DetachOccurrence(Handle task, DayNumber day, LocalRef term) {
     if (term == 0) return 0;
     if (day >= Today && OccursOn(task, day) == 0) return 0;
     if (FindException(task, day) != 0) return 0;
     LocalRef entry = FindEntryOfActivity(task, TermEntries(term));
     if (entry == 0) InternalError(kModule, 218);
-    RemoveOccurrenceEntry(term, entry, 209, 211);
-    return 1;
+    RemoveEntry(entry);
+    ChangeOccurrenceCount(term, -1, 209, 211);
+    return entry;
 }
 
 void RemoveTaskFromPastDays(Handle task) {

@@ -6,10 +6,16 @@
 namespace ov {
 
 int FillNewDay(LocalRef term, Status& status);
+// All or nothing: when memory runs out, the occurrences it placed go again.
 int AddTaskToDays(Handle task, Status& status);
 int CreateOccurrence(Handle task, DayNumber day, LocalRef term, Status& status);
 void RemoveTaskFromDays(Handle task);
 int RemoveOccurrence(Handle task, DayNumber day, LocalRef term);
+// RemoveOccurrence without freeing: the occurrence's entry, out of its day, or 0 when none was
+// due. PlaceOccurrence puts such an entry (or a new one) into the term; it allocates nothing
+// when the term's day exists.
+LocalRef DetachOccurrence(Handle task, DayNumber day, LocalRef term);
+int PlaceOccurrence(LocalRef entry, LocalRef term, Status& status);
 void RemoveTaskFromPastDays(Handle task);
 void DeleteExceptions(Handle task);
 

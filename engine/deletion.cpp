@@ -8,6 +8,7 @@
 #include "foundation/mem.h"
 #include "foundation/modules.h"
 #include "foundation/report.h"
+#include "foundation/today.h"
 #include "foundation/util.h"
 #include "store/beta.h"
 #include "store/records.h"
@@ -57,17 +58,24 @@ void DeleteException(LocalRef entry) {
 int CancelOccurrence(LocalRef entry, Status& status) {
     Handle task = EntryActivity(entry);
     DayNumber day = DayOfEntry(entry);
-    LocalRef term = FindTerm(day);
-    if (RemoveOccurrence(task, day, term) == 0) InternalError(kModule, 137);
-    if (AddException(task, day, 0, status) != 0) return 1;
-    // Without the cancellation recorded the command failed: the occurrence goes back.
-    Status again = 0;
-    CreateOccurrence(task, day, term, again);
-    return 0;
+    // The occurrence must be one its rule gives and that no exception speaks for, as
+    // RemoveOccurrence requires.
+    if (FindException(task, day) != 0 || (day >= Today && OccursOn(task, day) == 0))
+        InternalError(kModule, 137);
+    // The cancellation is recorded before the occurrence goes, so that running out of memory
+    // leaves the day as it was.
+    if (AddException(task, day, 0, status) == 0) return 0;
+    RemoveEntry(entry);
+    FreeLocal(entry);
+    AdjustOccurrenceCount(day, -1);
+    return 1;
 }
 
 void DeleteTaskEverywhere(LocalRef entry) {
-    Handle task = TaskOfEntry(entry);
+    DeleteTask(TaskOfEntry(entry));
+}
+
+void DeleteTask(Handle task) {
     RemoveTaskFromDays(task);
     RemoveTaskFromPastDays(task);
     DeleteExceptions(task);

@@ -10,5 +10,7 @@ void DeleteActivityEntry(LocalRef entry);
 void DeleteException(LocalRef entry);
 int CancelOccurrence(LocalRef entry, Status& status);
 void DeleteTaskEverywhere(LocalRef entry);
+// The recurring activity with its occurrences, exceptions and cancellations, on every day.
+void DeleteTask(Handle task);
 
 }  // namespace ov

@@ -47,16 +47,28 @@ std::string AlarmSuffix(std::uint8_t flags) {
     return (flags & AlarmOn) ? " -a" : "";
 }
 
-EntryRows DayRowFormatter::Format(LocalRef entry) {
+DayRowFormatter::FreeSpan DayRowFormatter::FreeAfter(LocalRef entry, int duration) {
     if (LinkPrevious(LinkPrevious(entry)) == 0) freeRunEnd_ = 0;
+    const LocalRef next = LinkNext(entry);
+    freeRunEnd_ = std::max(std::abs(EntryBegin(entry)) + duration, freeRunEnd_);
+    return FreeSpan{freeRunEnd_, next != 0 ? std::abs(EntryBegin(next)) : 0};
+}
+
+bool DayRowFormatter::HasFreeRow(LocalRef entry) {
+    const Handle activity = EntryActivity(entry);
+    const int duration = Duration(LockRecord(activity));
+    UnlockRecord(activity);
+    return FreeAfter(entry, duration).Exists();
+}
+
+EntryRows DayRowFormatter::Format(LocalRef entry) {
     ActivityFields activity = ReadActivity(EntryActivity(entry));
+    const FreeSpan free = FreeAfter(entry, activity.duration);
     EntryRows rows;
     rows.begin = EntryBegin(entry);
     rows.duration = activity.duration;
     int begin = std::abs(rows.begin);
     int end = begin + activity.duration;
-    LocalRef next = LinkNext(entry);
-    int nextBegin = next != 0 ? std::abs(EntryBegin(next)) : 0;
 
     bool completed = (activity.flags & Completed) != 0;
     rows.time = begin != 0 ? ClockText(begin, completed) : FormatText("%2d:%02d%c ", 0, 0, ' ');
@@ -70,12 +82,10 @@ EntryRows DayRowFormatter::Format(LocalRef entry) {
         if (activity.flags & Highlighted) rows.descriptionFont = RowFont::Underlined;
     }
 
-    int freeFrom = std::max(end, freeRunEnd_);
-    freeRunEnd_ = freeFrom;
-    if (freeFrom != 0 && freeFrom < nextBegin) {
+    if (free.Exists()) {
         rows.hasFreeRow = true;
-        rows.freeTime = ClockText(freeFrom, false);
-        rows.freeDescription = "FREE (" + FormatDuration(nextBegin - freeFrom) + ")";
+        rows.freeTime = ClockText(free.from, false);
+        rows.freeDescription = "FREE (" + FormatDuration(free.until - free.from) + ")";
         rows.freeRow = rows.freeTime + " " + rows.freeDescription;
     }
     return rows;

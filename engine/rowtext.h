@@ -30,8 +30,19 @@ struct EntryRows {
 class DayRowFormatter {
   public:
     EntryRows Format(LocalRef entry);
+    // Only whether Format would give the entry a free-time row, without making any text:
+    // for the entries a window counts but does not show.
+    bool HasFreeRow(LocalRef entry);
 
   private:
+    // The free time after an entry: from the latest end so far to the next entry's begin.
+    struct FreeSpan {
+        int from;
+        int until;
+        bool Exists() const { return from != 0 && from < until; }
+    };
+    FreeSpan FreeAfter(LocalRef entry, int duration);
+
     int freeRunEnd_ = 0;
 };
 

@@ -40,11 +40,12 @@ struct ActivityTimes {
 
 // Locks the record only for the copy, so callers never hold two records at once.
 ActivityTimes ReadTimes(Handle activity, int missingCode) {
-    const std::uint8_t* bytes = LockRecord(activity);
-    if (bytes == nullptr) InternalError(kModule, missingCode);
-    ActivityTimes times{PreferredBegin(bytes), Duration(bytes), Earliest(bytes), LatestEnd(bytes),
-                        Flags(bytes)};
-    UnlockRecord(activity);
+    ActivityTimes times;
+    const bool read = ReadRecord(activity, [&times](const std::uint8_t* bytes) {
+        times = {PreferredBegin(bytes), Duration(bytes), Earliest(bytes), LatestEnd(bytes),
+                 Flags(bytes)};
+    });
+    if (!read) InternalError(kModule, missingCode);
     return times;
 }
 
@@ -69,11 +70,13 @@ int DayFloor(DayNumber day) {
 
 // Count upkeep shared by placement and removal: the first code when the stored count is
 // above the recount, the second when it is below.
-void CheckEntryCount(LocalRef term, int aboveCode, int belowCode) {
-    unsigned recount = CountLinks(LinkNext(TermEntries(term)));
-    unsigned count = TermEntryCount(term);
+void CheckCount(unsigned count, unsigned recount, int aboveCode, int belowCode) {
     if (count > recount) InternalError(kModule, aboveCode);
     if (count < recount) InternalError(kModule, belowCode);
+}
+
+void CheckEntryCount(LocalRef term, int aboveCode, int belowCode) {
+    CheckCount(TermEntryCount(term), CountLinks(LinkNext(TermEntries(term))), aboveCode, belowCode);
 }
 
 // ---- Retiming ----
@@ -86,10 +89,12 @@ int FixedBeginWithoutPreference(const ActivityTimes& a, int floorBegin, int late
     return begin;
 }
 
+// A completed event keeps its begin. One that never had a begin (it was placed already
+// completed) takes the begin an open event would get there, and keeps that from then on.
 int UnmarkedBegin(const ActivityTimes& a, int oldBegin, int floorBegin) {
     int latestEnd = a.latestEnd != 0 ? a.latestEnd : kLatestEndOfNight;
     int latestBegin = latestEnd - a.duration;
-    if (a.Completed()) return Magnitude(oldBegin);
+    if (a.Completed() && oldBegin != 0) return Magnitude(oldBegin);
     if (a.Fixed() && a.preferredBegin != 0) return a.preferredBegin;
     if (a.Fixed()) return FixedBeginWithoutPreference(a, floorBegin, latestBegin);
     int wanted = a.preferredBegin != 0 ? a.preferredBegin : a.earliest;
@@ -241,6 +246,9 @@ LocalRef ChoosePosition(LocalRef chain, LocalRef entry, const ActivityTimes& a, 
 
 void InsertAtChosenPosition(LocalRef chain, LocalRef entry, DayNumber day) {
     ActivityTimes a = ReadTimes(EntryActivity(entry), 437);
+    // A completed event goes by the begin it has; without one it is placed as the open event
+    // it was, and the retime gives it its begin.
+    if (a.Completed() && EntryBegin(entry) == 0) a.flags &= static_cast<std::uint8_t>(~Completed);
     bool onToday = day == Today;
     if (a.preferredBegin != 0 && !a.PlacedByBegin()) {
         Choice choice = NearestToPreference(chain, a, onToday);
@@ -272,17 +280,26 @@ LocalRef DayEntryChain(DayNumber day, Status& status) {
 }
 
 int RetimeDay(LocalRef entryChain) {
+    RetimeAndCount(entryChain);
+    return 1;
+}
+
+DayTally RetimeAndCount(LocalRef entryChain) {
     if (entryChain == 0) InternalError(kModule, 184);
     LocalRef term = LinkItem(entryChain);
     if (term == 0 || LocalBytes(term) == nullptr) InternalError(kModule, 187);
     DayNumber day = TermDay(term);
     int floor = DayFloor(day);
     int cursor = 1;
+    DayTally tally;
     for (LocalRef entry = LinkNext(entryChain); entry != 0; entry = LinkNext(entry)) {
         Handle activity = EntryActivity(entry);
         ActivityTimes a = ReadTimes(activity, 187);
+        ++tally.entries;
+        if ((a.flags & Task) != 0) ++tally.occurrences;
         int oldBegin = EntryBegin(entry);
-        int floorBegin = std::max(cursor, floor);
+        // Completed events may lie in the past: only what precedes them holds them back.
+        int floorBegin = a.Completed() ? cursor : std::max(cursor, floor);
         // A begin is stored in 16 bits; one beyond them would be stored changed at every retime
         // and ask each time for its rows to be redrawn.
         int begin =
@@ -293,10 +310,15 @@ int RetimeDay(LocalRef entryChain) {
         SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));
         Views().RepaintActivityRows(activity, day);
     }
-    return 1;
+    return tally;
 }
 
 int PlaceEntry(LocalRef entry, DayNumber day, Status& status) {
+    DayTally tally;
+    return PlaceAndCount(entry, day, status, tally);
+}
+
+int PlaceAndCount(LocalRef entry, DayNumber day, Status& status, DayTally& tally) {
     if (day == 0) InternalError(kModule, 362);
     LocalRef term = FindOrCreateTerm(day, status);
     if (term == 0 || status != 0) return 0;
@@ -304,8 +326,9 @@ int PlaceEntry(LocalRef entry, DayNumber day, Status& status) {
     InsertAtChosenPosition(chain, entry, day);
     SetTermSelectedEntry(term, entry);
     SetTermEntryCount(term, static_cast<std::uint16_t>(TermEntryCount(term) + 1));
-    CheckEntryCount(term, 405, 407);
-    RetimeDay(chain);
+    // The retime that ends every placement also recounts the day's entries.
+    tally = RetimeAndCount(chain);
+    CheckCount(TermEntryCount(term), tally.entries, 405, 407);
     return 1;
 }
 
@@ -328,10 +351,16 @@ DayNumber MoveEntryToDay(LocalRef entry, DayNumber day, Status& status) {
     if (entry == 0 || LocalBytes(entry) == nullptr || EntryActivity(entry) == 0) return 0;
     Handle activity = EntryActivity(entry);
     Views().RepaintActivityRows(activity, TermDay(TermOfEntry(entry, 152)));
-    if ((ActivityFlags(activity) & Task) != 0 && ConvertToException(entry, status) == 0) return 0;
-    // The target day exists before the entry leaves its own, so that running out of memory
-    // cannot leave it on no day at all.
-    if (DayEntryChain(day, status) == 0) return 0;
+    // An occurrence becomes an exception first: its day then holds something of its own and
+    // cannot be dropped as regenerable when the target day is made. The target day exists
+    // before the entry leaves its own; when it cannot be made, the conversion is undone, so a
+    // move that runs out of memory leaves the event as it was.
+    const bool occurrence = (ActivityFlags(activity) & Task) != 0;
+    if (occurrence && ConvertToException(entry, status) == 0) return 0;
+    if (DayEntryChain(day, status) == 0) {
+        if (occurrence) RevertException(entry);
+        return 0;
+    }
     LocalRef source = TermOfEntry(entry, 152);
     RemoveEntry(entry);
     LocalRef hint = TermSelectedEntry(source);

@@ -12,4 +12,14 @@ LocalRef RemoveEntry(LocalRef entry);
 DayNumber MoveEntryToDay(LocalRef entry, DayNumber day, Status& status);
 int SwapAdjacentEntries(LocalRef first, LocalRef second);
 
+// A day's entries and task occurrences, as counted by the retime that walks them anyway.
+struct DayTally {
+    unsigned entries = 0;
+    unsigned occurrences = 0;
+};
+DayTally RetimeAndCount(LocalRef entryChain);
+// PlaceEntry that hands over the retime's counts, taken after the entry went in: the
+// occurrence generator checks its count against them instead of walking the day again.
+int PlaceAndCount(LocalRef entry, DayNumber day, Status& status, DayTally& tally);
+
 }  // namespace ov

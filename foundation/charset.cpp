@@ -82,4 +82,13 @@ std::string Utf8ToWindows1252(std::string_view text) {
     return out;
 }
 
+std::string PrintableUtf8(std::string_view text) {
+    std::string printable(text);
+    for (char& c : printable) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) c = '?';
+    }
+    return Windows1252ToUtf8(printable);
+}
+
 }  // namespace ov

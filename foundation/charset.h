@@ -11,5 +11,8 @@ namespace ov {
 std::string Windows1252ToUtf8(std::string_view text);
 // Characters the set cannot hold become '?'; malformed UTF-8 bytes too.
 std::string Utf8ToWindows1252(std::string_view text);
+// A stored title for a line of plain text (a terminal, a text file): UTF-8 with its control
+// characters as '?', so that it can neither send escape sequences nor break the line.
+std::string PrintableUtf8(std::string_view text);
 
 }  // namespace ov

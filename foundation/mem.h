@@ -14,21 +14,17 @@ namespace ov {
 
 namespace detail {
 
-// A heap is a table of blocks indexed by name - 1, reserved whole for its 65535 names so that
-// it never moves: the bytes of a block stay where they are while other blocks come and go.
-// Every record and link of the store fits in a block's own room; only longer titles take
-// memory of their own. The lookups are here so that they inline: retiming a day reads every
-// entry's link and record.
-inline constexpr std::size_t kInlineBytes = 32;
+// A heap is a table of block headers indexed by name - 1, reserved whole for its 65535 names
+// so that it never moves. A block's bytes lie in slots of its size class, packed side by side
+// (see mem.cpp); only blocks larger than every class take memory of their own. The lookups are
+// here so that they inline: retiming a day reads every entry's link and record.
 inline constexpr unsigned kMaxBlocks = 65535;
 
 struct Block {
-    std::uint8_t* bytes = nullptr;  // `room`, or `outside` for a larger block
-    std::unique_ptr<std::uint8_t[]> outside;
+    std::uint8_t* bytes = nullptr;  // null while the name is free
     std::uint32_t size = 0;
     std::uint16_t locks = 0;
-    bool live = false;
-    alignas(8) std::uint8_t room[kInlineBytes];
+    std::uint8_t sizeClass = 0;
 };
 
 struct BlockTable {
@@ -40,7 +36,7 @@ struct BlockTable {
     Block* Find(unsigned name) {
         if (name == 0 || name > count) return nullptr;
         Block& block = At(name);
-        return block.live ? &block : nullptr;
+        return block.bytes != nullptr ? &block : nullptr;
     }
 };
 

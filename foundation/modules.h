@@ -7,8 +7,12 @@
 namespace ov::modules {
 
 inline constexpr std::string_view kActchain = "actchain";
+inline constexpr std::string_view kArchive = "archive";
 inline constexpr std::string_view kBeta = "beta";
 inline constexpr std::string_view kBetasche = "betasche";
+inline constexpr std::string_view kCmds = "cmds";
+inline constexpr std::string_view kDef = "def";
+inline constexpr std::string_view kDefok = "defok";
 inline constexpr std::string_view kDlg = "dlg";
 inline constexpr std::string_view kFace = "face";
 inline constexpr std::string_view kLink = "link";

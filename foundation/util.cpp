@@ -7,14 +7,11 @@
 namespace ov {
 
 std::uint8_t* LockRecord(Handle record) {
-    if (record == 0) InternalError(modules::kUtil, 116);
-    if (GlobalLockCount(record) != 0) InternalError(modules::kUtil, 125);
-    return GlobalLock(record);
+    return detail::LockRecordChecked(record);
 }
 
 int UnlockRecord(Handle record) {
-    if (record == 0) InternalError(modules::kUtil, 249);
-    if (GlobalUnlock(record) != 0) InternalError(modules::kUtil, 251);
+    detail::UnlockRecordChecked(record);
     return 0;
 }
 

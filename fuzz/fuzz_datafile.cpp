@@ -32,6 +32,7 @@
 #include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
+#include "store/actchain.h"
 #include "store/beta.h"
 #include "store/records.h"
 #include "store/state.h"
@@ -149,7 +150,7 @@ void FormatEveryRow() {
              entry = ov::LinkNext(entry))
             formatter.Format(entry);
     }
-    for (ov::LocalRef link = ov::LinkNext(ov::ActivityList); link != 0; link = ov::LinkNext(link))
+    for (ov::LocalRef link = ov::LinkNext(ov::ActivityList()); link != 0; link = ov::LinkNext(link))
         ov::ListRowText(link);
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "resources/dialog_ids.h"
 #include "wsys/dialog.h"
 
 namespace ov {
@@ -39,6 +40,206 @@ wsys::DialogTemplate WeekGlanceDialog() {
     return wsys::DialogTemplate{"WkGlance", wsys::Rect{109, 26, 109 + 104, 26 + 152}, "", controls};
 }
 
+// The alarm: field 55 for the minutes, before (56) or after (57), at the scheduled begin (58)
+// and/or end (59). The two rows of choices stand a little further apart than they first did,
+// so that today's taller indicators keep clear of each other.
+wsys::DialogTemplate AlarmSetDialog() {
+    return wsys::DialogTemplate{
+        "AlarmSet",
+        wsys::Rect{21, 120, 21 + 223, 120 + 55},
+        "",
+        {
+            Control(ControlKind::Edit, 55, "", 21, 12, 12, 12),
+            Control(ControlKind::Label, -1, "minutes", 38, 14, 30, 8),
+            Control(ControlKind::Radio, 56, "before", 79, 6, 34, 12, true),
+            Control(ControlKind::Radio, 57, "after", 79, 21, 32, 12),
+            Control(ControlKind::CheckBox, 58, "scheduled Begin time.", 127, 6, 87, 12),
+            Control(ControlKind::CheckBox, 59, "scheduled End time.", 127, 21, 88, 12),
+            Control(ControlKind::DefaultButton, 1, "OK", 60, 37, 40, 14),
+            Control(ControlKind::Button, 2, "Cancel", 130, 37, 40, 14),
+        },
+    };
+}
+
+// The minutes field stands where the dots of "Repeat alarm in ... minutes." were: the sentence
+// is two labels on either side of it.
+wsys::DialogTemplate SnoozeDialog() {
+    return wsys::DialogTemplate{
+        "Snooze",
+        wsys::Rect{142, 151, 142 + 142, 151 + 62},
+        "",
+        {
+            Control(ControlKind::Label, -1, "Repeat alarm in", 13, 13, 62, 10),
+            Control(ControlKind::Edit, 55, "", 77, 10, 13, 17),
+            Control(ControlKind::Label, -1, "minutes.", 93, 13, 38, 10),
+            Control(ControlKind::DefaultButton, 1, "OK", 31, 37, 33, 16),
+            Control(ControlKind::Button, 2, "Cancel", 74, 37, 34, 17),
+        },
+    };
+}
+
+// A completed event: its name (3), date (9), begin (5), duration (4) and end (6).
+wsys::DialogTemplate CompletedEventDialog() {
+    return wsys::DialogTemplate{
+        "ArchiveBox",
+        wsys::Rect{19, 18, 19 + 153, 18 + 101},
+        "Completed Event",
+        {
+            Control(ControlKind::Edit, 3, "", 4, 12, 142, 12),
+            Control(ControlKind::Label, -1, "Date:", 3, 38, 21, 9),
+            Control(ControlKind::Edit, 9, "", 27, 37, 38, 12),
+            Control(ControlKind::Label, -1, "&Began:", 2, 58, 24, 8),
+            Control(ControlKind::Edit, 5, "", 30, 57, 29, 12),
+            Control(ControlKind::Label, -1, "&Duration:", 75, 38, 37, 10),
+            Control(ControlKind::Edit, 4, "", 115, 37, 25, 12),
+            Control(ControlKind::Label, -1, "&Ended:", 75, 58, 24, 8),
+            Control(ControlKind::Edit, 6, "", 110, 57, 28, 12),
+            Control(ControlKind::DefaultButton, 1, "OK", 31, 81, 35, 16),
+            Control(ControlKind::Button, 2, "Cancel", 80, 81, 36, 16),
+        },
+    };
+}
+
+// The defaults of new activities: duration (4), earliest begin (11) and latest end (12).
+wsys::DialogTemplate DefaultsDialog() {
+    return wsys::DialogTemplate{
+        "DefaultsBox",
+        wsys::Rect{15, 23, 15 + 153, 23 + 80},
+        "New Activity Initial Settings",
+        {
+            Control(ControlKind::Label, -1, "Duration:", 6, 13, 37, 10),
+            Control(ControlKind::Edit, 4, "", 46, 12, 22, 12),
+            Control(ControlKind::Label, -1, "Earliest:", 6, 33, 37, 8),
+            Control(ControlKind::Edit, 11, "", 46, 32, 29, 12),
+            Control(ControlKind::Label, -1, "Latest:", 80, 33, 30, 8),
+            Control(ControlKind::Edit, 12, "", 110, 32, 28, 12),
+            Control(ControlKind::DefaultButton, 1, "OK", 35, 61, 35, 16),
+            Control(ControlKind::Button, 2, "Cancel", 80, 61, 36, 16),
+        },
+    };
+}
+
+wsys::DialogTemplate GotoDateDialog() {
+    return wsys::DialogTemplate{
+        "GotoDate",
+        wsys::Rect{83, 40, 83 + 126, 40 + 55},
+        "",
+        {
+            Control(ControlKind::Label, -1, "Specific date:", 13, 11, 59, 10),
+            Control(ControlKind::Edit, 9, "tomorrow", 77, 10, 36, 14),
+            Control(ControlKind::DefaultButton, 1, "OK", 24, 30, 33, 16),
+            Control(ControlKind::Button, 2, "Cancel", 69, 30, 34, 17),
+        },
+    };
+}
+
+// Defining an activity: title, duration, date, begin and bounds, alarm, recurrence, and the
+// instance of a recurring activity.
+wsys::DialogTemplate DefineDialog() {
+    using namespace define_box;
+    const std::vector<wsys::ControlTemplate> controls{
+        Control(ControlKind::Label, -1, "&Title:", 5, 7, 29, 16),
+        Control(ControlKind::Edit, kTitle, "", 34, 7, 177, 12),
+        Control(ControlKind::Label, -1, "&Duration:", 5, 30, 38, 9),
+        Control(ControlKind::Edit, kDuration, "", 43, 29, 22, 12),
+        Control(ControlKind::Label, kDateLabel, "Da&te:", 5, 52, 21, 8),
+        Control(ControlKind::Edit, kDate, "", 28, 50, 37, 12),
+        Control(ControlKind::GroupBox, -1, "", 70, 26, 141, 75),
+        Control(ControlKind::Label, -1, "&Begin time:", 75, 42, 44, 11),
+        Control(ControlKind::Edit, kBegin, "", 123, 39, 32, 12),
+        Control(ControlKind::CentredLabel, kTimeLabel, "Preferably", 115, 53, 48, 12),
+        Control(ControlKind::Radio, kFloating, "Floatin&g", 164, 33, 43, 12),
+        Control(ControlKind::Radio, kFixed, "&Fixed", 164, 47, 43, 12),
+        Control(ControlKind::Label, kBoundsLabel, "Bounds:", 75, 82, 34, 11),
+        Control(ControlKind::Label, kEarliestLabel, "&Earliest", 123, 70, 31, 10),
+        Control(ControlKind::Edit, kEarliest, "", 123, 82, 32, 12),
+        Control(ControlKind::Label, kLatestLabel, "&Latest", 170, 70, 26, 10),
+        Control(ControlKind::Edit, kLatest, "", 168, 82, 32, 12),
+        Control(ControlKind::CheckBox, kAlarmOn, "", 6, 73, 8, 12),
+        Control(ControlKind::Button, kAlarm, "&Alarm...", 16, 70, 38, 16),
+        Control(ControlKind::Button, kRecurring, "&Recurring...", 5, 92, 57, 16),
+        Control(ControlKind::Radio, kStandard, "&Standard", 13, 122, 44, 12),
+        Control(ControlKind::Radio, kException, "E&xception", 13, 136, 48, 12),
+        Control(ControlKind::Radio, kCancelled, "&Cancelled", 13, 150, 52, 12),
+        Control(ControlKind::GroupBox, kInstanceGroup, "Instance", 5, 110, 137, 56),
+        Control(ControlKind::CentredLabel, kInstanceDay, "", 60, 123, 80, 12),
+        Control(ControlKind::Button, kPrior, "&Prior", 66, 140, 32, 17),
+        Control(ControlKind::Button, kNext, "&Next", 102, 140, 32, 17),
+        Control(ControlKind::DefaultButton, kOk, "&Ok", 158, 114, 39, 17),
+        Control(ControlKind::Button, kCancel, "Cancel", 158, 142, 39, 17),
+    };
+    return wsys::DialogTemplate{"DefineBox", wsys::Rect{19, 18, 19 + 223, 18 + 174}, "", controls};
+}
+
+// The weekday headings over the weekday boxes: box 15 + w is weekday w, Monday first.
+void AddWeekdayRow(std::vector<wsys::ControlTemplate>& controls) {
+    using namespace beta_box;
+    const char* const headings[] = {"M", "T", "W", "H", "F", "Sa", "Su"};
+    for (int column = 0; column < 7; ++column) {
+        const int weekday = (column + 1) % 7;
+        controls.push_back(Control(ControlKind::CentredLabel, kSundayHeading + weekday,
+                                   headings[column], 118 + 15 * column, 52, 12, 8));
+    }
+    for (int column = 0; column < 7; ++column) {
+        const int weekday = (column + 1) % 7;
+        controls.push_back(Control(ControlKind::CheckBox, kWeekdayBox + weekday, "",
+                                   120 + 15 * column, 63, 8, 12));
+    }
+}
+
+// Five rows of seven boxes, Monday first: the days 1..31 by date, or the 1st to 4th and the
+// last of each weekday.
+void AddMonthGrid(std::vector<wsys::ControlTemplate>& controls) {
+    using namespace beta_box;
+    const int rowTops[] = {106, 121, 134, 150, 165};
+    for (int row = 0; row < 5; ++row) {
+        controls.push_back(Control(ControlKind::Label, kRowLabel + row, row == 4 ? "    " : "   ",
+                                   140, rowTops[row] + 2, 16, 8));
+    }
+    for (int v = 1; v <= kGridBoxes; ++v) {
+        const int row = (v - 1) / 7;
+        const int column = (v - 1) % 7;
+        const bool day = v <= kDayBoxes;
+        const std::string text = !day ? "  " : v < 10 ? std::to_string(v) + " " : std::to_string(v);
+        controls.push_back(Control(day ? ControlKind::CheckBox : ControlKind::ThreeState,
+                                   kGridBox + v, text, 158 + 21 * column, rowTops[row], 21, 12));
+    }
+}
+
+// The recurrence of an activity: its kind and interval, weekdays, month days, first and last
+// day. The interval fields follow the texts of their radio buttons, and the month grid, the
+// weekday headings and the "Cardinal weekdays" button are wide enough for their texts.
+wsys::DialogTemplate RecurrenceDialog() {
+    using namespace beta_box;
+    std::vector<wsys::ControlTemplate> controls{
+        Control(ControlKind::Radio, kDaily, "&Daily", 12, 10, 36, 12),
+        Control(ControlKind::Radio, kEveryDays, "Every  .. days", 12, 30, 62, 12),
+        Control(ControlKind::Radio, kWeekly, "&Weekly on...", 12, 50, 59, 12),
+        Control(ControlKind::Radio, kEveryWeeks, "Every .. weeks...", 12, 70, 76, 12),
+        Control(ControlKind::Radio, kMonthly, "&Monthly on...", 12, 90, 60, 12),
+        Control(ControlKind::Radio, kEveryMonths, "Every  .. months on...", 12, 111, 98, 12),
+        Control(ControlKind::Radio, kAnnually, "&Annually from starting date", 12, 142, 121, 12),
+        Control(ControlKind::Radio, kEveryYears, "Every .. years from starting", 12, 166, 114, 12),
+        Control(ControlKind::Edit, kDaysField, "", 76, 30, 18, 12),
+        Control(ControlKind::Edit, kWeeksField, "", 90, 70, 18, 12),
+        Control(ControlKind::Edit, kMonthsField, "", 112, 111, 14, 12),
+        Control(ControlKind::Edit, kYearsField, "", 128, 166, 10, 12),
+    };
+    AddWeekdayRow(controls);
+    controls.push_back(Control(ControlKind::Radio, kByDate, "&Ordinal month days", 96, 90, 84, 12));
+    controls.push_back(
+        Control(ControlKind::Radio, kByWeekday, "&Cardinal weekdays", 198, 90, 90, 12));
+    AddMonthGrid(controls);
+    controls.push_back(Control(ControlKind::Label, -1, "&Starting:", 90, 10, 34, 10));
+    controls.push_back(Control(ControlKind::Edit, kStarting, "", 132, 10, 37, 12));
+    controls.push_back(Control(ControlKind::Label, -1, "&Ending:", 180, 10, 30, 10));
+    controls.push_back(Control(ControlKind::Edit, kEnding, "", 216, 10, 37, 12));
+    controls.push_back(Control(ControlKind::DefaultButton, kOk, "OK", 242, 38, 40, 14));
+    controls.push_back(Control(ControlKind::Button, kCancel, "Cancel", 242, 60, 40, 14));
+    return wsys::DialogTemplate{"BetaDefineBox", wsys::Rect{10, 57, 10 + 310, 57 + 190}, "",
+                                controls};
+}
+
 }  // namespace
 
 std::vector<wsys::DialogTemplate> SchedulerDialogTemplates() {
@@ -54,6 +255,13 @@ std::vector<wsys::DialogTemplate> SchedulerDialogTemplates() {
             },
         },
         WeekGlanceDialog(),
+        AlarmSetDialog(),
+        SnoozeDialog(),
+        CompletedEventDialog(),
+        DefaultsDialog(),
+        GotoDateDialog(),
+        DefineDialog(),
+        RecurrenceDialog(),
     };
 }
 

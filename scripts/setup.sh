@@ -7,7 +7,7 @@ packages=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-serialport-dev
-    xvfb xauth poppler-utils fonts-dejavu-core groff-base desktop-file-utils
+    xvfb xauth poppler-utils fonts-dejavu-core groff-base desktop-file-utils dbus
     clang libclang-rt-14-dev clang-format
     libical-dev calcurse
 )

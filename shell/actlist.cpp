@@ -32,7 +32,7 @@ struct ListPaint {
 
 // With nothing selected yet, the list selects the activity of the displayed day's selection.
 void SelectFromDisplayedDay(ListSelection& cursor) {
-    if (cursor.selectedLink != 0 || LinkNext(ActivityList) == 0) return;
+    if (cursor.selectedLink != 0 || LinkNext(ActivityList()) == 0) return;
     const DayNumber day = CurrentView().DisplayedDay;
     const LocalRef term = day != 0 ? FindTerm(day) : 0;
     const LocalRef entry = term != 0 ? TermSelectedEntry(term) : 0;
@@ -73,7 +73,7 @@ void PaintVisibleRow(const ListPaint& paint, LocalRef link, LocalRef selected, i
 int PaintRows(const ListPaint& paint, LocalRef selected) {
     ListNumbers& numbers = paint.numbers;
     int k = 0;
-    for (LocalRef link = LinkNext(ActivityList); link != 0; link = LinkNext(link), ++k) {
+    for (LocalRef link = LinkNext(ActivityList()); link != 0; link = LinkNext(link), ++k) {
         if (k >= numbers.top && k < numbers.top + numbers.rows) {
             PaintVisibleRow(paint, link, selected, k);
         } else if (link == selected) {

@@ -9,6 +9,7 @@
 #include "engine/sched.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
+#include "foundation/format.h"
 #include "foundation/link.h"
 #include "foundation/parse.h"
 #include "foundation/today.h"
@@ -20,36 +21,33 @@ namespace {
 
 constexpr int kMaxDays = 366;
 
-void PrintDay(DayNumber day, std::FILE* out) {
-    LocalRef chain = ResolvedDay(day);
-    if (chain == 0) return;
+// False when the day's schedule could not be built (ResolvedDay has said so).
+bool PrintDay(DayNumber day, std::FILE* out, std::FILE* errors) {
+    LocalRef chain = ResolvedDay(day, errors);
+    if (chain == 0) return false;
     std::fprintf(out, "%s\n", DayHeaderText(day, FindTerm(day), DateStyle::Long).c_str());
     DayRowFormatter formatter;
     for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
         EntryRows rows = formatter.Format(entry);
         std::fprintf(out, "%-7s%s\n", rows.timeGreyed ? "" : rows.time.c_str(),
-                     PrintableTitle(rows.description).c_str());
+                     PrintableUtf8(rows.description).c_str());
         if (rows.hasFreeRow) std::fprintf(out, "%s\n", rows.freeRow.c_str());
     }
+    return true;
 }
 
 }  // namespace
 
-// A title comes from the file: its control characters become "?", so that a data file can
-// neither send the terminal escape sequences nor break the rows.
-std::string PrintableTitle(const std::string& title) {
-    std::string printable = title;
-    for (char& c : printable) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F) c = '?';
-    }
-    return Windows1252ToUtf8(printable);
-}
-
-LocalRef ResolvedDay(DayNumber day) {
+LocalRef ResolvedDay(DayNumber day, std::FILE* errors) {
     Status status = 0;
     LocalRef chain = DayEntryChain(day, status);
-    if (chain != 0) RetimeDay(chain);
+    if (chain != 0) {
+        RetimeDay(chain);
+    } else {
+        std::fprintf(errors,
+                     "ov: the schedule of %s could not be built: the scheduler's memory is full\n",
+                     FormatLongDate(day).c_str());
+    }
     return chain;
 }
 
@@ -111,10 +109,11 @@ int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE
               std::FILE* errors) {
     DayNumber first = 0;
     if (int code = LoadSchedules(request, locate, first, errors); code != 0) return code;
+    int code = 0;
     for (int i = 0; i < request.days && first + i <= kLastDay; ++i) {
-        PrintDay(static_cast<DayNumber>(first + i), out);
+        if (!PrintDay(static_cast<DayNumber>(first + i), out, errors)) code = kDayNotBuilt;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace ov

@@ -36,10 +36,11 @@ bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaReque
 // else the exit code.
 int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNumber& first,
                   std::FILE* errors);
-// The day's entry chain, retimed as the scheduler shows it; 0 when it cannot be had.
-LocalRef ResolvedDay(DayNumber day);
-// A stored title as terminal text: UTF-8, with control characters as "?".
-std::string PrintableTitle(const std::string& title);
+// The day's entry chain, retimed as the scheduler shows it. 0 when the day's schedule cannot be
+// built because the store's memory is full: the day is named on `errors` then, and the command
+// ends with kDayNotBuilt after the other days.
+LocalRef ResolvedDay(DayNumber day, std::FILE* errors);
+inline constexpr int kDayNotBuilt = 3;
 // Loads the data file and prints the days; returns the exit code.
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
               std::FILE* errors);

@@ -1,10 +1,19 @@
 #include "shell/cmds.h"
 
+#include <optional>
+
 #include "datafile/paksave.h"
+#include "dialogs/gotodate.h"
+#include "engine/eventflag.h"
+#include "engine/sched.h"
+#include "foundation/link.h"
 #include "foundation/today.h"
 #include "printing/print.h"
+#include "shell/calendar.h"
+#include "shell/define.h"
+#include "shell/deletes.h"
 #include "shell/face.h"
-#include "shell/hooks.h"
+#include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/records.h"
@@ -17,6 +26,10 @@
 
 namespace ov {
 namespace {
+
+// How a command of this dispatcher ended: the common tail follows only a command that did its
+// work; one that meets a day limit ends at once.
+enum class Outcome { Done, EndedAtOnce, Unknown };
 
 bool InWeekView() {
     return CurrentView().ViewMode == ViewKind::Week;
@@ -51,12 +64,12 @@ void PriorDay() {
     }
 }
 
-// The week steps end at once, without the common tail, beyond the day limits.
-bool StepWeek(Command command) {
+// A week back or forward; false, with nothing done, when the day reached would lie before
+// the first navigable day or after `lastDay`.
+bool StepWeek(int days, int lastDay) {
     ViewState& view = CurrentView();
-    const int days = command == Command::PriorWeek ? -7 : 7;
     const int day = view.DisplayedDay + days;
-    if (days < 0 ? day < kFirstNavigableDay : day > kLastDay) return false;
+    if (days < 0 ? day < kFirstNavigableDay : day > lastDay) return false;
     if (InWeekView()) {
         view.DisplayedDay = StepWeekSetByDays(days);
     } else {
@@ -76,6 +89,82 @@ bool SelectNeighbourWindow(int offset) {
     wsys::SendMessage(old, wsys::MessageKind::Paint);
     wsys::SendMessage(SelectedScheduleWindow(), wsys::MessageKind::Paint);
     return true;
+}
+
+// The displayed day goes where a juggle takes the event: the neighbouring window's day, else
+// the next or previous day (in the week view the set's next or previous weekday), or a week
+// away. False at the day limits, where nothing happens.
+bool StepToJuggleTarget(Command command) {
+    const int day = CurrentView().DisplayedDay;
+    switch (command) {
+        case Command::MoveEventNextSchedule:
+            if (day >= kLastDay) return false;
+            if (SelectNeighbourWindow(1)) return true;
+            if (InWeekView()) {
+                CurrentView().DisplayedDay = StepWeekSetToNextDay();
+            } else {
+                Display(static_cast<DayNumber>(day + 1));
+            }
+            return true;
+        case Command::MoveEventPriorSchedule:
+            if (day < kFirstNavigableDay) return false;
+            if (SelectNeighbourWindow(-1)) return true;
+            if (InWeekView()) {
+                CurrentView().DisplayedDay = StepWeekSetToPriorDay();
+            } else {
+                Display(static_cast<DayNumber>(day - 1));
+            }
+            return true;
+        case Command::MoveEventPriorWeek:
+            return StepWeek(-7, kLastDay);
+        default:
+            return StepWeek(7, kLastDay - 1);
+    }
+}
+
+// The selected event follows the displayed day to the juggle's target, where it is placed
+// anew and stays selected; without one only the displayed day moves.
+Outcome Juggle(Command command, Status& status) {
+    const LocalRef selected = SelectedEntry();
+    if (!StepToJuggleTarget(command)) return Outcome::EndedAtOnce;
+    if (selected != 0 && MoveEntryToDay(selected, CurrentView().DisplayedDay, status) != 0)
+        ChangeFlag = 1;
+    return Outcome::Done;
+}
+
+// Fix time and completed (commands 53 and 55). A task's record is shared by its occurrences,
+// so its rows are redrawn on every day shown.
+void ToggleOwnFlag(std::uint8_t flag, Status& status) {
+    const LocalRef selected = SelectedEntry();
+    if (selected == 0) return;
+    const Handle activity = EntryActivity(selected);
+    const bool shared = (ActivityFlags(activity) & Task) != 0;
+    RepaintActivityRows(activity, shared ? 0 : CurrentView().DisplayedDay);
+    if (ToggleEventFlag(selected, flag, status) == 1) ChangeFlag = 1;
+}
+
+// Highlighting marks the activity itself: every occurrence of a task, on every day shown.
+void ToggleHighlight(Status& status) {
+    const LocalRef selected = SelectedEntry();
+    if (ToggleEventFlag(selected, Highlighted, status) != 1) return;
+    ChangeFlag = 1;
+    RepaintActivityRows(EntryActivity(selected), 0);
+}
+
+// Cancel, or a text that is not a date, keeps the view as it is. In the week view the set
+// starts from the day chosen, which its first window shows.
+void GoToSpecificDate(wsys::WindowHandle mainWindow) {
+    ViewState& view = CurrentView();
+    const std::optional<DayNumber> typed = OpenGotoDateDialog(mainWindow, view.GotoDateValue);
+    if (!typed) return;
+    view.GotoDateValue = *typed;
+    if (*typed == 0) return;
+    if (InWeekView()) {
+        view.SelectedScheduleIndex = 0;
+        view.DisplayedDay = StepWeekSetFrom(*typed);
+    } else {
+        Display(*typed);
+    }
 }
 
 void GoToToday() {
@@ -105,62 +194,101 @@ void CommonTail() {
     if (selected != 0 && (ActivityFlags(EntryActivity(selected)) & Exception) != 0 &&
         ExceptionMatchesTask(selected) == 1)
         RevertException(selected);
-    if (CalendarWindow() != 0) UpdateCalendar(CurrentView().DisplayedDay);
+    CalendarFollow(CurrentView().DisplayedDay);
 }
 
-// The commands of this dispatcher; false for a number it does not know.
-bool Dispatch(const wsys::Message& message, Command command) {
+Outcome Dispatch(const wsys::Message& message, Command command, Status& status) {
     switch (command) {
         case Command::PrintSelectedSchedule:
             if (CurrentView().DisplayedDay != 0)
                 PrintDay(message.window, CurrentView().DisplayedDay);
-            return true;
+            break;
         case Command::PrintTodaysSchedule:
             PrintDay(message.window, Today);
-            return true;
+            break;
         case Command::NextSchedule:
             if (!SelectNeighbourWindow(1)) NextDay();
-            return true;
+            break;
         case Command::PriorSchedule:
             if (!SelectNeighbourWindow(-1)) PriorDay();
-            return true;
+            break;
         case Command::PriorEvent:
         case Command::NextEvent:
             MoveSelection(command);
-            return true;
+            break;
+        case Command::MoveEventNextSchedule:
+        case Command::MoveEventPriorSchedule:
+        case Command::MoveEventPriorWeek:
+        case Command::MoveEventNextWeek:
+            return Juggle(command, status);
         case Command::MoveEventEarlier:
         case Command::MoveEventLater:
             if (MoveEntryInDay(command) == 1) ChangeFlag = 1;
-            return true;
+            break;
+        case Command::PriorWeek:
+            return StepWeek(-7, kLastDay) ? Outcome::Done : Outcome::EndedAtOnce;
+        case Command::NextWeek:
+            return StepWeek(7, kLastDay) ? Outcome::Done : Outcome::EndedAtOnce;
         case Command::NextDay:
             NextDay();
-            return true;
+            break;
         case Command::PriorDay:
             PriorDay();
-            return true;
+            break;
+        case Command::DeleteActivity:
+            if (DeleteSelectedEvent(message.window, SelectedEntry(), status) == 1) ChangeFlag = 1;
+            break;
         case Command::ShowToday:
             GoToToday();
-            return true;
+            break;
+        case Command::RefineActivity:
+            RefineScheduledActivity(message.window, SelectedEntry(), status);
+            break;
+        case Command::InsertActivity:
+            InsertScheduledActivity(message.window, SelectedEntry(), status);
+            break;
         case Command::PriorPage:
         case Command::NextPage:
             ScrollPage(SelectedScheduleWindow(), command);
-            return true;
+            break;
         case Command::PriorPageOfWindow:
         case Command::NextPageOfWindow:
             ScrollPage(static_cast<wsys::WindowHandle>(message.lParam), command);
-            return true;
+            break;
         case Command::FirstDayWithEntries:
             GoToFirstDayWithEntries();
-            return true;
+            break;
+        case Command::SpecificDate:
+            GoToSpecificDate(message.window);
+            break;
+        case Command::FixEventTime:
+            ToggleOwnFlag(FixedTime, status);
+            break;
+        case Command::HighlightActivity:
+            ToggleHighlight(status);
+            break;
+        case Command::MarkEventCompleted:
+            ToggleOwnFlag(Completed, status);
+            break;
         case Command::RepaintSelectedSchedule:
             if (SelectedScheduleWindow() != 0)
                 wsys::InvalidateWindow(SelectedScheduleWindow(), true);
-            return true;
+            break;
         default:
-            if (!IsViewCommand(command)) return false;
+            if (!IsViewCommand(command)) return Outcome::Unknown;
             ViewCommand(message.window, command);
-            return true;
+            break;
     }
+    return Outcome::Done;
+}
+
+// The list's selection goes to the previous item with the deleted activity's row (the views'
+// hook for removed list links), and the list, one row shorter, is drawn anew.
+void DeleteListItem(wsys::WindowHandle mainWindow) {
+    const LocalRef selected = CurrentView().ListCursor.selectedLink;
+    if (selected == 0 || DeleteListedActivity(mainWindow, LinkItem(selected)) == 0) return;
+    ChangeFlag = 1;
+    wsys::InvalidateWindow(SelectedScheduleWindow(), true);
 }
 
 }  // namespace
@@ -171,11 +299,20 @@ LocalRef SelectedEntry() {
     return term != 0 ? TermSelectedEntry(term) : 0;
 }
 
-int ListCommand(Command command, Status&) {
+int ListCommand(wsys::WindowHandle mainWindow, Command command, Status& status) {
     switch (command) {
         case Command::PriorEvent:
         case Command::NextEvent:
             MoveListSelection(command);
+            return 1;
+        case Command::RefineActivity:
+            RefineListedActivity(mainWindow, status);
+            return 1;
+        case Command::InsertActivity:
+            InsertListedActivity(mainWindow, status);
+            return 1;
+        case Command::DeleteActivity:
+            DeleteListItem(mainWindow);
             return 1;
         case Command::NextSchedule:
         case Command::PriorSchedule:
@@ -193,13 +330,18 @@ int ListCommand(Command command, Status&) {
 std::intptr_t ScheduleCommand(const wsys::Message& message) {
     const auto command = static_cast<Command>(message.wParam);
     Status status = 0;
-    if (CurrentView().ViewMode == ViewKind::List && ListCommand(command, status) == 1) return 1;
-    if (status != 0) return 0;
-    if (command == Command::PriorWeek || command == Command::NextWeek) {
-        if (!StepWeek(command)) return 1;
-    } else if (!Dispatch(message, command)) {
-        return wsys::DefWindowProc(message);
+    if (CurrentView().ViewMode == ViewKind::List &&
+        ListCommand(message.window, command, status) == 1)
+        return status != 0 ? 0 : 1;
+    switch (Dispatch(message, command, status)) {
+        case Outcome::Unknown:
+            return wsys::DefWindowProc(message);
+        case Outcome::EndedAtOnce:
+            return 1;
+        case Outcome::Done:
+            break;
     }
+    if (status != 0) return 0;
     CommonTail();
     return 1;
 }

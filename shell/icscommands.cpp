@@ -14,6 +14,7 @@
 #include "exchange/icsexport.h"
 #include "exchange/icsimport.h"
 #include "exchange/icsinsert.h"
+#include "foundation/charset.h"
 #include "foundation/dates.h"
 #include "foundation/filesearch.h"
 #include "foundation/today.h"
@@ -63,7 +64,7 @@ int LoadDirectoryData(const std::string& directory) {
 void PrintOutcomes(const ImportPlan& plan, bool skipped, std::FILE* out) {
     for (const ImportOutcome& outcome : plan.outcomes) {
         if (outcome.skipped != skipped) continue;
-        std::fprintf(out, "  \"%s\": %s\n", PrintableTitle(outcome.title).c_str(),
+        std::fprintf(out, "  \"%s\": %s\n", PrintableUtf8(outcome.title).c_str(),
                      outcome.text.c_str());
     }
 }
@@ -82,10 +83,13 @@ int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::F
     DayNumber last = static_cast<DayNumber>(std::min<int>(first + request.days - 1, kLastDay));
     std::vector<CalendarEvent> events;
     int unplaced = 0;
+    int code = 0;
     for (DayNumber day = first; day <= last; ++day) {
-        if (LocalRef chain = ResolvedDay(day)) {
+        if (LocalRef chain = ResolvedDay(day, errors)) {
             std::vector<CalendarEvent> ofDay = EventsOfDay(chain, day, unplaced);
             events.insert(events.end(), ofDay.begin(), ofDay.end());
+        } else {
+            code = kDayNotBuilt;
         }
     }
     std::fputs(WriteCalendar(events, first, last).c_str(), out);
@@ -94,7 +98,7 @@ int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::F
     if (unplaced > 1)
         std::fprintf(errors, "ov: %d events were left out: they do not fit their schedules\n",
                      unplaced);
-    return 0;
+    return code;
 }
 
 int RunImportIcs(const std::vector<std::string>& arguments, const std::string& directory,

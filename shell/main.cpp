@@ -1,7 +1,8 @@
-// `ov`: the terminal commands (the agenda, the iCalendar export and import) run here without
-// the window system; everything else is the desktop program, `ov-desktop` beside this
-// executable, which takes over the process. Keeping Qt out of this executable lets the agenda,
-// --help and --version answer in a few milliseconds, and without a display.
+// `ov`: the terminal agenda, --help and --version run here, without the window system; the
+// iCalendar export and import are `ov-exchange` beside this executable, and everything else is
+// the desktop program, `ov-desktop` beside it, either of which takes over the process. Keeping
+// Qt and the iCalendar library (with the Unicode libraries it loads) out of this executable
+// lets the agenda answer in a few milliseconds, in a few megabytes and without a display.
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,7 +12,6 @@
 
 #include "foundation/cmdline.h"
 #include "shell/agenda.h"
-#include "shell/icscommands.h"
 #include "wsys/filesearch.h"
 
 namespace {
@@ -43,13 +43,23 @@ constexpr std::string_view kUsage =
 constexpr ov::CommandLineSyntax kSyntax{"ov", kUsage, kOptions, 0,
                                         ov::WindowSystemOptions::PassedOn};
 
-std::string DesktopProgram() {
+// The program of that name in this executable's directory.
+std::string ProgramBeside(const std::string& name) {
     std::vector<char> path(4096);
     ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     std::string self =
         length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : "ov";
     std::size_t slash = self.rfind('/');
-    return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + "ov-desktop";
+    return (slash == std::string::npos ? std::string() : self.substr(0, slash + 1)) + name;
+}
+
+// Hands the process, with its arguments, to the program beside this one.
+int HandOver(const std::string& name, char** argv) {
+    std::string program = ProgramBeside(name);
+    argv[0] = program.data();
+    execv(program.c_str(), argv);
+    std::perror(program.c_str());
+    return 1;
 }
 
 std::string CurrentDirectory() {
@@ -63,18 +73,14 @@ std::string CurrentDirectory() {
     _exit(code);
 }
 
-[[noreturn]] void RunTerminalCommand(std::string_view command, int argc, char** argv) {
+[[noreturn]] void RunAgendaCommand(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 2, argv + argc);
     ov::AgendaConsole console;
     ov::InstallUserInterface(&console);
-    std::string current = CurrentDirectory();
-    if (command == "--import-ics") Exit(ov::RunImportIcs(arguments, current, stdout, stderr));
-
     ov::AgendaRequest request;
-    if (command == "--export-ics") request.days = ov::kExportDays;
-    if (!ov::ParseAgendaArguments(arguments, request, stderr, command)) Exit(2);
-    ov::FileLocator locate{[](const std::string& name) { return wsys::SearchFile(name); }, current};
-    if (command == "--export-ics") Exit(ov::RunExportIcs(request, locate, stdout, stderr));
+    if (!ov::ParseAgendaArguments(arguments, request, stderr)) Exit(2);
+    ov::FileLocator locate{[](const std::string& name) { return wsys::SearchFile(name); },
+                           CurrentDirectory()};
     Exit(ov::RunAgenda(request, locate, stdout, stderr));
 }
 
@@ -82,14 +88,9 @@ std::string CurrentDirectory() {
 
 int main(int argc, char** argv) {
     if (auto status = ov::AnswerCommandLine(kSyntax, argc, argv, stdout, stderr)) return *status;
-    if (argc >= 2) {
-        std::string_view command = argv[1];
-        if (command == "--agenda" || command == "--export-ics" || command == "--import-ics")
-            RunTerminalCommand(command, argc, argv);
-    }
-    std::string desktop = DesktopProgram();
-    argv[0] = desktop.data();
-    execv(desktop.c_str(), argv);
-    std::perror(desktop.c_str());
-    return 1;
+    const std::string_view command = argc >= 2 ? argv[1] : "";
+    if (command == "--agenda") RunAgendaCommand(argc, argv);
+    if (command == "--export-ics" || command == "--import-ics")
+        return HandOver("ov-exchange", argv);
+    return HandOver("ov-desktop", argv);
 }

@@ -1,24 +1,30 @@
 #include "shell/mainwnd.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "datafile/paksave.h"
+#include "dialogs/defaults.h"
 #include "engine/sched.h"
 #include "foundation/clock.h"
 #include "foundation/dates.h"
+#include "foundation/mem.h"
 #include "foundation/report.h"
 #include "foundation/text.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
 #include "shell/about.h"
 #include "shell/actlist.h"
+#include "shell/alarms.h"
+#include "shell/calendar.h"
 #include "shell/clockwork.h"
 #include "shell/cmds.h"
-#include "shell/hooks.h"
 #include "shell/launch.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
+#include "store/records.h"
+#include "store/state.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
@@ -101,9 +107,9 @@ void OnPaint(wsys::WindowHandle window) {
 }
 
 // Every orderly end saves, also when nothing changed.
-void SaveAtTheEnd() {
+void SaveAtTheEnd(ArchiveStep archive) {
     ChangeFlag = 1;
-    SaveSequence();
+    SaveSequence(archive);
 }
 
 void OnClose(wsys::WindowHandle window) {
@@ -111,14 +117,15 @@ void OnClose(wsys::WindowHandle window) {
         ShowInformation("Finish Notebook sessions before exiting Orvandel.");
         return;
     }
-    SaveAtTheEnd();
+    SaveAtTheEnd(ArchiveStep::Offer);
     wsys::DestroyWindow(window);
 }
 
 // The session ends (logout, shutdown, a closed terminal): the program saves as on closing and
-// ends, also from inside a dialog. A notebook cannot hold it up: the session ends it too.
+// ends, also from inside a dialog. A notebook cannot hold it up: the session ends it too, and
+// no question may: the completed days are offered again at the next run's saves.
 [[noreturn]] void OnEndSession() {
-    SaveAtTheEnd();
+    SaveAtTheEnd(ArchiveStep::Postpone);
     EndProgram(0);
 }
 
@@ -133,8 +140,8 @@ void OnTick(wsys::WindowHandle window) {
     if (ReadToday() == 0 && CheckSystemDate() == 0) EndProgram(0);
     const MinuteOfDay minute = ReadClockMinute();
     MinuteRefresh(minute);
-    ScanAlarms(Today, minute, kBeginAlarms);
-    ScanAlarms(Today, minute, kEndAlarms);
+    ScanAlarms(window, Today, minute, kBeginAlarms);
+    ScanAlarms(window, Today, minute, kEndAlarms);
     if (ChangeFlag != 0)
         wsys::PostMessage(window, MessageKind::Command, CommandNumber(Command::Save));
 }
@@ -165,12 +172,28 @@ void ShowCalendar(wsys::WindowHandle window) {
     OpenCalendar(window, place);
 }
 
+// The defaults of new activities, kept in the assumptions record and saved with the data.
+void EditDefaults(wsys::WindowHandle window) {
+    std::uint8_t* assumptions = LocalBytes(Assumptions);
+    const std::optional<ActivityDefaults> chosen = OpenDefaultsDialog(
+        window,
+        ActivityDefaults{Duration(assumptions), Earliest(assumptions), LatestEnd(assumptions)});
+    if (!chosen) return;
+    assumptions = LocalBytes(Assumptions);
+    SetDuration(assumptions, static_cast<std::int16_t>(chosen->duration));
+    SetEarliest(assumptions, chosen->earliest);
+    SetLatestEnd(assumptions, chosen->latestEnd);
+    ChangeFlag = 1;
+}
+
 std::intptr_t OnCommand(const Message& message) {
     const wsys::WindowHandle window = message.window;
     switch (static_cast<Command>(message.wParam)) {
         case Command::Save:
             ChangeFlag = 1;
-            SaveSequence();
+            // Posted by a tick while a dialog or a box is open, the save leaves the archive to
+            // a later one: the day the dialog shows must not be freed under it.
+            SaveSequence(wsys::InModalLoop() ? ArchiveStep::Postpone : ArchiveStep::Offer);
             return 0;
         case Command::Exit:
             wsys::PostMessage(window, MessageKind::Close);
@@ -182,7 +205,7 @@ std::intptr_t OnCommand(const Message& message) {
             ShowCalendar(window);
             return 0;
         case Command::SetDefaults:
-            OpenDefaultsDialog(window);
+            EditDefaults(window);
             return 0;
         case Command::Notebook:
             StartNotebook();
@@ -265,7 +288,10 @@ void MinuteRefresh(MinuteOfDay minute) {
     CurrentMinute = minute;
     // Every header counts its day from today: a new day (midnight, or a clock set to another
     // date) redraws all of them.
-    if (Today != view.RefreshedDay) RepaintActivityRows(0, 0);
+    if (Today != view.RefreshedDay) {
+        RepaintActivityRows(0, 0);
+        if (CalendarWindow() != 0) wsys::InvalidateWindow(CalendarWindow(), true);
+    }
     view.RefreshedDay = Today;
     if (view.ViewMode == ViewKind::List) {
         SetListTitle(Today, CurrentMinute);

@@ -132,13 +132,18 @@ LocalRef WalkAbove(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, 
     bool lastHadFreeRow = false;
     while (entry != 0 && line < slot.topLine) {
         if (IsSelected(paint, entry)) slot.selectedLine = static_cast<std::int16_t>(line);
-        const EntryRows rows = formatter.Format(entry);
-        lastHadFreeRow = rows.hasFreeRow;
-        if (rows.hasFreeRow && line + 1 == slot.topLine) {
-            DrawFreeRow(paint, rows, paint.RowY(line + 1));
-            slot.lineCache.Set(1, LineCache::kFreeTime);
+        // Only the entry just above the view can have its free-time row on the top line.
+        if (line + 1 == slot.topLine) {
+            const EntryRows rows = formatter.Format(entry);
+            lastHadFreeRow = rows.hasFreeRow;
+            if (rows.hasFreeRow) {
+                DrawFreeRow(paint, rows, paint.RowY(line + 1));
+                slot.lineCache.Set(1, LineCache::kFreeTime);
+            }
+        } else {
+            lastHadFreeRow = formatter.HasFreeRow(entry);
         }
-        line += rows.hasFreeRow ? 2 : 1;
+        line += lastHadFreeRow ? 2 : 1;
         entry = LinkNext(entry);
     }
     // The head link before the day's first entry names the term, not an activity: a number
@@ -210,7 +215,7 @@ void EraseBelow(DayPaint& paint, int line) {
 int CountRemaining(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, int line) {
     for (; entry != 0; entry = LinkNext(entry)) {
         if (IsSelected(paint, entry)) paint.slot.selectedLine = static_cast<std::int16_t>(line);
-        line += formatter.Format(entry).hasFreeRow ? 2 : 1;
+        line += formatter.HasFreeRow(entry) ? 2 : 1;
     }
     return line;
 }
@@ -246,9 +251,13 @@ class ScheduleViews : public ViewHooks {
         ov::RepaintActivityRows(activity, day);
     }
     bool IsDayShown(DayNumber day) override { return ov::IsDayShown(day); }
+    // The list's selection goes to the item before the one removed (it is still linked then),
+    // or to the new first item.
     void ActivityListLinkRemoved(LocalRef link) override {
         ListSelection& cursor = CurrentView().ListCursor;
-        if (cursor.selectedLink == link) cursor.selectedLink = 0;
+        if (cursor.selectedLink != link) return;
+        const LocalRef previous = LinkPrevious(link);
+        cursor.selectedLink = LinkPrevious(previous) != 0 ? previous : LinkNext(link);
     }
 };
 

@@ -10,8 +10,8 @@
 #include "foundation/today.h"
 #include "foundation/util.h"
 #include "resources/ov_resources.h"
+#include "shell/alarms.h"
 #include "shell/clockwork.h"
-#include "shell/hooks.h"
 #include "shell/mainwnd.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
@@ -141,8 +141,8 @@ int RunScheduler(int, char**) {
     wsys::SetWindowText(mainWindow, kMainTitle);
     wsys::PostEndSignalsTo(mainWindow);
 
-    ScanAlarms(Today, CurrentMinute, kBeginAlarms);
-    ScanAlarms(Today, CurrentMinute, kEndAlarms);
+    ScanAlarms(mainWindow, Today, CurrentMinute, kBeginAlarms);
+    ScanAlarms(mainWindow, Today, CurrentMinute, kEndAlarms);
     wsys::ShowWindow(mainWindow, wsys::ShowCommand::Show);
     wsys::UpdateWindow(mainWindow);
     return RunMessageLoop(mainWindow, accelerators);

@@ -100,6 +100,17 @@ struct ListSelection {
     MinuteOfDay titleMinute = 0;  // the minute the list's title last showed
 };
 
+// The calendar window and what its last paint laid out.
+struct CalendarState {
+    wsys::WindowHandle window = 0;  // 0 while closed
+    wsys::WindowHandle owner = 0;   // the main window, which gets the keys pressed in it
+    wsys::Rect grid{};              // weekday names and the four weeks, 5 rows by 7 cells
+    wsys::Rect title{};             // the month above the grid
+    wsys::Rect footer{};            // the month below it
+    int gridFirstDay = 0;           // the Sunday of the first week shown; 0 before a paint
+    int markedDay = 0;              // the day that carries the frame
+};
+
 struct ViewState {
     ViewKind ViewMode = ViewKind::NotChosen;
     int ScheduleCount = 0;  // windows of the multiple view, 2..7; 0 until chosen
@@ -126,6 +137,11 @@ struct ViewState {
     DayNumber RefreshedDay = 0;
     // The calendar window's place; empty until first computed.
     wsys::Rect CalendarRect{};
+    CalendarState Calendar;
+    // The date the go-to-date dialog last read; 0 until then.
+    DayNumber GotoDateValue = 0;
+    // The minutes last entered to repeat an alarm in; 0 until then (offered as 5).
+    std::uint16_t SnoozeMinutes = 0;
 };
 
 ViewState& CurrentView();

@@ -9,6 +9,7 @@
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "shell/actlist.h"
+#include "shell/calendar.h"
 #include "shell/face.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
@@ -240,6 +241,8 @@ void BuildViews(wsys::WindowHandle mainWindow) {
                           CurrentView().ClientWidth, client.bottom};
     DestroyScheduleWindows();
     SetViewCommandAvailability(mainWindow, LayOutView(mainWindow, area));
+    // The week and multiple views may give the displayed day anew.
+    CalendarFollow(CurrentView().DisplayedDay);
     wsys::ValidateWindow(mainWindow);
 }
 

@@ -1,7 +1,9 @@
 #include "store/actchain.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
@@ -36,7 +38,67 @@ Handle TitleOf(Handle activity, std::string_view module, int noAddressCheck) {
     return title;
 }
 
+std::vector<LocalRef> unordered;
+
+// One title folded to upper case, as a place in the text of all of them: ordering the folded
+// titles bytewise is the order of CompareNoCase (titles hold no zero bytes), at the cost of
+// one folding per title instead of one per comparison.
+struct FoldedTitle {
+    std::uint32_t offset;
+    std::uint16_t length;
+    LocalRef link;
+};
+
+void AppendFolded(std::string& text, Handle activity) {
+    for (char c : ReadName(TitleOf(activity, modules::kActchain, 88)))
+        text.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+}
+
+// Links the loader's links in title order; titles comparing equal keep their order of arrival.
+void LinkUnorderedInOrder() {
+    std::string text;
+    std::vector<FoldedTitle> titles;
+    titles.reserve(unordered.size());
+    for (LocalRef link : unordered) {
+        const auto offset = static_cast<std::uint32_t>(text.size());
+        AppendFolded(text, LinkItem(link));
+        titles.push_back({offset, static_cast<std::uint16_t>(text.size() - offset), link});
+    }
+    const auto folded = [&text](const FoldedTitle& t) {
+        return std::string_view(text).substr(t.offset, t.length);
+    };
+    std::stable_sort(titles.begin(), titles.end(),
+                     [&](const auto& a, const auto& b) { return folded(a) < folded(b); });
+    LocalRef last = detail::activityListHead;
+    for (const FoldedTitle& title : titles) {
+        InsertLinkAfter(title.link, last);
+        last = title.link;
+    }
+}
+
 }  // namespace
+
+LocalRef ActivityList() {
+    if (!unordered.empty()) {
+        LinkUnorderedInOrder();
+        unordered.clear();
+    }
+    return detail::activityListHead;
+}
+
+// Links wait only while the list is empty: every reader of the list orders them first.
+void AddUnorderedToActivityList(LocalRef link) {
+    if (LinkNext(detail::activityListHead) != 0) {
+        InsertByTitle(detail::activityListHead, link, modules::kActchain);
+    } else {
+        unordered.push_back(link);
+    }
+    ++ActivityCount;
+}
+
+void ForgetUnorderedActivities() {
+    unordered.clear();
+}
 
 void InsertByTitle(LocalRef head, LocalRef link, std::string_view module) {
     const LockChecks checks = ChecksOf(module);
@@ -69,14 +131,15 @@ int AddToActivityList(Handle activity, DayNumber daySlot, Status& status) {
     }
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
-    InsertByTitle(ActivityList, link, modules::kActchain);
+    InsertByTitle(ActivityList(), link, modules::kActchain);
     ++ActivityCount;
     return 1;
 }
 
 LocalRef FindInActivityList(Handle activity) {
-    if (ActivityList == 0) return 0;
-    for (LocalRef link = LinkNext(ActivityList); link != 0; link = LinkNext(link)) {
+    const LocalRef head = ActivityList();
+    if (head == 0) return 0;
+    for (LocalRef link = LinkNext(head); link != 0; link = LinkNext(link)) {
         if (LinkItem(link) == activity) return link;
     }
     return 0;
@@ -86,13 +149,21 @@ void ResortActivity(Handle activity, DayNumber daySlot) {
     LocalRef link = FindInActivityList(activity);
     UnlinkLink(link);
     SetLinkExtra(link, daySlot);
-    InsertByTitle(ActivityList, link, modules::kActchain);
+    InsertByTitle(ActivityList(), link, modules::kActchain);
 }
 
 int RemoveFromActivityList(Handle activity) {
-    LocalRef link = FindInActivityList(activity);
+    // A record is freed before its link goes, so it has no title left to be put in order by:
+    // a link still waiting for the order leaves from among the waiting ones.
+    const auto waiting = std::find_if(unordered.begin(), unordered.end(),
+                                      [activity](LocalRef l) { return LinkItem(l) == activity; });
+    LocalRef link = waiting != unordered.end() ? *waiting : FindInActivityList(activity);
     if (link == 0) return 0;
-    UnlinkLink(link);
+    if (waiting != unordered.end()) {
+        unordered.erase(waiting);
+    } else {
+        UnlinkLink(link);
+    }
     Views().ActivityListLinkRemoved(link);
     FreeLocal(link);
     return 1;

@@ -10,7 +10,15 @@ namespace ov {
 
 inline constexpr DayNumber kTaskSlot = 4;
 
+// The head of the activity list, in title order.
+LocalRef ActivityList();
 int AddToActivityList(Handle activity, DayNumber daySlot, Status& status);
+// The loader's links (item and day slot set), in the order it read them. They are put in the
+// order that adding them one by one would give the first time the list is asked for: the
+// terminal agenda, which never asks, is spared ordering every title of the file.
+void AddUnorderedToActivityList(LocalRef link);
+// Drops the links not yet put in order, with the store (ResetStore).
+void ForgetUnorderedActivities();
 LocalRef FindInActivityList(Handle activity);
 void ResortActivity(Handle activity, DayNumber daySlot);
 int RemoveFromActivityList(Handle activity);

@@ -71,6 +71,13 @@ LocalRef FindTaskLink(Handle task) {
     return 0;
 }
 
+void ResortTask(Handle task) {
+    const LocalRef link = FindTaskLink(task);
+    if (link == 0) InternalError(kModule, 100);
+    UnlinkLink(link);
+    InsertByTitle(TaskChain, link, kModule);
+}
+
 int RemoveTask(Handle task) {
     const LocalRef link = FindTaskLink(task);
     if (link == 0) InternalError(kModule, 100);

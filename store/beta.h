@@ -13,6 +13,8 @@ DayNumber TaskFirstDay(Handle task);
 DayNumber TaskLastDay(Handle task);
 int AddTask(Handle task, Status& status);
 LocalRef FindTaskLink(Handle task);
+// Puts the task back into title order after its title changed.
+void ResortTask(Handle task);
 int RemoveTask(Handle task);
 
 }  // namespace ov

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
 #include "foundation/link.h"
 #include "foundation/record.h"
 #include "foundation/types.h"
+#include "store/dayindex.h"
 
 // Field access to the byte images of the store's records. Activity and recurrence records are
 // read through the bytes of a locked global block; term records through the bytes of a local
@@ -14,6 +16,8 @@ namespace ov {
 
 // ---- Activity record: 27 bytes ----
 inline constexpr std::size_t kActivitySize = 27;
+// An activity record's bytes held apart from the store: a dialog's working copy.
+using ActivityImage = std::array<std::uint8_t, kActivitySize>;
 
 enum ActivityFlag : std::uint8_t {
     Completed = 0x01,
@@ -52,6 +56,7 @@ inline void SetExceptionDay(std::uint8_t* a, DayNumber v) { WriteWord(a, 23, v);
 
 // ---- Recurrence record: 28 bytes ----
 inline constexpr std::size_t kRuleSize = 28;
+using RuleImage = std::array<std::uint8_t, kRuleSize>;
 
 enum RuleKind : std::uint8_t { EveryNDays = 1, Weekly = 2, Monthly = 4, Annually = 8 };
 // Bit 31 of the monthly day set: the set names k-th weekdays instead of days of the month.
@@ -81,23 +86,36 @@ inline void SetRuleExceptions(std::uint8_t* r, LocalRef v) { WriteWord(r, 16, v)
 // ---- Term record: 28 bytes, a local block ----
 inline constexpr std::size_t kTermSize = 28;
 
-DayNumber TermDay(LocalRef term);
-LocalRef TermEntries(LocalRef term);
-LocalRef TermOwnLink(LocalRef term);
-std::uint16_t TermEntryCount(LocalRef term);
-std::uint16_t TermOccurrenceCount(LocalRef term);
-std::uint16_t TermLineCount(LocalRef term);
-LocalRef TermSelectedEntry(LocalRef term);
-std::uint16_t TermChangeCount(LocalRef term);
+namespace detail {
+inline std::uint16_t TermWord(LocalRef term, std::size_t offset) {
+    return ReadWord(LocalBytes(term), offset);
+}
+inline void SetTermWord(LocalRef term, std::size_t offset, std::uint16_t value) {
+    WriteWord(LocalBytes(term), offset, value);
+}
+}  // namespace detail
 
-void SetTermDay(LocalRef term, DayNumber v);
-void SetTermEntries(LocalRef term, LocalRef v);
-void SetTermOwnLink(LocalRef term, LocalRef v);
-void SetTermEntryCount(LocalRef term, std::uint16_t v);
-void SetTermOccurrenceCount(LocalRef term, std::uint16_t v);
-void SetTermLineCount(LocalRef term, std::uint16_t v);
-void SetTermSelectedEntry(LocalRef term, LocalRef v);
-void SetTermChangeCount(LocalRef term, std::uint16_t v);
+// One to a line, as the activity record's; what may make a term droppable (its counts) marks
+// its day for the next purge.
+// clang-format off
+inline DayNumber TermDay(LocalRef t) { return detail::TermWord(t, 0); }
+inline LocalRef TermEntries(LocalRef t) { return detail::TermWord(t, 2); }
+inline LocalRef TermOwnLink(LocalRef t) { return detail::TermWord(t, 4); }
+inline std::uint16_t TermEntryCount(LocalRef t) { return detail::TermWord(t, 6); }
+inline std::uint16_t TermOccurrenceCount(LocalRef t) { return detail::TermWord(t, 8); }
+inline std::uint16_t TermLineCount(LocalRef t) { return detail::TermWord(t, 12); }
+inline LocalRef TermSelectedEntry(LocalRef t) { return detail::TermWord(t, 14); }
+inline std::uint16_t TermChangeCount(LocalRef t) { return detail::TermWord(t, 16); }
+
+inline void SetTermDay(LocalRef t, DayNumber v) { detail::SetTermWord(t, 0, v); }
+inline void SetTermEntries(LocalRef t, LocalRef v) { detail::SetTermWord(t, 2, v); }
+inline void SetTermOwnLink(LocalRef t, LocalRef v) { detail::SetTermWord(t, 4, v); }
+inline void SetTermEntryCount(LocalRef t, std::uint16_t v) { detail::SetTermWord(t, 6, v); MarkForPurge(TermDay(t)); }
+inline void SetTermOccurrenceCount(LocalRef t, std::uint16_t v) { detail::SetTermWord(t, 8, v); MarkForPurge(TermDay(t)); }
+inline void SetTermLineCount(LocalRef t, std::uint16_t v) { detail::SetTermWord(t, 12, v); }
+inline void SetTermSelectedEntry(LocalRef t, LocalRef v) { detail::SetTermWord(t, 14, v); }
+inline void SetTermChangeCount(LocalRef t, std::uint16_t v) { detail::SetTermWord(t, 16, v); MarkForPurge(TermDay(t)); }
+// clang-format on
 
 // ---- Term entries: 8-byte links of a term's entry chain ----
 // item: the activity handle; extra: the begin, a signed minute of day (negative: does not fit).

@@ -4,14 +4,16 @@
 #include "foundation/mem.h"
 #include "foundation/record.h"
 #include "foundation/report.h"
+#include "store/actchain.h"
 #include "store/records.h"
+#include "store/term.h"
 
 namespace ov {
 namespace {
 
 // Gives back what a failed start-up made, so the store is as before.
 void ForgetChains() {
-    for (LocalRef* head : {&TermChain, &TaskChain, &ActivityList}) {
+    for (LocalRef* head : {&TermChain, &TaskChain, &detail::activityListHead}) {
         if (*head != 0) FreeChainLinks(*head);
         *head = 0;
     }
@@ -43,7 +45,7 @@ int InitialiseStore(Status& status) {
         ShowNoMemory("Couldn't allocate assumptions");
         return 0;
     }
-    for (LocalRef* head : {&TermChain, &TaskChain, &ActivityList}) {
+    for (LocalRef* head : {&TermChain, &TaskChain, &detail::activityListHead}) {
         *head = CreateChain(status);
         if (*head == 0) {
             ForgetChains();
@@ -63,10 +65,12 @@ void SetDefaultAssumptions() {
 void ResetStore() {
     TermChain = 0;
     TaskChain = 0;
-    ActivityList = 0;
+    detail::activityListHead = 0;
+    ForgetUnorderedActivities();
     Assumptions = 0;
     ActivityCount = 0;
     DataHeader.fill(0);
+    ResetTermIndex();
     ResetHeaps();
 }
 

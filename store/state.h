@@ -23,10 +23,14 @@ inline constexpr std::size_t kFirstSaveDayOffset = 0x6F;
 inline constexpr std::size_t kLastSaveDayOffset = 0x71;
 inline constexpr std::size_t kLastSaveMinuteOffset = 0xA1;
 
-inline LocalRef TermChain = 0;     // head of the day schedules, in day order
-inline LocalRef TaskChain = 0;     // head of the tasks, in title order
-inline LocalRef ActivityList = 0;  // head of every activity and task, in title order
-inline LocalRef Assumptions = 0;   // local 27-byte record of the defaults for new activities
+inline LocalRef TermChain = 0;  // head of the day schedules, in day order
+inline LocalRef TaskChain = 0;  // head of the tasks, in title order
+namespace detail {
+// The head of the activity list, read through ActivityList() (store/actchain.h), which puts
+// what the loader added into order first.
+inline LocalRef activityListHead = 0;
+}  // namespace detail
+inline LocalRef Assumptions = 0;  // local 27-byte record of the defaults for new activities
 inline std::uint16_t ActivityCount = 0;
 inline std::array<std::uint8_t, kHeaderSize> DataHeader{};
 

@@ -47,14 +47,6 @@ Handle CopyAsException(Handle task, DayNumber day, Status& status) {
     return exception;
 }
 
-// Undoes CopyAsException for a record that never reached the activity list.
-void FreeUnlistedCopy(Handle exception) {
-    Handle title = NameHandle(LockRecord(exception));
-    UnlockRecord(exception);
-    FreeGlobal(title);
-    FreeGlobal(exception);
-}
-
 bool SameFields(const std::uint8_t* exception, const std::uint8_t* task) {
     constexpr std::uint8_t kRoles = Task | Exception;
     return PreferredBegin(exception) == PreferredBegin(task) &&
@@ -84,13 +76,13 @@ Handle ConvertToException(LocalRef entry, Status& status) {
     SetEntryActivity(entry, exception);
     if (AddException(task, day, entry, status) == 0) {
         SetEntryActivity(entry, task);
-        FreeUnlistedCopy(exception);
+        FreeUnlistedActivity(exception);
         return 0;
     }
     if (AddToActivityList(exception, day, status) == 0) {
         RemoveException(task, day);
         SetEntryActivity(entry, task);
-        FreeUnlistedCopy(exception);
+        FreeUnlistedActivity(exception);
         return 0;
     }
     AdjustOccurrenceCount(day, -1);

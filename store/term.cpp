@@ -6,6 +6,7 @@
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/ui.h"
+#include "store/dayindex.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/utilacts.h"
@@ -21,32 +22,51 @@ LocalRef FirstTermLink() {
     return TermChain == 0 ? 0 : LinkNext(TermChain);
 }
 
-// The link after which a term for `day` keeps the chain in day order.
+// The link after which a term for `day` keeps the chain in day order: the link of the
+// nearest earlier term, or the head.
 LocalRef PlaceForDay(DayNumber day) {
-    LocalRef link = LinkNext(TermChain);
-    if (link == 0) return TermChain;
-    for (;; link = LinkNext(link)) {
-        LocalRef term = LinkItem(link);
-        if (term == 0) InternalError(kModule, 39);
-        if (TermDay(term) > day) return LinkPrevious(link);
-        if (LinkNext(link) == 0) return link;
-    }
+    const DayNumber before = IndexedDayBefore(day);
+    if (before == 0) return TermChain;
+    const LocalRef term = IndexedTerm(before);
+    const LocalRef link = TermOwnLink(term);
+    if (LinkItem(link) != term) InternalError(kModule, 39);
+    return link;
 }
 
-// A term that holds nothing of its own and can be rebuilt from the task rules when asked for
-// again.
-bool MayDrop(LocalRef term) {
-    const bool hasEntries = TermEntryCount(term) != 0;
-    const bool ownContent = TermChangeCount(term) != 0 || OnlyOccurrences(term) == 0;
-    if (ownContent && hasEntries) return false;
-    if (Views().IsDayShown(TermDay(term))) return false;
-    return !(TermDay(term) < Today && hasEntries);
+// The chain stays in day order when the new link's neighbours are an earlier and a later day:
+// every other change of the chain removes a term or is the loader's, which reads days in order.
+void ValidateNewTermPlace(LocalRef link) {
+    const DayNumber day = TermDay(LinkItem(link));
+    const LocalRef previous = LinkPrevious(link);
+    const LocalRef next = LinkNext(link);
+    if (previous != TermChain && TermDay(LinkItem(previous)) >= day) InternalError(kModule, 212);
+    if (next != 0 && TermDay(LinkItem(next)) <= day) InternalError(kModule, 212);
 }
 
 void DropTerm(LocalRef link) {
     FreeTerm(LinkItem(link));
     UnlinkLink(link);
     FreeLocal(link);
+}
+
+// The purge looks only at the days marked for it: a term is marked whenever one of its counts
+// changes, when it is made or loaded, and while it is kept only because it is shown. Nothing
+// else makes a term droppable, except the clock going back, which marks them all.
+DayNumber purgedOnDay = 0;  // Today at the last purge
+
+void MarkEveryTerm() {
+    for (LocalRef link = FirstTermLink(); link != 0; link = LinkNext(link))
+        MarkForPurge(TermDay(LinkItem(link)));
+}
+
+void PurgeDay(DayNumber day) {
+    const LocalRef term = IndexedTerm(day);
+    if (term == 0 || !HoldsNothingOfItsOwn(term)) return;
+    if (Views().IsDayShown(day)) {
+        MarkForPurge(day);
+        return;
+    }
+    DropTerm(TermOwnLink(term));
 }
 
 }  // namespace
@@ -58,12 +78,11 @@ void SetDayFiller(DayFiller filler) {
 LocalRef FindTerm(DayNumber day) {
     if (day == 0) InternalError(kModule, 136);
     if (TermChain == 0) InternalError(kModule, 140);
-    for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
-        LocalRef term = LinkItem(link);
-        if (term == 0) InternalError(kModule, 149);
-        if (TermDay(term) == day) return term;
-    }
-    return 0;
+    const LocalRef term = IndexedTerm(day);
+    if (term == 0) return 0;
+    const LocalRef link = TermOwnLink(term);
+    if (LocalBytes(link) == nullptr || LinkItem(link) != term) InternalError(kModule, 149);
+    return term;
 }
 
 LocalRef FindOrCreateTerm(DayNumber day, Status& status) {
@@ -102,7 +121,8 @@ LocalRef CreateTerm(DayNumber day, Status& status) {
     SetTermEntryCount(term, 0);
     SetLinkItem(link, term);
     InsertLinkAfter(link, place);
-    ValidateTermChainOrder();
+    IndexTerm(day, term);
+    ValidateNewTermPlace(link);
     if (day >= Today && installedFiller != nullptr && installedFiller(term, status) == 0) {
         DropTerm(link);
         ShowNoMemory("Couldn't add new schedule. (04)");
@@ -113,19 +133,37 @@ LocalRef CreateTerm(DayNumber day, Status& status) {
 }
 
 int FreeTerm(LocalRef term) {
+    if (IndexedTerm(TermDay(term)) == term) UnindexTerm(TermDay(term));
     FreeChainLinks(TermEntries(term));
     FreeLocal(term);
     return 1;
 }
 
+void ResetTermIndex() {
+    ResetDayIndex();
+    purgedOnDay = 0;
+}
+
+void IndexLoadedTerm(LocalRef term) {
+    IndexTerm(TermDay(term), term);
+    MarkForPurge(TermDay(term));
+}
+
+bool HoldsNothingOfItsOwn(LocalRef term) {
+    const bool hasEntries = TermEntryCount(term) != 0;
+    const bool ownContent = TermChangeCount(term) != 0 || OnlyOccurrences(term) == 0;
+    return !(ownContent && hasEntries) && !(TermDay(term) < Today && hasEntries);
+}
+
+bool AwaitsPurge(LocalRef term) {
+    return Today < purgedOnDay || PurgeMarks().Contains(TermDay(term));
+}
+
 int PurgeTerms() {
     if (TermChain == 0) return 0;
-    LocalRef link = LinkNext(TermChain);
-    while (link != 0) {
-        const LocalRef following = LinkNext(link);
-        if (MayDrop(LinkItem(link))) DropTerm(link);
-        link = following;
-    }
+    if (Today < purgedOnDay) MarkEveryTerm();
+    purgedOnDay = Today;
+    PurgeMarks().Drain(PurgeDay);
     return 1;
 }
 

@@ -2,7 +2,8 @@
 
 #include "foundation/types.h"
 
-// Day schedules (terms): one record per day, on one chain in strictly ascending day order.
+// Day schedules (terms): one record per day, on one chain in strictly ascending day order,
+// found by day through an index beside the chain.
 namespace ov {
 
 LocalRef FindTerm(DayNumber day);
@@ -19,6 +20,16 @@ unsigned CountOccurrences(LocalRef link);
 int OnlyOccurrences(LocalRef term);
 int AllEntriesCompleted(LocalRef term);
 LocalRef FindOccurrenceEntry(Handle task, DayNumber day, Status& status);
+
+// A term that holds nothing of its own and can be rebuilt from the task rules when asked for
+// again: the purge drops it unless its day is shown.
+bool HoldsNothingOfItsOwn(LocalRef term);
+// The next purge looks at the term (the store check tests that every droppable term is seen).
+bool AwaitsPurge(LocalRef term);
+// The loader appends its terms to the chain in day order and enters each here.
+void IndexLoadedTerm(LocalRef term);
+// Forgets the index with the store (ResetStore).
+void ResetTermIndex();
 
 // CreateTerm gives a new day that is not before Today the occurrences of every task through
 // the occurrence generator, which the engine connects (ConnectEngine in engine/betasche.h).

@@ -91,6 +91,13 @@ void FreeActivity(Handle activity) {
     RemoveFromActivityList(activity);
 }
 
+void FreeUnlistedActivity(Handle activity) {
+    Handle title = NameHandle(LockRecord(activity));
+    UnlockRecord(activity);
+    if (title != 0) FreeGlobal(title);
+    FreeGlobal(activity);
+}
+
 Handle TaskOfEntry(LocalRef entry) {
     Handle activity = EntryActivity(entry);
     const std::uint8_t* record = LockRecord(activity);

@@ -25,6 +25,8 @@ inline std::uint8_t ActivityFlags(Handle activity) {
     return flags;
 }
 void FreeActivity(Handle activity);
+// Frees the title and the record of an activity that never reached the activity list.
+void FreeUnlistedActivity(Handle activity);
 Handle TaskOfEntry(LocalRef entry);
 LocalRef FindEntryOfActivity(Handle activity, LocalRef entryChainHead);
 LocalRef FindEntryAnywhere(Handle activity);

@@ -16,11 +16,13 @@ expected=(
     usr/bin/orvandel-start
     usr/bin/ov
     usr/bin/ov-desktop
+    usr/bin/ov-exchange
     usr/bin/ovnb
     usr/share/applications/orvandel.desktop
     usr/share/icons/hicolor/scalable/apps/orvandel.svg
     usr/share/man/man1/orvandel-start.1
     usr/share/man/man1/ov-desktop.1
+    usr/share/man/man1/ov-exchange.1
     usr/share/man/man1/ov.1
     usr/share/man/man1/ovnb.1
     usr/share/orvandel/SAMPLE.PAK

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Takes the README's and docs' screenshots of the scheduler as a desktop shows it: under Xvfb
 # with the openbox window manager, on the xcb platform, each window with its frame; the views
-# of the sample week, a maximised window, the dialogs; then the clock that the minimised window
-# draws (the window's icon on today's desktops), through the automation driver's snapshot, and
-# the two pages that F12 prints, rendered from the PDF they were printed to. The notebook, started
-# from the scheduler's menu, gets a few pages typed in and its screenshot too, then a picture
-# that another program (xclip) put on the desktop's clipboard, pasted over a page's text.
+# of the sample week, the calendar, a maximised window, the dialogs (among them the define and
+# recurrence dialogs on the sample's weekly and monthly-by-weekday activities); then the clock
+# that the minimised window draws (the window's icon on today's desktops), through the
+# automation driver's snapshot, and the two pages that F12 prints, rendered from the PDF they
+# were printed to. The notebook, started from the scheduler's menu, gets a few pages typed in
+# and its screenshot too, then a picture that another program (xclip) put on the desktop's
+# clipboard, pasted over a page's text.
 #   tools/screenshots.sh [OUTPUT_DIR]
 # Needs xvfb, openbox, xdotool, imagemagick, poppler-utils and xclip (installed when missing);
 # the program must be built in build/.
@@ -59,9 +61,29 @@ keys Return
 shot week-at-a-glance
 keys alt+d s                      # Schedules, Single schedule
 shot single-schedule
+keys alt+c                        # Calendar, at the top right beside the schedule
+import -window root -crop 800x470+0+0 +repage "$out/calendar.png"
+keys alt+F4                       # the window manager closes the calendar
 keys alt+f b                      # File, About Orvandel...
 shot about-box
 keys Return
+# The define dialog on an activity of the list and its recurrence: NAME, then the keys that
+# select the activity from the list's first (Up) or last (Down) item.
+define_and_recurrence() {
+    local name=\$1 end=\$2
+    shift 2
+    keys alt+d a                  # Schedules, Activities list
+    xdotool key --repeat 30 --delay 20 \$end
+    [[ \$# -eq 0 ]] || keys "\$@"
+    keys Return                   # Refine
+    shot define-\$name
+    keys alt+r                    # Recurring...
+    shot recurrence-\$name
+    keys Escape Escape
+}
+define_and_recurrence weekly Down Up         # "Water the plants": Wednesdays and Saturdays
+define_and_recurrence monthly-by-weekday Up  # "Book club": the second Thursday
+keys alt+d s Home                 # Schedules, Single schedule; today
 keys alt+n                        # Notebook
 # Pages as a person makes them: Title (F6) names the first, Add (F7) asks for each new one's.
 page() { keys "\$1"; xdotool type --delay 20 "\$2"; keys Return; }

@@ -214,6 +214,8 @@ const char* CursorName(Cursor cursor) {
             return "hourglass";
         case Cursor::IBeam:
             return "ibeam";
+        case Cursor::CrossHair:
+            return "crosshair";
     }
     return "";
 }

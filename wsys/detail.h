@@ -9,7 +9,6 @@
 
 #include "wsys/dialog.h"
 #include "wsys/keys.h"
-#include "wsys/msgbox.h"
 #include "wsys/surface.h"
 #include "wsys/textlayer.h"
 #include "wsys/window.h"
@@ -34,6 +33,7 @@ struct WindowData {
     SystemColor background = SystemColor::WindowBackground;
     std::string title;
     WindowHandle parent = 0;
+    WindowHandle owner = 0;  // top-level windows owned by another
     int childId = 0;
     bool caption = false;
     Border border = Border::None;
@@ -44,7 +44,7 @@ struct WindowData {
     bool maximized = false;  // top-level: also while minimised, to come back maximised
     bool active = false;     // top-level: the desktop's active window
     bool dialog = false;
-    Cursor cursor = Cursor::Arrow;  // shown over the window
+    Cursor cursor = Cursor::Arrow;  // the pointer's shape over the window
     Rect rect;    // outer rectangle in the parent's client area (top-level: on the screen)
     Size client;  // size of the client area and its image
 

@@ -6,11 +6,15 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcutEvent>
 #include <QTimer>
 #include <map>
 #include <memory>
@@ -124,13 +128,54 @@ bool TakesFocus(const ControlData& control) {
            (IsButtonKind(kind) || kind == ControlKind::Edit || kind == ControlKind::ListBox);
 }
 
+bool IsRadio(const ControlData& control) {
+    return control.form.kind == ControlKind::Radio;
+}
+
+bool IsChecked(const ControlData& control) {
+    return static_cast<QRadioButton*>(control.widget)->isChecked();
+}
+
+// Tab reaches a group of radio buttons at its checked button (the first enabled one while
+// none is checked); the arrow keys move within the group.
+void SetRadioTabStops(DialogData& data) {
+    for (std::size_t start = 0; start < data.controls.size(); ++start) {
+        const ControlData& first = data.controls[start];
+        if (!IsRadio(first) || first.group != static_cast<int>(start)) continue;
+        QWidget* stop = nullptr;
+        for (std::size_t i = start; i < data.controls.size(); ++i) {
+            ControlData& control = data.controls[i];
+            if (!IsRadio(control) || control.group != first.group) break;
+            control.widget->setFocusPolicy(Qt::ClickFocus);
+            if (!control.widget->isEnabled()) continue;
+            if (IsChecked(control) || stop == nullptr) stop = control.widget;
+        }
+        if (stop != nullptr) stop->setFocusPolicy(Qt::StrongFocus);
+    }
+}
+
 // An automatic radio button: checking it unchecks the rest of its group.
 void CheckInGroup(DialogData& data, const ControlData& chosen) {
     for (ControlData& control : data.controls) {
-        if (control.form.kind == ControlKind::Radio && control.group == chosen.group) {
+        if (IsRadio(control) && control.group == chosen.group) {
             static_cast<QRadioButton*>(control.widget)->setChecked(&control == &chosen);
         }
     }
+    SetRadioTabStops(data);
+}
+
+// The enabled radio button of the same group `step` places after (or before) `from`, round
+// the group's end; `from` itself when it is alone.
+ControlData* NeighbourInGroup(DialogData& data, const ControlData& from, int step) {
+    std::vector<ControlData*> group;
+    std::size_t at = 0;
+    for (ControlData& control : data.controls) {
+        if (!IsRadio(control) || control.group != from.group) continue;
+        if (&control == &from) at = group.size();
+        if (control.widget->isEnabled() || &control == &from) group.push_back(&control);
+    }
+    const auto count = static_cast<int>(group.size());
+    return group[static_cast<std::size_t>((static_cast<int>(at) + step + count) % count)];
 }
 
 void RadioClicked(WindowHandle dialog, int id) {
@@ -139,6 +184,31 @@ void RadioClicked(WindowHandle dialog, int id) {
     if (data == nullptr || control == nullptr) return;
     CheckInGroup(*data, *control);
     Notify(dialog, id, wsys::Notify::Clicked);
+}
+
+int ArrowStep(int key) {
+    if (key == Qt::Key_Up || key == Qt::Key_Left) return -1;
+    if (key == Qt::Key_Down || key == Qt::Key_Right) return 1;
+    return 0;
+}
+
+// The arrow keys move the focus to the neighbouring radio button of the group, which checks it.
+bool MoveInRadioGroup(WindowHandle dialog, int id, int step) {
+    DialogData* data = FindDialog(dialog);
+    ControlData* from = FindControl(dialog, id);
+    if (data == nullptr || from == nullptr) return false;
+    NeighbourInGroup(*data, *from, step)->widget->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+// A button's mnemonic presses it at once (Qt would wait a moment, showing it pressed); a letter
+// that two controls share only moves the focus, to each in turn. A radio button the focus
+// reached is already checked by that.
+void PressByMnemonic(QAbstractButton* button, bool ambiguous) {
+    button->setFocus(Qt::ShortcutFocusReason);
+    if (ambiguous) return;
+    if (qobject_cast<QRadioButton*>(button) != nullptr && button->isChecked()) return;
+    button->click();
 }
 
 // The old system's focus notifications: edit fields report gaining and losing the focus, and
@@ -150,6 +220,17 @@ class FocusWatcher : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Shortcut && IsButtonKind(kind_)) {
+            PressByMnemonic(static_cast<QAbstractButton*>(watched),
+                            static_cast<QShortcutEvent*>(event)->isAmbiguous());
+            return true;
+        }
+        if (kind_ == ControlKind::Radio && event->type() == QEvent::KeyPress) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int step = ArrowStep(key->key());
+            return step != 0 && key->modifiers() == Qt::NoModifier &&
+                   MoveInRadioGroup(dialog_, id_, step);
+        }
         if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
         Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         // The dialog as a whole losing or regaining activation moves no focus between controls.
@@ -213,6 +294,26 @@ class DialogWidget : public QDialog {
     WindowHandle* handle_;
 };
 
+// Check boxes and radio buttons keep their text close to the box, as the old controls did,
+// so that short texts in narrow controls (a month grid's "31") are not cut.
+class CompactStyle : public QProxyStyle {
+  public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option,
+                    const QWidget* widget) const override {
+        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing) return 3;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+QStyle* CheckAndRadioStyle() {
+    static QStyle* style = [] {
+        auto* compact = new CompactStyle;
+        compact->setParent(qApp);
+        return compact;
+    }();
+    return style;
+}
+
 void ConnectNotifications(DialogData& data, const ControlData& control) {
     WindowHandle dialog = data.handle;
     int id = control.form.id;
@@ -268,17 +369,26 @@ void BuildControls(DialogData& data, const DialogTemplate& dialog) {
     }
     for (const ControlData& control : data.controls)
         ConnectNotifications(data, control);
+    SetRadioTabStops(data);
 }
 
 bool IsLabel(ControlKind kind) {
     return kind == ControlKind::Label || kind == ControlKind::CentredLabel;
 }
 
+// An '&' marks a mnemonic unless it is doubled, which shows one '&'.
+bool HasMnemonic(const std::string& text) {
+    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 2)) {
+        if (at + 1 < text.size() && text[at + 1] != '&') return true;
+    }
+    return false;
+}
+
 // A label's mnemonic moves the focus to the next control that takes it, as on the old system.
 void ConnectMnemonics(const DialogTemplate& dialog, const std::vector<QWidget*>& widgets) {
     for (std::size_t i = 0; i < widgets.size(); ++i) {
         const ControlTemplate& form = dialog.controls[i];
-        if (!IsLabel(form.kind) || form.text.find('&') == std::string::npos) continue;
+        if (!IsLabel(form.kind) || !HasMnemonic(form.text)) continue;
         for (std::size_t next = i + 1; next < widgets.size(); ++next) {
             const ControlKind kind = dialog.controls[next].kind;
             if (IsButtonKind(kind) || kind == ControlKind::Edit || kind == ControlKind::ListBox) {
@@ -289,10 +399,13 @@ void ConnectMnemonics(const DialogTemplate& dialog, const std::vector<QWidget*>&
     }
 }
 
+// A dialog's place is relative to its owner's client area: a window's view, or the widget of
+// a dialog that opens another one.
 QPoint DialogPosition(WindowHandle owner, const Rect& pixels) {
     detail::WindowData* w = detail::Find(owner);
-    if (w == nullptr || w->view == nullptr) return QPoint(pixels.left, pixels.top);
-    return w->view->mapToGlobal(QPoint(pixels.left, pixels.top));
+    QWidget* client = w == nullptr ? nullptr : w->view != nullptr ? w->view : w->host;
+    if (client == nullptr) return QPoint(pixels.left, pixels.top);
+    return client->mapToGlobal(QPoint(pixels.left, pixels.top));
 }
 
 void FocusFirstControl(DialogData& data) {
@@ -325,13 +438,18 @@ QWidget* MakeControlWidget(const ControlTemplate& form, QWidget* parent) {
         case ControlKind::Radio: {
             auto* radio = new QRadioButton(text, parent);
             radio->setAutoExclusive(false);
+            radio->setStyle(CheckAndRadioStyle());
             return radio;
         }
-        case ControlKind::CheckBox:
-            return new QCheckBox(text, parent);
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(text, parent);
+            box->setStyle(CheckAndRadioStyle());
+            return box;
+        }
         case ControlKind::ThreeState: {
             auto* box = new ThreeStateBox(text, parent);
             box->setTristate(true);
+            box->setStyle(CheckAndRadioStyle());
             return box;
         }
         case ControlKind::Label:
@@ -431,6 +549,7 @@ int DialogBox(const std::string& templateName, WindowHandle owner, const DialogP
         DialogPosition(owner, DialogUnitsToPixels(dialog.units, DialogUnitMetrics())));
     BuildControls(data, dialog);
     data.widget->setWindowModality(Qt::ApplicationModal);
+    const QPointer<QWidget> previous = QApplication::activeWindow();
     // No control has the focus before initialisation gives it to one.
     data.widget->setFocus(Qt::OtherFocusReason);
     data.widget->show();
@@ -451,6 +570,9 @@ int DialogBox(const std::string& templateName, WindowHandle owner, const DialogP
     DestroyWindow(handle);
     delete data.widget;
     std::erase_if(openDialogs, [handle](const auto& d) { return d->handle == handle; });
+    // The window active before gets the activation back (the define dialog that opened the
+    // alarm dialog over the main window, say): not every platform hands it back by itself.
+    if (previous != nullptr && previous->isVisible()) previous->activateWindow();
     return result;
 }
 
@@ -511,6 +633,7 @@ void CheckDlgButton(WindowHandle dialog, int id, int state) {
         static_cast<QCheckBox*>(control->widget)->setCheckState(checkState);
     } else if (control->form.kind == ControlKind::Radio) {
         static_cast<QRadioButton*>(control->widget)->setChecked(state != 0);
+        SetRadioTabStops(*FindDialog(dialog));
     }
 }
 
@@ -523,6 +646,7 @@ void CheckRadioButton(WindowHandle dialog, int first, int last, int id) {
             static_cast<QRadioButton*>(control.widget)->setChecked(control.form.id == id);
         }
     }
+    SetRadioTabStops(*data);
 }
 
 void SetDlgItemLimit(WindowHandle dialog, int id, int limit) {
@@ -532,7 +656,10 @@ void SetDlgItemLimit(WindowHandle dialog, int id, int limit) {
 }
 
 void EnableDlgItem(WindowHandle dialog, int id, bool enable) {
-    if (ControlData* control = FindControl(dialog, id)) control->widget->setEnabled(enable);
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr) return;
+    control->widget->setEnabled(enable);
+    if (IsRadio(*control)) SetRadioTabStops(*FindDialog(dialog));
 }
 
 bool IsDlgItemEnabled(WindowHandle dialog, int id) {
@@ -641,6 +768,18 @@ void ClickDlgItem(WindowHandle dialog, int id) {
     // it back has done so before the button reports the click.
     QCoreApplication::processEvents();
     if (FindControl(dialog, id) == control) static_cast<QAbstractButton*>(control->widget)->click();
+}
+
+void TypeDlgItemText(WindowHandle dialog, int id, const std::string& text) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr || control->form.kind != ControlKind::Edit) return;
+    control->widget->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+    if (FindControl(dialog, id) != control) return;
+    static_cast<QLineEdit*>(control->widget)->selectAll();
+    detail::PressKey(control->widget, KeyStroke{Key::Backspace});
+    for (char c : text)
+        detail::TypeCharacter(control->widget, c);
 }
 
 const char* ControlKindName(ControlKind kind) {

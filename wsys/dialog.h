@@ -109,6 +109,9 @@ std::vector<ControlView> DialogControls(WindowHandle dialog);
 std::vector<WindowHandle> OpenDialogs();  // outermost first
 // Clicks the control as the user would: the focus moves to it first, then it is pressed.
 void ClickDlgItem(WindowHandle dialog, int id);
+// Types into an edit field as the user would: the focus moves to it first, then its text is
+// replaced key by key, each key a change.
+void TypeDlgItemText(WindowHandle dialog, int id, const std::string& text);
 const char* ControlKindName(ControlKind kind);
 
 }  // namespace wsys

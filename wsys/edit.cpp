@@ -483,7 +483,6 @@ std::intptr_t EditProc(const Message& message) {
     const WindowHandle edit = message.window;
     if (message.kind == MessageKind::Create) {
         Edits()[edit] = EditState{};
-        SetWindowCursor(edit, Cursor::IBeam);
         return 0;
     }
     EditState* state = FindEdit(edit);

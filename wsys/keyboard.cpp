@@ -6,6 +6,13 @@
 
 #include "wsys/detail.h"
 
+// Qt's own key delivery offers a key to the shortcuts (menu and dialog mnemonics) before the
+// focus widget; a key sent as an event skips that step unless it is taken first. Qt exports
+// this step for its test library.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k,
+                                               Qt::KeyboardModifiers mods, const QString& text,
+                                               bool autorep, ushort count);
+
 namespace wsys::detail {
 namespace {
 
@@ -105,6 +112,9 @@ std::optional<KeyStroke> KeyFromQt(int qtKey, unsigned qtModifiers) {
 void PressKey(QWidget* target, const KeyStroke& stroke) {
     if (target == nullptr) return;
     int qtKey = QtKeyOf(stroke.key);
+    if (qt_sendShortcutOverrideEvent(target, 0, qtKey, QtModifiersOf(stroke), TextOf(stroke), false,
+                                     1))
+        return;
     QKeyEvent press(QEvent::KeyPress, qtKey, QtModifiersOf(stroke), TextOf(stroke));
     QApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, qtKey, QtModifiersOf(stroke), TextOf(stroke));

@@ -1,6 +1,7 @@
 #include "wsys/msgbox.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 #include "wsys/detail.h"
@@ -51,6 +52,17 @@ QMessageBox::Icon IconOf(ov::BoxIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// A box is as wide as its text and buttons; a caption longer than that would be cut short
+// in the title bar, between the frame's buttons.
+void WidenForCaption(QMessageBox& dialog, const std::string& caption) {
+    constexpr int kFrameButtons = 120;
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid == nullptr) return;
+    const int width = dialog.fontMetrics().horizontalAdvance(detail::ToQt(caption)) + kFrameButtons;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 }  // namespace
 
 ov::BoxAnswer MessageBox(WindowHandle owner, const ov::MessageBoxRequest& box) {
@@ -67,10 +79,15 @@ ov::BoxAnswer MessageBox(WindowHandle owner, const ov::MessageBoxRequest& box) {
     for (const ButtonPair& pair : buttons) {
         if (pair.answer == fallback) dialog->setDefaultButton(pair.button);
     }
+    WidenForCaption(*dialog, box.caption);
     dialog->setWindowModality(Qt::ApplicationModal);
     bool finished = false;
     QObject::connect(dialog, &QMessageBox::finished, [&finished] { finished = true; });
     dialog->open();
+    // The box takes the keyboard also when another of the program's windows had it (a key
+    // pressed in the calendar asks the main window's question).
+    dialog->activateWindow();
+    QApplication::setActiveWindow(dialog);
     RunModalLoop([&finished] { return finished; });
     ov::BoxAnswer answer = buttons.back().answer;  // Esc or closing: the last button (Cancel/No/Ok)
     QAbstractButton* clicked = dialog->clickedButton();
@@ -100,22 +117,6 @@ Cursor SetCursor(Cursor cursor) {
 
 Cursor CurrentCursor() {
     return currentCursor;
-}
-
-Cursor SetWindowCursor(WindowHandle window, Cursor cursor) {
-    detail::WindowData* w = detail::Find(window);
-    if (w == nullptr) return Cursor::Arrow;
-    if (w->view != nullptr) {
-        w->view->setCursor(cursor == Cursor::IBeam       ? Qt::IBeamCursor
-                           : cursor == Cursor::Hourglass ? Qt::WaitCursor
-                                                         : Qt::ArrowCursor);
-    }
-    return std::exchange(w->cursor, cursor);
-}
-
-Cursor GetWindowCursor(WindowHandle window) {
-    detail::WindowData* w = detail::Find(window);
-    return w != nullptr ? w->cursor : Cursor::Arrow;
 }
 
 void SetBoxResponder(BoxResponder newResponder) {

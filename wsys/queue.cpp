@@ -26,6 +26,7 @@ struct Timer {
 };
 
 std::deque<Message> posted;
+int modalDepth = 0;  // nested loops running
 bool quitPending = false;
 int quitCode = 0;
 std::vector<std::unique_ptr<Timer>> timers;
@@ -172,6 +173,10 @@ bool ProcessUntilIdleWithin(unsigned limit) {
 }
 
 bool RunModalLoop(const std::function<bool()>& finished) {
+    ++modalDepth;
+    struct Leave {
+        ~Leave() { --modalDepth; }
+    } leave;
     while (!finished()) {
         Message message;
         Fetched fetched = Fetch(message, &finished);
@@ -184,6 +189,10 @@ bool RunModalLoop(const std::function<bool()>& finished) {
         DispatchMessage(message);
     }
     return true;
+}
+
+bool InModalLoop() {
+    return modalDepth > 0;
 }
 
 unsigned SetTimer(WindowHandle window, unsigned id, unsigned milliseconds) {

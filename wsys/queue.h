@@ -32,6 +32,8 @@ bool ProcessUntilIdleWithin(unsigned limit);
 // Runs a nested loop until `finished` holds. The quit message ends it early and is posted
 // again for the outer loop; the result is then false.
 bool RunModalLoop(const std::function<bool()>& finished);
+// Whether a nested loop is running: a dialog or a message box is open.
+bool InModalLoop();
 
 // Arms a one-shot timer (arming again replaces it). Returns the id, or 0 when refused.
 unsigned SetTimer(WindowHandle window, unsigned id, unsigned milliseconds);

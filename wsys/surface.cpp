@@ -9,7 +9,9 @@
 #include <QString>
 #include <algorithm>
 #include <map>
+#include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "wsys/detail.h"
 
@@ -29,6 +31,25 @@ QString Family(const std::string& face) {
 
 QFont::Weight WeightOf(const Font& font) {
     return font.weight >= 600 ? QFont::Bold : QFont::Normal;
+}
+
+// The width of a text in a font. Measuring shapes the text, which costs as much as drawing
+// it, and the windows draw the same texts again and again (the times of day, the titles):
+// each width is measured once.
+int TextWidth(const Font& font, const QFontMetrics& metrics, std::string_view text) {
+    static std::unordered_map<std::string, int> widths;
+    constexpr std::size_t kKept = 4096;
+    std::string key = font.face;
+    for (int number : {font.height, font.width, font.weight})
+        key += '\x1F' + std::to_string(number);
+    key += font.strikeOut ? "\x1Fs" : "\x1F";
+    key += font.underline ? "u\x1F" : "\x1F";
+    key += text;
+    if (auto known = widths.find(key); known != widths.end()) return known->second;
+    if (widths.size() >= kKept) widths.clear();
+    const int width = metrics.horizontalAdvance(detail::ToQt(text));
+    widths.emplace(std::move(key), width);
+    return width;
 }
 
 int AverageWidthAt(const QString& family, QFont::Weight weight, int pixelSize) {
@@ -124,7 +145,7 @@ TextMetrics MeasureFont(const Font& font) {
 
 Size MeasureText(const Font& font, std::string_view text) {
     QFontMetrics metrics(detail::ToQFont(font));
-    return Size{metrics.horizontalAdvance(detail::ToQt(text)), metrics.height()};
+    return Size{TextWidth(font, metrics, text), metrics.height()};
 }
 
 Font Surface::SelectFont(const Font& font) {
@@ -151,7 +172,7 @@ void Surface::DrawRun(int x, int y, std::string_view text, Color color, bool gre
     QFont qfont = detail::ToQFont(font_);
     QFontMetrics metrics(qfont);
     QString string = detail::ToQt(text);
-    int width = metrics.horizontalAdvance(string);
+    int width = TextWidth(font_, metrics, text);
     int left = align_ == TextAlign::Centre ? x - width / 2 : x;
     QPainter painter(w->image.get());
     if (bkMode_ == BackgroundMode::Opaque) {

@@ -46,6 +46,9 @@ struct Color {
     friend bool operator==(const Color&, const Color&) = default;
 };
 
+// The pointer's shapes.
+enum class Cursor { Arrow, Hourglass, IBeam, CrossHair };
+
 enum class SystemColor {
     WindowBackground,
     WindowText,

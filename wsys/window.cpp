@@ -30,7 +30,8 @@ using detail::WindowData;
 // The layer's own classes are there from the start.
 std::map<std::string, WindowClass>& Classes() {
     static std::map<std::string, WindowClass> classes{
-        {kEditClass, WindowClass{kEditClass, detail::EditProc}},
+        {kEditClass,
+         WindowClass{kEditClass, detail::EditProc, SystemColor::WindowBackground, Cursor::IBeam}},
         {kListBoxClass, WindowClass{kListBoxClass, detail::ListBoxProc}},
     };
     return classes;
@@ -259,10 +260,16 @@ class ClientView : public QWidget {
     WindowHandle handle_;
 };
 
+constexpr Qt::WindowFlags kPopUp = Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+
 // A top-level window: the menu bar above the client view.
 class HostWidget : public QWidget {
   public:
-    explicit HostWidget(WindowHandle handle) : handle_(handle) {}
+    // An owned window is a pop-up of its own on the desktop that stays above its owner: a
+    // caption with the system menu and the close button, and a sizing frame.
+    HostWidget(WindowHandle handle, QWidget* owner)
+        : QWidget(owner, owner != nullptr ? kPopUp : Qt::WindowFlags()), handle_(handle) {}
 
     // A top-level window's rectangle is its frame's: the desktop's title bar and borders lie
     // inside it, so a window at y = 0 has its title bar at the top of the screen. Until the
@@ -342,6 +349,14 @@ class HostWidget : public QWidget {
     std::optional<Rect> unframed_;  // the frame's rectangle, asked for before it was known
 };
 
+std::vector<WindowHandle> OwnedWindows(WindowHandle owner) {
+    std::vector<WindowHandle> owned;
+    for (const auto& [handle, data] : Windows()) {
+        if (data->owner == owner) owned.push_back(handle);
+    }
+    return owned;
+}
+
 Rect DefaultTopLevelRect(Rect rect) {
     int screenWidth = GetSystemMetric(Metric::ScreenWidth);
     int screenHeight = GetSystemMetric(Metric::ScreenHeight);
@@ -351,13 +366,22 @@ Rect DefaultTopLevelRect(Rect rect) {
     return rect;
 }
 
-void CreateTopLevelWidgets(WindowData& w) {
-    auto* host = new HostWidget(w.handle);
+void ShowCursor(const WindowData& w) {
+    static const std::map<Cursor, Qt::CursorShape> shapes{{Cursor::Arrow, Qt::ArrowCursor},
+                                                          {Cursor::Hourglass, Qt::WaitCursor},
+                                                          {Cursor::IBeam, Qt::IBeamCursor},
+                                                          {Cursor::CrossHair, Qt::CrossCursor}};
+    if (w.view != nullptr) w.view->setCursor(shapes.at(w.cursor));
+}
+
+void CreateTopLevelWidgets(WindowData& w, const WindowData* owner) {
+    auto* host = new HostWidget(w.handle, owner != nullptr ? owner->host : nullptr);
     host->setWindowTitle(detail::ToQt(w.title));
     w.host = host;
     w.menuBar = new QMenuBar(host);
     w.view = new ClientView(w.handle, host);
     w.scrollBar = detail::CreateScrollBar(w, host);
+    ShowCursor(w);
     w.systemMenu = detail::CreateSystemMenu();
     detail::UpdateSystemMenu(w, DesktopMovesWindows());
     detail::RebuildMenuBar(w);
@@ -368,6 +392,7 @@ void CreateTopLevelWidgets(WindowData& w) {
 
 void CreateChildWidget(WindowData& w, WindowData& parent) {
     w.view = new ClientView(w.handle, parent.view);
+    ShowCursor(w);
     w.host = w.view;
     w.scrollBar = detail::CreateScrollBar(w, w.view);
     w.view->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
@@ -489,6 +514,8 @@ WindowHandle CreateWindow(const CreateParams& params) {
         parent = detail::Find(params.parent);
         if (parent == nullptr || parent->view == nullptr) return 0;
     }
+    const WindowData* owner = params.parent == 0 ? detail::Find(params.owner) : nullptr;
+    if (params.owner != 0 && params.parent == 0 && (owner == nullptr || owner->dialog)) return 0;
     WindowHandle handle = NewHandle();
     if (handle == 0) return 0;
     auto owned = std::make_unique<WindowData>();
@@ -498,6 +525,7 @@ WindowHandle CreateWindow(const CreateParams& params) {
     w.className = params.className;
     w.proc = windowClass->second.proc;
     w.background = windowClass->second.background;
+    w.cursor = windowClass->second.cursor;
     w.title = params.title;
     w.parent = params.parent;
     w.childId = params.childId;
@@ -508,8 +536,9 @@ WindowHandle CreateWindow(const CreateParams& params) {
     w.updateRegion = std::make_shared<QRegion>();
     Windows()[handle] = std::move(owned);
     if (parent == nullptr) {
+        w.owner = owner != nullptr ? params.owner : 0;
         w.rect = DefaultTopLevelRect(params.rect);
-        CreateTopLevelWidgets(w);
+        CreateTopLevelWidgets(w, owner);
         RegisterTopLevelWindow(handle, w.title);
     } else {
         w.rect = params.rect;
@@ -531,6 +560,9 @@ bool DestroyWindow(WindowHandle window) {
     SendMessage(window, MessageKind::Destroy);
     for (WindowHandle child : GetChildWindows(window))
         DestroyWindow(child);
+    // An owned window's widget belongs to its owner's: it goes first.
+    for (WindowHandle owned : OwnedWindows(window))
+        DestroyWindow(owned);
     w = detail::Find(window);
     if (w == nullptr) return true;  // the destroy message destroyed it already
     if (focusWindow == window) focusWindow = 0;
@@ -644,6 +676,8 @@ WindowHandle SetFocus(WindowHandle window) {
     focusWindow = window;
     if (WindowData* w = detail::Find(window); w != nullptr && w->view != nullptr) {
         w->view->setFocus(Qt::OtherFocusReason);
+        // The focus moving to another top-level window makes that one the active window.
+        if (!w->view->window()->isActiveWindow()) w->view->window()->activateWindow();
     }
     if (window != 0) SendMessage(window, MessageKind::SetFocus, previous);
     return previous;
@@ -651,6 +685,19 @@ WindowHandle SetFocus(WindowHandle window) {
 
 WindowHandle GetFocus() {
     return focusWindow;
+}
+
+Cursor SetWindowCursor(WindowHandle window, Cursor cursor) {
+    WindowData* w = detail::Find(window);
+    if (w == nullptr) return Cursor::Arrow;
+    const Cursor previous = std::exchange(w->cursor, cursor);
+    ShowCursor(*w);
+    return previous;
+}
+
+Cursor GetWindowCursor(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr ? w->cursor : Cursor::Arrow;
 }
 
 void SetWindowText(WindowHandle window, const std::string& text) {

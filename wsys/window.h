@@ -13,6 +13,7 @@ struct WindowClass {
     std::string name;
     WindowProc proc;
     SystemColor background = SystemColor::WindowBackground;
+    Cursor cursor = Cursor::Arrow;  // the pointer's shape over its windows
 };
 
 // Registers a class by name; false when the name is taken.
@@ -28,6 +29,9 @@ struct CreateParams {
     std::string className;
     std::string title;
     WindowHandle parent = 0;  // 0: a top-level window
+    // Top-level windows only: the window it belongs to, which it stays above and goes with.
+    // An owned window is a pop-up without minimise and maximise buttons.
+    WindowHandle owner = 0;
     int childId = 0;
     // Position and outer size in the parent; a top-level window's is its frame's on the screen.
     Rect rect{kUseDefault, 0, kUseDefault, kUseDefault};
@@ -41,8 +45,8 @@ struct CreateParams {
 // Sends the create message before returning; 0 when the class is unknown or the window
 // procedure answers the create message with -1.
 WindowHandle CreateWindow(const CreateParams& params);
-// Sends the destroy message to the window, then destroys its children; false for a handle that
-// is not a window.
+// Sends the destroy message to the window, then destroys its children and the windows it owns;
+// false for a handle that is not a window.
 bool DestroyWindow(WindowHandle window);
 bool IsWindow(WindowHandle window);
 // Gives the window another procedure and returns the one it had, for the new one to hand on
@@ -60,8 +64,14 @@ void EnableWindow(WindowHandle window, bool enable);
 bool IsWindowEnabled(WindowHandle window);
 
 // Returns the window that had the focus; the two windows get the kill- and set-focus messages.
+// The focus going to another top-level window activates that window.
 WindowHandle SetFocus(WindowHandle window);
 WindowHandle GetFocus();
+
+// The cursor over one window while the program is not busy, at first its class's (edit fields
+// show the text cursor); returns the cursor it replaced.
+Cursor SetWindowCursor(WindowHandle window, Cursor cursor);
+Cursor GetWindowCursor(WindowHandle window);
 
 void SetWindowText(WindowHandle window, const std::string& text);
 std::string GetWindowText(WindowHandle window);

@@ -24,6 +24,9 @@ constexpr std::uint16_t Day(int offset) {
 inline constexpr const char* kCorruptMessage =
     "Error reading data. TIMEDATA.PAK file corrupted. The recommended action is for you to "
     "replace it with the backup file. ie. \"C> copy timedata.bak timedata.pak\"";
+inline constexpr const char* kTooLargeMessage =
+    "TIMEDATA.PAK is too large for the scheduler's memory: it holds more activities and days "
+    "than the scheduler can keep at once. The file is not damaged and has been left as it is.";
 
 enum class Outcome { Loaded, NoData, OutOfMemory, Ended };
 

@@ -162,6 +162,7 @@ TEST_F(ConvertTest, MemoryFailuresNameWhatCouldNotBeCreated) {
         ClearAllocationFaults();
         ASSERT_FALSE(ui.boxes.empty());
         EXPECT_EQ(ui.boxes[0].text, std::string("*** Insufficient Memory ***\n\n") + c.message);
+        EXPECT_EQ(LastText(), kTooLargeMessage);
     }
 }
 

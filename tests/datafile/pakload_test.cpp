@@ -9,12 +9,14 @@
 #include "foundation/mem.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
+#include "store/actchain.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"
 #include "store/utilacts.h"
 #include "store/xlist.h"
 #include "tests/datafile/fixture.h"
+#include "tests/datafile/store_snapshot.h"
 #include "tests/support/store_check.h"
 
 namespace ov::test {
@@ -22,7 +24,7 @@ namespace {
 
 std::vector<std::string> ActivityListTitles() {
     std::vector<std::string> titles;
-    for (LocalRef link = LinkNext(ActivityList); link != 0; link = LinkNext(link))
+    for (LocalRef link = LinkNext(ActivityList()); link != 0; link = LinkNext(link))
         titles.push_back(ActivityName(LinkItem(link)));
     return titles;
 }
@@ -67,6 +69,40 @@ TEST_F(PakLoadTest, BuildsTheStoreWithItsLinksAndTitleOrder) {
     GlobalUnlock(EntryActivity(changed));
     EXPECT_EQ(EntryBegin(LinkNext(LinkNext(changed))), -700);
     EXPECT_EQ(EntryActivity(LinkNext(TermEntries(FindTerm(kMonday + 2)))), walk);
+}
+
+// Juggling an occurrence to the next day leaves its exception there, beside that day's own
+// occurrence; the xentry stays the day it came from. Such a file loads and saves back as it was.
+TEST_F(PakLoadTest, AnExceptionMayStandOnAnotherDayThanTheOccurrenceItReplaces) {
+    FileImage image = RichImage();
+    EntryImage changed = image.terms[1].entries[0];
+    image.terms[1].entries.erase(image.terms[1].entries.begin());
+    image.terms[3].entries.push_back(changed);
+    ASSERT_EQ(LoadFile(image), Outcome::Loaded);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
+    Handle walk = TaskNamed("Walk");
+    LocalRef wednesday = TermEntries(FindTerm(kMonday + 2));
+    EXPECT_EQ(EntryActivity(LinkNext(wednesday)), walk);
+    EXPECT_EQ(LinkExtra(FindException(walk, kMonday)), LinkNext(LinkNext(LinkNext(wednesday))));
+    EXPECT_EQ(FindException(walk, kMonday + 2), 0);
+
+    ASSERT_TRUE(Save());
+    const std::string saved = DescribeStore();
+    ASSERT_EQ(Reload(), Outcome::Loaded);
+    EXPECT_EQ(DescribeStore(), saved);
+}
+
+// The loaded list is put in order when first read: an activity added later goes after the
+// loaded titles that compare equal.
+TEST_F(PakLoadTest, AnActivityAddedAfterTheLoadJoinsTheListInTitleOrder) {
+    ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
+    Handle added = AllocGlobal(status, kActivitySize);
+    SetNameHandle(GlobalLock(added), AssignName(0, "Beta", status));
+    GlobalUnlock(added);
+    ASSERT_EQ(AddToActivityList(added, kMonday, status), 1);
+    EXPECT_EQ(ActivityCount, 8);
+    EXPECT_EQ(ActivityListTitles(), (std::vector<std::string>{"Alpha", "alpha", "beta", "Beta",
+                                                              "budget", "Gamma", "Walk", "Walk"}));
 }
 
 // Another program may order letters beyond ASCII differently; its tasks are put in title order.
@@ -216,8 +252,6 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
         {"entry count too high", [](FileImage& f) { f.terms[3].entryCount = 3; }},
         {"occurrence count wrong", [](FileImage& f) { f.terms[1].occurrenceCount = 2; }},
         {"exception day without xentry", [](FileImage& f) { f.tasks[1].rule.exceptionDays = {}; }},
-        {"exception for another day",
-         [](FileImage& f) { f.terms[1].entries[0].activity.exceptionDay = kMonday + 1; }},
         {"two exceptions for one day",
          [](FileImage& f) { f.terms[1].entries.push_back(f.terms[1].entries[0]); }},
         {"occurrence on a cancelled day",
@@ -330,10 +364,9 @@ TEST_F(PakLoadTest, EveryAllocationFailureIsReported) {
         ASSERT_FALSE(ui.boxes.empty()) << n;
         for (const std::string& text : ui.Texts())
             seen.insert(text);
-        if (outcome == Outcome::Ended)
-            EXPECT_EQ(LastText(), kCorruptMessage) << n;
-        else
-            EXPECT_EQ(outcome, Outcome::OutOfMemory) << n;
+        EXPECT_TRUE(outcome == Outcome::Ended || outcome == Outcome::OutOfMemory) << n;
+        EXPECT_EQ(LastText(), kTooLargeMessage) << n;
+        EXPECT_FALSE(Shown(kCorruptMessage)) << n;
     }
     const std::string prefix = "*** Insufficient Memory ***\n\n";
     for (std::string text :
@@ -354,6 +387,26 @@ TEST_F(PakLoadTest, MemoryFailureForAnActivityNameIsReportedAsData10) {
     auto texts = ui.Texts();
     ASSERT_EQ(texts.size(), 3u);
     EXPECT_EQ(texts[1], "*** Insufficient Memory ***\n\nUnable to load data. 10");
+    EXPECT_EQ(texts[2], kTooLargeMessage);
+}
+
+// More activities than the store has blocks for: the file is intact, and following advice to
+// copy the backup over it would lose the newest data.
+TEST_F(PakLoadTest, AFileTooLargeForTheStoreIsLeftAloneWithoutAdvisingTheBackup) {
+    FileImage image;
+    for (int d = 0; d < 1100; ++d) {
+        TermImage term{Day(d - 1100)};
+        term.entries.assign(30, EntryImage{0, 0, {"a"}});
+        image.terms.push_back(std::move(term));
+    }
+    const std::vector<std::uint8_t> backup = RichImage().Bytes();
+    WriteFile("TIMEDATA.BAK", backup);
+    EXPECT_EQ(LoadFile(image), Outcome::Ended);
+    EXPECT_EQ(LastText(), kTooLargeMessage);
+    EXPECT_FALSE(Shown(kCorruptMessage));
+    EXPECT_EQ(ReadFile("TIMEDATA.PAK"), image.Bytes());
+    EXPECT_EQ(ReadFile("TIMEDATA.BAK"), backup);
+    EXPECT_EQ(LoadedFlag, 0);
 }
 
 TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {

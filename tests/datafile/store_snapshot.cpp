@@ -9,6 +9,7 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "store/actchain.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/utilacts.h"
@@ -37,7 +38,7 @@ class Describer {
             DescribeTask(LinkItem(link));
         for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link))
             DescribeTerm(LinkItem(link));
-        for (LocalRef link = LinkNext(ActivityList); link != 0; link = LinkNext(link))
+        for (LocalRef link = LinkNext(ActivityList()); link != 0; link = LinkNext(link))
             out_ << "list " << Label(LinkItem(link)) << " " << LinkExtra(link) << "\n";
         return out_.str();
     }

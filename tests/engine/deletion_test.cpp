@@ -74,18 +74,24 @@ TEST_F(DeletionTest, ACancelledOccurrenceIsNotGeneratedAgain) {
     EXPECT_EQ(OccurrenceOn(day), 0);
 }
 
-TEST_F(DeletionTest, ACancellationThatRunsOutOfMemoryPutsTheOccurrenceBack) {
+// The occurrence is not placed anew: it keeps the place the user gave it.
+TEST_F(DeletionTest, ACancellationThatRunsOutOfMemoryLeavesTheDayAsItWas) {
     Handle task = MakeTask(kWalk, {});
     DayNumber day = kMonday + 1;
-    Status status = 0;
     LocalRef entry = OccurrenceOn(day);
-    FailNthAllocation(HeapKind::Local, 1);
-    EXPECT_EQ(CancelOccurrence(entry, status), 0);
-    ClearAllocationFaults();
-    EXPECT_EQ(status, 1);
-    EXPECT_EQ(FindException(task, day), 0);
-    EXPECT_EQ(Activities(day), std::vector<Handle>{task});
-    EXPECT_EQ(TermOccurrenceCount(Term(day)), 1);
+    Place({"Early", At(8, 0), 30, 0, 0, FixedTime}, day);
+    const std::vector<LocalRef> before = Entries(day);
+    ASSERT_EQ(before.back(), entry);
+    for (unsigned n = 1; n <= 2; ++n) {
+        Status status = 0;
+        FailNthAllocation(HeapKind::Local, n);
+        EXPECT_EQ(CancelOccurrence(entry, status), 0) << n;
+        ClearAllocationFaults();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(FindException(task, day), 0);
+        EXPECT_EQ(Entries(day), before);
+        EXPECT_EQ(TermOccurrenceCount(Term(day)), 1);
+    }
 }
 
 TEST_F(DeletionTest, DeletingATaskEverywhereLeavesNothingOfIt) {

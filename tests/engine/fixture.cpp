@@ -43,18 +43,21 @@ Handle NewRule(const RuleSpec& spec) {
     Status status = 0;
     Handle rule = AllocGlobal(status, kRuleSize);
     EXPECT_EQ(status, 0);
-    std::uint8_t* bytes = LockRule(rule);
-    SetRuleKind(bytes, spec.kind);
-    SetRuleWeekdays(bytes, spec.weekdays);
-    SetRuleInterval(bytes, spec.interval);
-    SetRuleDaySet(bytes, spec.daySet);
-    SetRuleFirstDay(bytes, spec.firstDay);
-    SetRuleLastDay(bytes, spec.lastDay);
+    WriteRuleSpec(LockRule(rule), spec);
     UnlockRule(rule);
     return rule;
 }
 
 }  // namespace
+
+void WriteRuleSpec(std::uint8_t* rule, const RuleSpec& spec) {
+    SetRuleKind(rule, spec.kind);
+    SetRuleWeekdays(rule, spec.weekdays);
+    SetRuleInterval(rule, spec.interval);
+    SetRuleDaySet(rule, spec.daySet);
+    SetRuleFirstDay(rule, spec.firstDay);
+    SetRuleLastDay(rule, spec.lastDay);
+}
 
 void EngineTest::SetUp() {
     ResetStore();

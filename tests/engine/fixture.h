@@ -39,6 +39,9 @@ struct RuleSpec {
     DayNumber lastDay = 0;
 };
 
+// Writes the rule's fields into the bytes of a recurrence record.
+void WriteRuleSpec(std::uint8_t* rule, const RuleSpec& spec);
+
 // Records repaint requests; the days in `shown` count as shown in a window.
 class RecordingViews : public ViewHooks {
   public:

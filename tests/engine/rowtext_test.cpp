@@ -143,7 +143,7 @@ TEST_F(RowTextTest, HeaderOfOtherDays) {
 TEST_F(RowTextTest, ListRowsAndTitles) {
     NewActivity("Walk", 30, Task);
     NewActivity("Dentist", 45);
-    LocalRef first = LinkNext(ActivityList);
+    LocalRef first = LinkNext(ActivityList());
     EXPECT_EQ(ListRowText(first), "Thu 10/05/89  Dentist (:45)");
     EXPECT_EQ(ListRowText(LinkNext(first)), "          -r  Walk (:30)");
     for (int i = 0; i < 10; ++i)

@@ -160,6 +160,19 @@ const PlaceCase kPlaceCases[] = {
      1,
      -At(9, 30)},
     {"no usable begin anywhere does not end the program", 1, {}, {"P", 5, 60, 0, 60}, 0, -1},
+    // Placed already completed, an event has no begin to keep yet: it gets the open one's.
+    {"completed without a begin goes by its fixed time",
+     1,
+     {{{"A", At(9, 0), 60, 0, 0, kFixed}, 0}},
+     {"C", At(18, 0), 60, 0, 0, kFixed | kDone},
+     1,
+     At(18, 0)},
+    {"completed without a begin on a past day takes its earliest, unmarked",
+     -1,
+     {},
+     {"C", 0, 30, At(9, 0), At(20, 0), kDone},
+     0,
+     At(9, 0)},
 };
 
 class PlacementTest : public SchedTest, public testing::WithParamInterface<PlaceCase> {};

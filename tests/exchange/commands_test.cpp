@@ -10,6 +10,9 @@
 
 #include "foundation/atomicfile.h"
 #include "foundation/dates.h"
+#include "foundation/mem.h"
+#include "shell/agenda.h"
+#include "shell/icscommands.h"
 #include "store/records.h"
 #include "tests/exchange/exchange_fixture.h"
 #include "wsys/instance.h"
@@ -94,6 +97,30 @@ TEST_F(CommandsTest, ExportsThePlacedEventsAsTheSchedulerResolvesThem) {
     EXPECT_NE(Block(out, "Review").find("DTSTART;TZID=Europe/Berlin:20261221T100000\r\n"),
               std::string::npos);
     EXPECT_EQ(Uids(out).size(), 7u);
+}
+
+// As the agenda: a day whose schedule cannot be made (the store's memory is full) is named and
+// fails the run, and the calendar holds the other days.
+TEST_F(CommandsTest, ADayThatCannotBeBuiltFailsTheExport) {
+    WriteData(FileImage{});
+    // Beyond the start's four blocks, each day takes three: the eighth is the second day's.
+    FailNthAllocation(HeapKind::Local, 8);
+    std::FILE* out = std::tmpfile();
+    std::FILE* errors = std::tmpfile();
+    AgendaRequest request{"tomorrow", 3};
+    EXPECT_EQ(RunExportIcs(request, Locator(), out, errors), kDayNotBuilt);
+    ClearAllocationFaults();
+    std::rewind(errors);
+    char line[200] = "";
+    EXPECT_NE(std::fgets(line, sizeof line, errors), nullptr);
+    EXPECT_STREQ(line,
+                 "ov: the schedule of Tuesday 12/22/26 could not be built: the scheduler's memory "
+                 "is full\n");
+    std::rewind(out);
+    EXPECT_NE(std::fgets(line, sizeof line, out), nullptr);
+    EXPECT_STREQ(line, "BEGIN:VCALENDAR\r\n");
+    std::fclose(out);
+    std::fclose(errors);
 }
 
 // A calendar that subscribes to the export updates its events instead of adding them again:

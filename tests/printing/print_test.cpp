@@ -129,13 +129,13 @@ TEST_F(PrintTest, NoToPageTwoPrintsOnePageWithTheHeaderAndBothDays) {
     EXPECT_EQ(rows.at(0), "Tuesday 21 July 2026");
     EXPECT_EQ(rows.at(2 * h), "Orvandel 12pm 7/20/26 schedule for");
     EXPECT_EQ(rows.at(8 * h).substr(0, 21), "Tuesday 7/21/26 <+1> ");
-    // A completed event is retimed to the day's start, as on screen.
-    EXPECT_EQ(rows.at(9 * h), " 0:00   | Gym (1:00)");
-    EXPECT_EQ(rows.at(10 * h), "12:59a FREE (8:01)");
-    EXPECT_EQ(rows.at(11 * h), " 9:00a | Standup (:30)");
-    EXPECT_EQ(rows.at(12 * h), " 9:30a FREE (:30)");
-    EXPECT_EQ(rows.at(13 * h), "10:00a | Review (1:00)");
-    EXPECT_EQ(rows.at(14 * h), "Clash (:15)") << "an event that does not fit prints no time";
+    EXPECT_EQ(rows.at(9 * h), " 9:00a | Standup (:30)");
+    EXPECT_EQ(rows.at(10 * h), " 9:30a FREE (:30)");
+    EXPECT_EQ(rows.at(11 * h), "10:00a | Review (1:00)");
+    EXPECT_EQ(rows.at(12 * h), "Clash (:15)") << "an event that does not fit prints no time";
+    EXPECT_EQ(rows.at(13 * h), "11:00a FREE (7:00)");
+    // Placed already completed, an event keeps the begin it was placed at.
+    EXPECT_EQ(rows.at(14 * h), " 6:00p  | Gym (1:00)");
     // The next day was made for the print, with the recurring walk in it.
     EXPECT_NE(Term(kTuesday + 1), 0);
     EXPECT_EQ(rows.at(19 * h).substr(0, 24), "Wednesday 7/22/26 <+2> 1");

@@ -9,6 +9,7 @@
 #include "datafile/pakload.h"
 #include "foundation/clock.h"
 #include "foundation/dates.h"
+#include "foundation/mem.h"
 #include "foundation/today.h"
 #include "store/records.h"
 #include "store/state.h"
@@ -167,6 +168,28 @@ TEST_P(AgendaArgumentsTest, RefusesWhatIsNotADayOrACount) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, AgendaArgumentsTest, testing::ValuesIn(kRefusedArguments),
                          test::NamedRow());
+
+// When the store's memory is full a day cannot be made: the agenda says so, prints the other
+// days and ends with a failure status instead of leaving the day out unnoticed.
+TEST_F(AgendaTest, ADayThatCannotBeBuiltIsReportedAndFailsTheRun) {
+    // The start makes the assumptions record and three chains, each day a link, a record and an
+    // entry chain: the eighth block of the local heap is the second day's link.
+    WriteData(test::FileImage{});
+    test::RecordingInterface ui;
+    FailNthAllocation(HeapKind::Local, 8);
+    std::string out, errors;
+    EXPECT_EQ(Run({"tomorrow", "--days", "3"}, out, errors), kDayNotBuilt);
+    ClearAllocationFaults();
+    EXPECT_EQ(out,
+              "Monday 12/21/26 <+1> 0 events occupying :00 \n"
+              "Wednesday 12/23/26 <+3> 0 events occupying :00 \n");
+    EXPECT_EQ(ui.Texts(), (std::vector<std::string>{
+                              "*** Insufficient Memory ***\n\nCouldn't add new schedule. (01)"}));
+    EXPECT_NE(errors.find("ov: the schedule of Tuesday 12/22/26 could not be built: the "
+                          "scheduler's memory is full\n"),
+              std::string::npos)
+        << errors;
+}
 
 // A data file the agenda cannot read ends it with its message and a failure status.
 TEST_F(AgendaTest, AnUnreadableDataFileEndsWithAFailureStatus) {

@@ -79,5 +79,17 @@ TEST_F(CommandLineTest, WithoutADisplayTheDesktopProgramSaysSoInOneLine) {
     EXPECT_EQ(agenda.out.rfind("Thursday 12/24/26", 0), 0u) << agenda.out;
 }
 
+// The export and import run in ov-exchange beside ov, so that the agenda loads no iCalendar
+// library; ov hands them over with their arguments.
+TEST_F(CommandLineTest, TheExportAndImportAreHandedOverWithTheirArguments) {
+    const ProcessResult exported = Run(OV_PATH, {"--export-ics", "12/24/26", "--days", "1"});
+    EXPECT_EQ(exported.status, 0) << exported.errors;
+    EXPECT_EQ(exported.out.rfind("BEGIN:VCALENDAR\r\n", 0), 0u) << exported.out;
+    const ProcessResult refused = Run(OV_PATH, {"--export-ics", "--days", "0"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.errors.find("--days takes a number from 1 to 366"), std::string::npos)
+        << refused.errors;
+}
+
 }  // namespace
 }  // namespace ov::test

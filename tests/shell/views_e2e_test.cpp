@@ -12,15 +12,6 @@ namespace {
 using test::DriverRun;
 using test::SchedulerSandbox;
 
-// The dump lines of the windows, one per `dump` of the script.
-std::vector<std::string> ScheduleDumps(const DriverRun& run, const std::string& window) {
-    std::vector<std::string> dumps;
-    for (const std::string& line : run.LinesWith("\"class\": \"ScheduleClass\"")) {
-        if (line.find(window) != std::string::npos) dumps.push_back(line);
-    }
-    return dumps;
-}
-
 bool Shows(const std::string& dump, const std::string& text, bool inverted) {
     return dump.find("\"text\": \"" + text + "\", \"font\": \"normal\", \"grey\": false, " +
                      "\"inverted\": " + (inverted ? "true" : "false")) != std::string::npos;
@@ -43,7 +34,7 @@ TEST(ViewsEndToEnd, SampleWeekThroughTheViews) {
         "command 44\n"
         "dump\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    const std::vector<std::string> days = ScheduleDumps(run, "\"id\": 0,");
+    const std::vector<std::string> days = run.ScheduleDumps("\"id\": 0,");
     ASSERT_EQ(days.size(), 4u);
     EXPECT_NE(days[0].find("\"text\": \"Tuesday 12/15/26 * "), std::string::npos);
     EXPECT_TRUE(Shows(days[0], "Morning run -r (:30)", true));
@@ -60,8 +51,8 @@ TEST(ViewsEndToEnd, SampleWeekThroughTheViews) {
               std::string::npos);
 
     EXPECT_NE(days[3].find("\"text\": \"Tue 12/15/26 * "), std::string::npos);
-    EXPECT_FALSE(ScheduleDumps(run, "\"text\": \"Wed 12/16/26 <+1> ").empty());
-    EXPECT_FALSE(ScheduleDumps(run, "\"text\": \"Thu 12/17/26 <+2> ").empty());
+    EXPECT_FALSE(run.ScheduleDumps("\"text\": \"Wed 12/16/26 <+1> ").empty());
+    EXPECT_FALSE(run.ScheduleDumps("\"text\": \"Thu 12/17/26 <+2> ").empty());
 }
 
 // The menu shows "+" and "-" for the day steps: the main keyboard's keys, shifted or not, step
@@ -80,7 +71,7 @@ TEST(ViewsEndToEnd, BothKeyboardsStepTheDays) {
         "key Keypad+\n"
         "dump\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    const std::vector<std::string> days = ScheduleDumps(run, "\"id\": 0,");
+    const std::vector<std::string> days = run.ScheduleDumps("\"id\": 0,");
     ASSERT_EQ(days.size(), 4u);
     const char* const headers[] = {"Wednesday 12/16/26 <+1>", "Thursday 12/17/26 <+2>",
                                    "Wednesday 12/16/26 <+1>", "Thursday 12/17/26 <+2>"};
@@ -102,11 +93,11 @@ TEST(ViewsEndToEnd, WindowsPastTheLastDayLeaveTheDataFileReadable) {
 
     DriverRun first = sandbox.Run(script);
     ASSERT_EQ(first.exitCode, 0) << first.errors;
-    EXPECT_FALSE(ScheduleDumps(first, "\"text\": \"Mon 12/31/68 <+15357> ").empty());
-    EXPECT_TRUE(ScheduleDumps(first, "1/1/69").empty());
+    EXPECT_FALSE(first.ScheduleDumps("\"text\": \"Mon 12/31/68 <+15357> ").empty());
+    EXPECT_TRUE(first.ScheduleDumps("1/1/69").empty());
     DriverRun second = sandbox.Run(script);
     EXPECT_TRUE(second.LinesWith("file corrupted").empty());
-    EXPECT_FALSE(ScheduleDumps(second, "Last event (1:00)").empty());
+    EXPECT_FALSE(second.ScheduleDumps("Last event (1:00)").empty());
 }
 
 // Every header counts its day from today, so a new day redraws them all: at midnight, and
@@ -119,9 +110,9 @@ TEST(ViewsEndToEnd, ANewDayRedrawsEveryHeader) {
         sandbox.WriteFile("TIMEDATA.PAK", test::EmptyDataFile(DateToDayNumber(12, 14, 2026), 600));
         DriverRun run = sandbox.Run(script);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(ScheduleDumps(run, "\"text\": \"Tue 12/15/26 <-1> * Archived *\"").size(), 1u)
+        EXPECT_EQ(run.ScheduleDumps("\"text\": \"Tue 12/15/26 <-1> * Archived *\"").size(), 1u)
             << script;
-        EXPECT_EQ(ScheduleDumps(run, "\"text\": \"Wed 12/16/26 * 0 events").size(), 1u) << script;
+        EXPECT_EQ(run.ScheduleDumps("\"text\": \"Wed 12/16/26 * 0 events").size(), 1u) << script;
     }
 }
 

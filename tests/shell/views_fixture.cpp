@@ -6,6 +6,8 @@
 #include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
+#include "tests/support/scheduler_window.h"
+#include "tests/support/store_check.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/menu.h"
@@ -30,21 +32,10 @@ std::string Marks(const wsys::TextRun& run) {
 void ViewsTest::SetUp() {
     EngineTest::SetUp();
     InstallClock(&clock);
-    InstallScheduleViews();
-    wsys::SetTimerMode(wsys::TimerMode::Clock);
     wsys::SetBeepListener([this] { ++beeps; });
-    RegisterSchedulerResources();
-    wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});
-    wsys::RegisterClass(wsys::WindowClass{kScheduleClass, ScheduleWindowProc});
-    ResetView();
-    CurrentView().DisplayedDay = Today;
-    wsys::CreateParams params;
-    params.className = kMainClass;
-    params.title = kMainTitle;
-    params.menu = wsys::LoadMenu("OrvandelMenu");
-    main = wsys::CreateWindow(params);
-    wsys::ShowWindow(main, wsys::ShowCommand::Show);
-    wsys::ProcessUntilIdle();
+    // The questions the shell asks in boxes of its own are recorded and answered as the core's.
+    wsys::SetBoxResponder([this](const MessageBoxRequest& box) { return ui.ShowMessageBox(box); });
+    main = OpenSchedulerWindow();
 }
 
 void ViewsTest::TearDown() {
@@ -54,6 +45,7 @@ void ViewsTest::TearDown() {
     }
     ResetView();
     wsys::SetBeepListener(nullptr);
+    wsys::SetBoxResponder(nullptr);
     wsys::SetIdleHandler(nullptr);
     InstallClock(nullptr);
     EngineTest::TearDown();
@@ -63,6 +55,8 @@ void ViewsTest::Send(Command command) {
     wsys::SendMessage(main, wsys::MessageKind::Command, CommandNumber(command),
                       static_cast<std::intptr_t>(wsys::Notify::Clicked));
     wsys::ProcessUntilIdle();
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{})
+        << "after command " << CommandNumber(command);
 }
 
 void ViewsTest::SendWithDialog(Command command,
@@ -78,6 +72,22 @@ void ViewsTest::SetNow(MinuteOfDay minute) {
     clock.Set(LocalTime{2026, 7, 20, (minute - 1) / 60, (minute - 1) % 60});
     MinuteRefresh(minute);
     wsys::ProcessUntilIdle();
+}
+
+void ViewsTest::Show(DayNumber day) {
+    CurrentView().DisplayedDay = day;
+    wsys::InvalidateWindow(main, true);
+    wsys::ProcessUntilIdle();
+}
+
+LocalRef ViewsTest::Add(DayNumber day, const ActivitySpec& spec, MinuteOfDay begin) {
+    return Append(spec, day, begin != 0 ? begin : static_cast<MinuteOfDay>(spec.earliest));
+}
+
+std::vector<std::string> ViewsTest::EntryRows(int window) const {
+    std::vector<std::string> rows = Texts(Window(window));
+    if (!rows.empty()) rows.erase(rows.begin());
+    return rows;
 }
 
 wsys::WindowHandle ViewsTest::Window(int index) const {

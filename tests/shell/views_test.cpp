@@ -18,6 +18,7 @@
 #include "store/term.h"
 #include "tests/shell/views_fixture.h"
 #include "tests/support/row_name.h"
+#include "tests/support/session_bus.h"
 #include "wsys/application.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
@@ -29,34 +30,7 @@
 namespace ov::test {
 namespace {
 
-constexpr DayNumber kTuesday = kMonday + 1;
-
-ActivitySpec Floating(const char* title, MinuteOfDay earliest, int duration,
-                      std::uint8_t flags = 0) {
-    return ActivitySpec{title, 0, duration, earliest, 0, flags};
-}
-
-ActivitySpec Fixed(const char* title, MinuteOfDay begin, int duration, std::uint8_t flags = 0) {
-    return ActivitySpec{title, begin, duration, 0, 0, static_cast<std::uint8_t>(FixedTime | flags)};
-}
-
-class ScheduleViewTest : public ViewsTest {
-  protected:
-    // Shows `day` in the single view, as a rebuild of the main window does.
-    void Show(DayNumber day) {
-        CurrentView().DisplayedDay = day;
-        wsys::InvalidateWindow(main, true);
-        wsys::ProcessUntilIdle();
-    }
-    void Add(DayNumber day, const ActivitySpec& spec, MinuteOfDay begin = 0) {
-        Append(spec, day, begin != 0 ? begin : static_cast<MinuteOfDay>(spec.earliest));
-    }
-    std::vector<std::string> EntryRows(int window = 0) {
-        std::vector<std::string> rows = Texts(Window(window));
-        if (!rows.empty()) rows.erase(rows.begin());
-        return rows;
-    }
-};
+using ScheduleViewTest = ViewsTest;
 
 TEST(SideBySideSpans, ThreeSchedulesAcross640Pixels) {
     const std::vector<Span> spans = SideBySideSpans(640, 3);
@@ -464,6 +438,7 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 1);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", ov::test::NoSessionBus().c_str(), 1);
     wsys::InitializeWindowSystem(argc, argv, "views_tests: no display");
     return RUN_ALL_TESTS();
 }

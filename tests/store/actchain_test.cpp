@@ -33,7 +33,7 @@ TEST_P(TitleOrderTest, ListsEveryActivityInTitleOrder) {
     const TitleOrderCase& c = GetParam();
     for (const auto& title : c.added)
         NewOneOff(title, 900);
-    EXPECT_EQ(ListTitles(ActivityList), c.listed);
+    EXPECT_EQ(ListTitles(ActivityList()), c.listed);
     EXPECT_EQ(ActivityCount, c.added.size());
 }
 
@@ -44,7 +44,7 @@ TEST_F(ActchainTest, ResortMovesTheLinkAndSetsItsDaySlot) {
     NewOneOff("Mango", 900);
     AssignName(TitleHandle(moved), "Zebra", status);
     ResortActivity(moved, 950);
-    EXPECT_EQ(ListTitles(ActivityList), (std::vector<std::string>{"Mango", "Zebra"}));
+    EXPECT_EQ(ListTitles(ActivityList()), (std::vector<std::string>{"Mango", "Zebra"}));
     EXPECT_EQ(LinkExtra(FindInActivityList(moved)), 950);
     ResortActivity(moved, 900);
 }

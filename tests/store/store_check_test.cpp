@@ -3,6 +3,7 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "store/actchain.h"
+#include "store/dayindex.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/task.h"
@@ -50,6 +51,13 @@ const BrokenInvariant kBrokenInvariants[] = {
     {"task count", [](StoreCheckTest&) { SetTaskCount(2); }},
     {"term order", [](StoreCheckTest&) { SetTermDay(FindTerm(1100), 1300); }},
     {"own link", [](StoreCheckTest&) { SetTermOwnLink(FindTerm(1100), 0); }},
+    {"day missing from the index", [](StoreCheckTest&) { UnindexTerm(1100); }},
+    {"droppable day that no purge would see",
+     [](StoreCheckTest&) {
+         Status status = 0;
+         FindOrCreateTerm(1400, status);
+         PurgeMarks().Remove(1400);
+     }},
     {"selected entry elsewhere",
      [](StoreCheckTest& s) { SetTermSelectedEntry(FindTerm(1100), s.changed); }},
     {"title order",

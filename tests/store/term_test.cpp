@@ -94,6 +94,28 @@ TEST_P(PurgeTest, DropsOnlyWhatCanBeRebuilt) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, PurgeTest, testing::ValuesIn(kPurgeCases), NamedRow());
 
+// The purge looks only at days that changed since the last one; a day kept because it was
+// shown, and a past day the clock moved back before, must still be seen.
+TEST_F(TermTest, PurgeSeesDaysThatBecameDroppableSinceTheLastOne) {
+    Handle task = NewTask("Walk");
+    const DayNumber shown = kToday + 3;
+    const DayNumber history = kToday - 3;
+    CreateTerm(shown, status);
+    PlaceEntry(task, history);
+    views.everyDayShown = false;
+    views.shown = {shown};
+    PurgeTerms();
+    EXPECT_NE(FindTerm(shown), 0);
+    EXPECT_NE(FindTerm(history), 0);
+    views.shown = {};
+    Today = kToday - 5;
+    PurgeTerms();
+    EXPECT_EQ(FindTerm(shown), 0);
+    EXPECT_EQ(FindTerm(history), 0);
+    EXPECT_EQ(TermCount(), 0u);
+    views.everyDayShown = true;
+}
+
 TEST_F(TermTest, DroppedDayIsRebuiltWithTheSameOccurrences) {
     NewTask("Walk");
     NewTask("Budget");

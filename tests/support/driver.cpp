@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "tests/support/session_bus.h"
+
 namespace ov::test {
 namespace {
 
@@ -26,6 +28,8 @@ std::vector<std::string> Environment(const std::string& directory, const RunOpti
         {"ORVANDEL_PROFILE", directory + "/.win.ini"},
         {"XDG_RUNTIME_DIR", directory + "/.run"},
         {"QT_QPA_PLATFORM", "offscreen"},
+        // A run reaches a session bus only when the test gives one.
+        {"DBUS_SESSION_BUS_ADDRESS", NoSessionBus()},
     };
     for (const auto& [name, value] : options.environment)
         variables[name] = value;
@@ -48,6 +52,14 @@ std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
         if (line.find(text) != std::string::npos) found.push_back(line);
     }
     return found;
+}
+
+std::vector<std::string> DriverRun::ScheduleDumps(const std::string& text) const {
+    std::vector<std::string> dumps;
+    for (const std::string& line : LinesWith("\"class\": \"ScheduleClass\"")) {
+        if (line.find(text) != std::string::npos) dumps.push_back(line);
+    }
+    return dumps;
 }
 
 DriverRun StartedRun::Finish(std::chrono::milliseconds limit) {

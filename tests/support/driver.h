@@ -21,10 +21,13 @@ struct DriverRun {
 
     // The lines that contain `text`.
     std::vector<std::string> LinesWith(const std::string& text) const;
+    // The dumps of schedule windows that contain `text`, one per window and `dump`.
+    std::vector<std::string> ScheduleDumps(const std::string& text) const;
 };
 
 struct RunOptions {
-    // Variables set for the run (an empty value unsets one), after the sandbox's own.
+    // Variables set for the run (an empty value unsets one), after the sandbox's own. The run
+    // reaches no session bus unless DBUS_SESSION_BUS_ADDRESS is given.
     std::map<std::string, std::string> environment;
     // See ProcessOptions: a run that cannot give the override up ends with kCannotDropOverride.
     bool withoutPermissionOverride = false;

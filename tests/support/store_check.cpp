@@ -11,6 +11,7 @@
 #include "foundation/mem.h"
 #include "foundation/text.h"
 #include "store/actchain.h"
+#include "store/dayindex.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"
@@ -27,8 +28,9 @@ class StoreChecker {
   public:
     std::vector<std::string> Run() {
         CheckLocks();
-        if (TermChain == 0 && TaskChain == 0 && ActivityList == 0) return problems_;
-        if (TermChain == 0 || TaskChain == 0 || ActivityList == 0) {
+        const LocalRef activityList = detail::activityListHead;
+        if (TermChain == 0 && TaskChain == 0 && activityList == 0) return problems_;
+        if (TermChain == 0 || TaskChain == 0 || activityList == 0) {
             Report() << "a global chain is missing";
             return problems_;
         }
@@ -192,10 +194,29 @@ class StoreChecker {
             previous = day;
             if (TermOwnLink(term) != link)
                 Report() << "term " << day << ": ownLink is not its link";
+            if (HoldsNothingOfItsOwn(term) && !AwaitsPurge(term))
+                Report() << "term " << day << " could be dropped, but no purge would look at it";
             CheckEntries(term, day);
         }
+        CheckDayIndex(links);
         CheckExceptionEntries();
         Flush();
+    }
+
+    // The index names exactly the terms of the chain, each under its day.
+    void CheckDayIndex(const std::vector<LocalRef>& links) {
+        std::set<LocalRef> chained;
+        for (LocalRef link : links) {
+            const LocalRef term = LinkItem(link);
+            chained.insert(term);
+            if (LocalBytes(term) != nullptr && IndexedTerm(TermDay(term)) != term)
+                Report() << "term " << TermDay(term) << " is not found by its day";
+        }
+        for (unsigned day = 1; day <= kLastDay; ++day) {
+            const LocalRef term = IndexedTerm(static_cast<DayNumber>(day));
+            if (term != 0 && chained.count(term) == 0)
+                Report() << "day " << day << " is indexed to a term outside the chain";
+        }
     }
 
     void CheckEntries(LocalRef term, DayNumber day) {
@@ -255,7 +276,7 @@ class StoreChecker {
     }
 
     void CheckActivityList() {
-        const auto links = Elements(ActivityList, "activity list");
+        const auto links = Elements(ActivityList(), "activity list");
         if (links.size() != ActivityCount) {
             Report() << "ActivityCount " << ActivityCount << " but the list has " << links.size();
         }

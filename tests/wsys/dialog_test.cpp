@@ -42,6 +42,7 @@ class DialogTest : public test::WindowTest {
             Rect{10, 10, 230, 130},
             "Fields",
             {Control(ControlKind::Edit, 10, "", 10, 10, 40, 12),
+             Control(ControlKind::Label, -1, "N&ext:", 10, 22, 40, 8),
              Control(ControlKind::Edit, 11, "", 10, 30, 40, 12),
              Control(ControlKind::Radio, 20, "&Floating", 60, 10, 40, 12),
              Control(ControlKind::Radio, 21, "F&ixed", 60, 22, 40, 12),
@@ -231,6 +232,47 @@ TEST_F(DialogTest, RadioGroupsCheckBoxesAndThreeStateBoxes) {
     });
 }
 
+TEST_F(DialogTest, KeyboardReachesControlsByMnemonicsTabAndArrows) {
+    auto press = [&](const char* key) { detail::PressKey(Focused(), *ParseKeyName(key)); };
+    Run({
+        [&] {
+            SetDlgItemText(Dialog(), 10, "5");  // the fixture's procedure wants digits there
+            CheckRadioButton(Dialog(), 20, 21, 21);
+            press("Alt+E");  // the label's mnemonic: the field after it
+        },
+        [&] {
+            EXPECT_EQ(GetDlgItemFocus(Dialog()), 11);
+            notifications.clear();
+            press("Tab");  // a group is entered at its checked button
+        },
+        [&] {
+            EXPECT_EQ(GetDlgItemFocus(Dialog()), 21);
+            EXPECT_FALSE(Notified(21, Notify::Clicked));
+            press("Up");  // the arrows move within the group, round its end, and check
+        },
+        [&] {
+            EXPECT_EQ(GetDlgItemFocus(Dialog()), 20);
+            EXPECT_EQ(IsDlgButtonChecked(Dialog(), 20), 1);
+            EXPECT_EQ(IsDlgButtonChecked(Dialog(), 21), 0);
+            press("Up");
+        },
+        [&] {
+            EXPECT_EQ(GetDlgItemFocus(Dialog()), 21);
+            press("Tab");  // past the group; the next one has nothing checked: its first
+        },
+        [&] {
+            EXPECT_EQ(GetDlgItemFocus(Dialog()), 22);
+            EXPECT_EQ(IsDlgButtonChecked(Dialog(), 22), 1);
+            press("Alt+A");  // a check box's own mnemonic presses it
+        },
+        [&] {
+            EXPECT_EQ(GetDlgItemFocus(Dialog()), 30);
+            EXPECT_EQ(IsDlgButtonChecked(Dialog(), 30), 1);
+            EXPECT_TRUE(Notified(30, Notify::Clicked));
+        },
+    });
+}
+
 TEST_F(DialogTest, ListBoxNotifiesTheUsersSelectionOnly) {
     Run({
         [&] {
@@ -273,17 +315,35 @@ TEST_F(DialogTest, DialogsNestAndTheInnermostIsTheActiveOne) {
     EXPECT_TRUE(OpenDialogs().empty());
 }
 
+// A dialog opened over the main window from inside another one gives the activation back to
+// that one when it closes, with the focus where the outer dialog put it.
+TEST_F(DialogTest, AClosingDialogHandsTheActivationBackToTheWindowActiveBeforeIt) {
+    WindowHandle outer = 0;
+    Run({
+        [&] {
+            outer = Dialog();
+            DialogBox("Fields", main, [this](const Message& m) { return Procedure(m); });
+            SetDlgItemFocus(outer, 11);
+        },
+        [&] { ClickDlgItem(Dialog(), 2); },
+        [&] {
+            EXPECT_EQ(Dialog(), outer);
+            EXPECT_EQ(GetDlgItemFocus(outer), 11);
+        },
+    });
+}
+
 TEST_F(DialogTest, InitialisationMaySetTheFocusItselfAndControlsSitInDialogUnits) {
     initialFocus = 11;
     Run({[&] {
         EXPECT_EQ(GetDlgItemFocus(Dialog()), 11);
         TextMetrics font = DialogUnitMetrics();
         std::vector<ControlView> controls = DialogControls(Dialog());
-        ASSERT_EQ(controls.size(), 13u);
+        ASSERT_EQ(controls.size(), 14u);
         EXPECT_EQ(controls[0].pixels, DialogUnitsToPixels(Rect{10, 10, 50, 22}, font));
         // Controls without an identifier are each seen with their own text.
-        EXPECT_EQ(controls[9].text, "Version 2.0");
-        EXPECT_EQ(controls[12].text, "Numbers:");
+        EXPECT_EQ(controls[10].text, "Version 2.0");
+        EXPECT_EQ(controls[13].text, "Numbers:");
         EXPECT_EQ(DialogName(Dialog()), "Fields");
     }});
     EXPECT_EQ(ActiveDialog(), 0);

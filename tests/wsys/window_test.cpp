@@ -115,6 +115,29 @@ TEST_F(WindowBasics, DestroySendsDestroyToTheWindowThenItsChildren) {
     EXPECT_NE(MakeTopLevel(), main);
 }
 
+// The owned window is a desktop window of its own, kept above its owner, and goes with it.
+TEST_F(WindowBasics, AnOwnedWindowGoesWithItsOwner) {
+    WindowHandle main = MakeTopLevel();
+    CreateParams params;
+    params.className = "Probe";
+    params.owner = main;
+    params.rect = Rect{500, 0, 640, 160};
+    WindowHandle owned = CreateWindow(params);
+    ASSERT_NE(owned, 0);
+    EXPECT_EQ(GetParent(owned), 0);
+    EXPECT_EQ(GetTopLevelWindows(), (std::vector<WindowHandle>{main, owned}));
+    QWidget* host = detail::Find(owned)->host;
+    EXPECT_TRUE(host->isWindow());
+    EXPECT_EQ(host->parentWidget(), detail::Find(main)->host);
+
+    received.clear();
+    ASSERT_TRUE(DestroyWindow(main));
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[1].window, owned);
+    EXPECT_EQ(received[1].kind, MessageKind::Destroy);
+    EXPECT_FALSE(IsWindow(owned));
+}
+
 TEST_F(WindowBasics, CreateRefusedByTheProcedureGivesNoWindow) {
     handler = [](const Message& m) -> std::optional<std::intptr_t> {
         if (m.kind == MessageKind::Create) return -1;

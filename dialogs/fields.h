@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "wsys/types.h"
+
+// The date, time and duration fields of the scheduler's dialogs, read when they lose the focus.
+namespace ov {
+
+enum class FieldKind { Duration, Time, Date };
+
+// Reads the field: at most 19 characters, trimmed, parsed as its kind is; a blank optional
+// field is 0. A field that was read is rewritten in the program's own format. An unreadable
+// one beeps and keeps the focus, and gives nothing.
+std::optional<int> ReadField(wsys::WindowHandle dialog, int id, FieldKind kind, bool optional);
+// The field's value as the program writes it; empty for 0 (a duration shows ":00").
+std::string FormatField(FieldKind kind, int value);
+
+}  // namespace ov

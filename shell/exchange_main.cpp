@@ -1,0 +1,53 @@
+// `ov-exchange`: the iCalendar export and import, which `ov --export-ics` and `ov --import-ics`
+// hand over to (shell/main.cpp has read their command line), on the iCalendar library.
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/agenda.h"
+#include "shell/icscommands.h"
+#include "wsys/filesearch.h"
+
+namespace {
+
+std::string CurrentDirectory() {
+    char directory[4096];
+    return getcwd(directory, sizeof directory) != nullptr ? directory : ".";
+}
+
+int RunExchangeCommand(std::string_view command, const std::vector<std::string>& arguments) {
+    const std::string current = CurrentDirectory();
+    if (command == "--import-ics") return ov::RunImportIcs(arguments, current, stdout, stderr);
+    ov::AgendaRequest request;
+    request.days = ov::kExportDays;
+    if (!ov::ParseAgendaArguments(arguments, request, stderr, command)) return 2;
+    ov::FileLocator locate{[](const std::string& name) { return wsys::SearchFile(name); }, current};
+    return ov::RunExportIcs(request, locate, stdout, stderr);
+}
+
+}  // namespace
+
+constexpr const char* kUsage =
+    "usage: ov-exchange --export-ics [DAY] [--days N] | ov-exchange --import-ics FILE\n"
+    "The iCalendar export and import of ov, which runs this program for them: see ov --help.\n";
+
+int main(int argc, char** argv) {
+    const std::string_view command = argc >= 2 ? argv[1] : "";
+    if (command == "--help" || command == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command != "--export-ics" && command != "--import-ics") {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    ov::AgendaConsole console;
+    ov::InstallUserInterface(&console);
+    const int code = RunExchangeCommand(command, std::vector<std::string>(argv + 2, argv + argc));
+    // The store is dropped with the process: freeing its blocks one by one would only cost time.
+    std::fflush(nullptr);
+    _exit(code);
+}
