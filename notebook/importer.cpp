@@ -101,11 +101,9 @@ std::optional<std::uint8_t> ImportReader::Source::Take() {
 ImportReader::ImportReader(int fd, ImportKind kind, ImportShape shape, std::string_view name)
     : source_(fd),
       kind_(kind),
-      pageSize_(0),
       hexDigits_(HexDigitsFor(shape.charsPerLine)),
-      name_(name) {
-    pageSize_ = PageSizeFor(kind, shape, hexDigits_);
-}
+      pageSize_(PageSizeFor(kind, shape, hexDigits_)),
+      name_(name) {}
 
 std::optional<ImportedPage> ImportReader::Next() {
     if (nonAscii_) return std::nullopt;

@@ -73,8 +73,8 @@ class ImportReader {
 
     Source source_;
     ImportKind kind_;
-    int pageSize_;   // n: the characters a page holds
     int hexDigits_;  // w: hexadecimal digits on a line of the dump
+    int pageSize_;   // n: the characters a page holds
     std::string name_;
     int pages_ = 0;
     bool nonAscii_ = false;
