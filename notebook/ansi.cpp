@@ -1,5 +1,7 @@
 #include "notebook/ansi.h"
 
+#include <algorithm>
+
 namespace ovnb {
 
 char AnsiUpper(char c) {
@@ -24,6 +26,19 @@ std::string AnsiUpper(std::string_view text) {
     for (char& c : upper)
         c = AnsiUpper(c);
     return upper;
+}
+
+std::size_t AnsiFind(std::string_view text, std::string_view sought, std::size_t from,
+                     std::size_t before) {
+    if (sought.empty() || text.size() < sought.size()) return std::string_view::npos;
+    const std::size_t last = std::min(text.size() - sought.size() + 1, before);
+    for (std::size_t p = from; p < last; ++p) {
+        std::size_t i = 0;
+        while (i < sought.size() && AnsiUpper(text[p + i]) == AnsiUpper(sought[i]))
+            ++i;
+        if (i == sought.size()) return p;
+    }
+    return std::string_view::npos;
 }
 
 }  // namespace ovnb

@@ -1,12 +1,15 @@
 #include "notebook/dispatch.h"
 
 #include "notebook/autodial.h"
+#include "notebook/editcmds.h"
 #include "notebook/filecmds.h"
+#include "notebook/importcmds.h"
 #include "notebook/messages.h"
 #include "notebook/nbprint.h"
 #include "notebook/pagecmds.h"
 #include "notebook/pages.h"
 #include "notebook/program.h"
+#include "notebook/search.h"
 #include "notebook/textdlg.h"
 #include "resources/nb_resources.h"
 #include "wsys/edit.h"
@@ -31,6 +34,11 @@ void RunCommand(Command command) {
             return PrintNotebookPages(1);
         case Command::PrintAll:
             return PrintNotebookPages(Book().index.Count());
+        case Command::Merge:
+        case Command::ImportText:
+        case Command::ImportDatabase:
+        case Command::ImportBinary:
+            return MergeOrImportCommand(command);
         case Command::Exit:
             wsys::PostMessage(MainWindow, wsys::MessageKind::Close);
             return;
@@ -44,14 +52,28 @@ void RunCommand(Command command) {
             return StepPage(wsys::ScrollCode::LineUp);
         case Command::NextPage:
             return StepPage(wsys::ScrollCode::LineDown);
+        case Command::Cut:
+            return CutCommand();
+        case Command::Copy:
+            return CopyCommand();
+        case Command::Paste:
+            return PasteCommand();
+        case Command::TextMode:
+            return ChooseEditMode(false);
+        case Command::PictureMode:
+            return ChooseEditMode(true);
         case Command::Undo:
             if (!InPictureMode) wsys::EditUndo(PageWindow);
             return;
+        case Command::SearchTitles:
+            return SearchTitlesCommand();
+        case Command::SearchNotes:
+            return SearchNotesCommand();
+        case Command::SearchAgain:
+            return SearchAgainCommand();
         case Command::AutoDial:
             return AutoDialCommand();
         default:
-            // Merging and imports, the clipboard and the picture, and searching are commands
-            // of their own modules.
             return;
     }
 }

@@ -7,6 +7,8 @@
 #include "notebook/nbkname.h"
 #include "notebook/pages.h"
 #include "notebook/program.h"
+#include "notebook/search.h"
+#include "notebook/waitcursor.h"
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/edit.h"
@@ -17,18 +19,6 @@
 
 namespace ovnb {
 namespace {
-
-// The hourglass for the length of a scope.
-class WaitCursor {
-  public:
-    WaitCursor() : previous_(wsys::SetCursor(wsys::Cursor::Hourglass)) {}
-    ~WaitCursor() { wsys::SetCursor(previous_); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-
-  private:
-    wsys::Cursor previous_;
-};
 
 bool HasChanges() {
     const Notebook& book = Book();
@@ -149,6 +139,7 @@ void NewNotebook() {
         WaitCursor wait;
         book.notebookName.clear();
         book.CloseFile();
+        ForgetNotesSearch();
         UpdateMainTitle();
         wsys::ListResetContent(TitleList);
         RenewTempFile();

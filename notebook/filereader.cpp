@@ -1,5 +1,6 @@
 #include "notebook/filereader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 
 #include "foundation/record.h"
+#include "notebook/nbkname.h"
 
 namespace ovnb {
 
@@ -48,6 +50,19 @@ bool FileReader::Skip(std::size_t count) {
     if (Remaining() < count) return false;
     position_ += count;
     return true;
+}
+
+std::unique_ptr<ov::FileDescriptor> OpenFileToRead(const std::string& path, std::string& found) {
+    std::optional<std::string> existing = FindExisting(path);
+    if (!existing && path.ends_with('.')) existing = FindExisting(path.substr(0, path.size() - 1));
+    if (!existing) return nullptr;
+    // Not blocking: a name that turns out to be a pipe must not hang the notebook.
+    auto file = std::make_unique<ov::FileDescriptor>(
+        open(existing->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (file->get() < 0 || fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    found = *existing;
+    return file;
 }
 
 }  // namespace ovnb

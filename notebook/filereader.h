@@ -2,6 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
+
+#include "foundation/filedescriptor.h"
 
 // Reads an open file by position, never past its end: every read names its length and fails
 // when the file holds fewer bytes there, so no field can point a reader outside the file.
@@ -25,5 +29,10 @@ class FileReader {
     int fd_;
     std::uint64_t position_;
 };
+
+// Opens a regular file for reading, found by its name ignoring case; a name ending in "." also
+// finds the file of that name without it, as the old systems took "README." for "README".
+// Null when there is none (or it is no regular file); `found` is its path.
+std::unique_ptr<ov::FileDescriptor> OpenFileToRead(const std::string& path, std::string& found);
 
 }  // namespace ovnb

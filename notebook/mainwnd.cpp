@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "notebook/dispatch.h"
+#include "notebook/editcmds.h"
 #include "notebook/filecmds.h"
 #include "notebook/nbkname.h"
 #include "notebook/pages.h"
@@ -28,8 +29,7 @@ void Enable(Command command, bool enable) {
     wsys::EnableMenuItem(wsys::GetMenu(MainWindow), Id(command), wsys::MenuBy::Command, enable);
 }
 
-// The states of the items as the menu opens. The clipboard comes with the page editing: until
-// then nothing can be pasted.
+// The states of the items as the menu opens.
 void UpdateMenuStates() {
     wsys::MenuHandle menu = wsys::GetMenu(MainWindow);
     wsys::CheckMenuItem(menu, Id(Command::TextMode), !InPictureMode);
@@ -37,7 +37,7 @@ void UpdateMenuStates() {
     Enable(Command::SearchNotes, true);
     Enable(Command::SearchAgain, true);
     Enable(Command::Undo, !InPictureMode && wsys::EditCanUndo(PageWindow));
-    Enable(Command::Paste, false);
+    Enable(Command::Paste, CanPaste());
     wsys::Selection selection = wsys::EditGetSelection(PageWindow);
     bool canCopy = InPictureMode ? Book().picture.HasImage() : selection.start != selection.end;
     Enable(Command::Cut, canCopy);

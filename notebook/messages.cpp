@@ -26,10 +26,10 @@ bool FillPlaceholder(std::string_view pattern, std::string_view text, std::strin
     return true;
 }
 
-void ShowNotebookWarning(int text, std::string_view name) {
+void ShowNotebookWarning(int text, std::string_view name, int caption) {
     ov::MessageBoxRequest box;
     box.text = Filled(text, name);
-    box.caption = NotebookString(kWarningCaption);
+    box.caption = NotebookString(caption);
     box.icon = ov::BoxIcon::Warning;
     wsys::MessageBox(MainWindow, box);
 }

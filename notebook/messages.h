@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundation/ui.h"
+#include "resources/nb_strings.h"
 
 // The notebook's message boxes, with the texts of its string table.
 namespace ovnb {
@@ -13,8 +14,8 @@ namespace ovnb {
 bool FillPlaceholder(std::string_view pattern, std::string_view text, std::string& out);
 
 // The warning box of the main window: the string's text (its mark replaced by `name`),
-// captioned "Orvandel Notebook", with the exclamation icon.
-void ShowNotebookWarning(int text, std::string_view name = {});
+// captioned with the caption string ("Orvandel Notebook"), with the exclamation icon.
+void ShowNotebookWarning(int text, std::string_view name = {}, int caption = kWarningCaption);
 // "Not enough memory." in a system-modal box with the error icon.
 void ShowMemoryError();
 // A question of the main window: the string's text with its mark replaced by `name`.

@@ -1,7 +1,4 @@
 // Opening a notebook file and merging one into the open notebook.
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -14,19 +11,6 @@ namespace ovnb {
 namespace {
 
 constexpr std::size_t kHeaderSize = 5;
-
-// A notebook file opened for reading: a regular file found by its name ignoring case.
-std::unique_ptr<ov::FileDescriptor> OpenExisting(const std::string& path, std::string& found) {
-    std::optional<std::string> existing = FindExisting(path);
-    if (!existing) return nullptr;
-    // Not blocking: a name that turns out to be a pipe must not hang the notebook.
-    auto file = std::make_unique<ov::FileDescriptor>(
-        open(existing->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (file->get() < 0 || fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
-    found = *existing;
-    return file;
-}
 
 // The page count behind the signature; nothing when the file does not start as a notebook.
 std::optional<std::uint16_t> ReadHeader(int fd) {
@@ -67,7 +51,7 @@ bool HoldsIndex(int fd, std::uint16_t count) {
 
 int Notebook::OpenNotebook(const std::string& path) {
     std::string found;
-    std::unique_ptr<ov::FileDescriptor> file = OpenExisting(path, found);
+    std::unique_ptr<ov::FileDescriptor> file = OpenFileToRead(path, found);
     if (!file) return 0;
     std::optional<std::uint16_t> count = ReadHeader(file->get());
     if (count && !IndexFits(*count)) throw NotebookOutOfMemory{};
@@ -100,7 +84,7 @@ int Notebook::OpenNotebook(const std::string& path) {
 
 int Notebook::MergeNotebook(const std::string& path, const std::function<void()>& added) {
     std::string found;
-    std::unique_ptr<ov::FileDescriptor> file = OpenExisting(path, found);
+    std::unique_ptr<ov::FileDescriptor> file = OpenFileToRead(path, found);
     if (!file) return 0;
     const int fd = file->get();
     std::optional<std::uint16_t> count = ReadHeader(fd);

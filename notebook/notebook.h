@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "foundation/filedescriptor.h"
+#include "notebook/importer.h"
 #include "notebook/pagebody.h"
 #include "notebook/pageentry.h"
 #include "notebook/pageindex.h"
@@ -65,6 +66,13 @@ class Notebook {
     // each with currentIndex at its position. 0 when the file is no notebook or a page could not
     // be stored (the pages added before stay).
     int MergeNotebook(const std::string& path, const std::function<void()>& added);
+    // Adds the pages made from the file at `path` (importer.h; the title takes the name of its
+    // last component) through the TempFile, calling `added` with each page's text once it is at
+    // currentIndex. 0 when the file cannot be opened or a page could not be stored (the pages
+    // added before stay). A database record that is not pure ASCII ends the import after its
+    // message. Raises NotebookOutOfMemory when the index is full.
+    int ImportFile(const std::string& path, ImportKind kind, ImportShape shape,
+                   const std::function<void(std::string_view text)>& added);
     // Puts currentEntry into the index at its place in title order, with a new serial number.
     std::uint16_t InsertIndexEntry();
     void RemoveIndexEntry(std::uint16_t position) { index.Remove(position); }

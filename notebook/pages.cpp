@@ -5,6 +5,7 @@
 
 #include "notebook/ansi.h"
 #include "notebook/messages.h"
+#include "notebook/picture.h"
 #include "notebook/program.h"
 #include "resources/nb_strings.h"
 #include "wsys/edit.h"
@@ -26,6 +27,17 @@ std::string_view TextIn(const HeapBlock& buffer) {
 
 void SelectTitleLine(std::uint16_t position) {
     wsys::ListSetSelection(TitleList, position);
+}
+
+// Every title of the index as a line, the current page's selected.
+void FillTitleLines() {
+    const Notebook& book = Book();
+    wsys::ListSetRedraw(TitleList, false);
+    wsys::ListResetContent(TitleList);
+    for (std::uint16_t i = 0; i < book.index.Count(); ++i)
+        wsys::ListInsertString(TitleList, i, TitleOf(book.index.At(i)));
+    wsys::ListSetRedraw(TitleList, true);
+    SelectTitleLine(book.currentIndex);
 }
 
 }  // namespace
@@ -65,6 +77,7 @@ void LoadPage(std::uint16_t position) {
         ShowNotebookWarning(kNoMemoryToReadPicture);
     }
     wsys::EditSetText(PageWindow, TextIn(buffer));
+    ResetPictureFrame();
 }
 
 void ClearPage() {
@@ -73,6 +86,7 @@ void ClearPage() {
     book.picture.image.Release();
     wsys::EditSetText(PageWindow, "");
     SetPageFlags(book.currentEntry, kEntryNew);
+    ResetPictureFrame();
 }
 
 void UpdatePageScroll() {
@@ -131,14 +145,21 @@ void StepPage(wsys::ScrollCode code) {
 }
 
 void FillTitleList() {
-    Notebook& book = Book();
-    book.currentIndex = 0;
-    wsys::ListSetRedraw(TitleList, false);
-    wsys::ListResetContent(TitleList);
-    for (std::uint16_t i = 0; i < book.index.Count(); ++i)
-        wsys::ListInsertString(TitleList, i, TitleOf(book.index.At(i)));
-    wsys::ListSetRedraw(TitleList, true);
-    SelectTitleLine(0);
+    Book().currentIndex = 0;
+    FillTitleLines();
+}
+
+void AddTitleLine() {
+    const Notebook& book = Book();
+    // Only a fresh notebook's untitled page has no line: the list is made whole then, so that
+    // its lines stay those of the index whichever place the new page took.
+    if (wsys::ListGetCount(TitleList) + 1 != book.index.Count()) return FillTitleLines();
+    wsys::ListInsertString(TitleList, book.currentIndex, TitleOf(book.index.At(book.currentIndex)));
+    SelectTitleLine(book.currentIndex);
+}
+
+void SelectCurrentTitle() {
+    SelectTitleLine(Book().currentIndex);
 }
 
 void TitleChosen() {

@@ -24,6 +24,10 @@ int ScrollPages(wsys::ScrollCode code, int position);
 void StepPage(wsys::ScrollCode code);
 // The title list made again from the index, its first line selected.
 void FillTitleList();
+// The title of the page just put at currentIndex into the title list there, selected.
+void AddTitleLine();
+// The list's line of the current page selected.
+void SelectCurrentTitle();
 // The user chose a line of the title list.
 void TitleChosen();
 // Control+A..Z: the next page whose title begins with that letter.

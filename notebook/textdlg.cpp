@@ -18,6 +18,13 @@ bool IsTitleDialog(const char* name) {
     return std::strcmp(name, kTitleDialog) == 0 || std::strcmp(name, kNewTitleDialog) == 0;
 }
 
+// A title holds 40 characters, so no longer title can be given or found; the last notes search
+// holds 39.
+int FieldLimit(const char* name) {
+    return std::strcmp(name, kSearchNotesDialog) == 0 ? static_cast<int>(kMaxTitle) - 1
+                                                      : static_cast<int>(kMaxTitle);
+}
+
 }  // namespace
 
 std::optional<std::string> RunTextDialog(const char* templateName, const std::string& text) {
@@ -26,8 +33,7 @@ std::optional<std::string> RunTextDialog(const char* templateName, const std::st
     wsys::DialogBox(templateName, MainWindow, [&](const Message& m) -> std::intptr_t {
         const wsys::WindowHandle dialog = m.window;
         if (m.kind == MessageKind::InitDialog) {
-            // A title holds 40 characters: the field takes no more.
-            if (title) wsys::SetDlgItemLimit(dialog, kTextField, static_cast<int>(kMaxTitle));
+            wsys::SetDlgItemLimit(dialog, kTextField, FieldLimit(templateName));
             wsys::SetDlgItemText(dialog, kTextField, text);
             return 1;  // the field, the first control, gets the focus with its text selected
         }

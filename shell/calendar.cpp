@@ -142,7 +142,7 @@ std::intptr_t CalendarWindowProc(const wsys::Message& message) {
 void OpenCalendar(wsys::WindowHandle owner, const wsys::Rect& rect) {
     wsys::RegisterClass(wsys::WindowClass{kCalendarClass, CalendarWindowProc,
                                           wsys::SystemColor::WindowBackground,
-                                          wsys::ClassCursor::CrossHair});
+                                          wsys::Cursor::CrossHair});
     Calendar().owner = owner;
     wsys::CreateParams params;
     params.className = kCalendarClass;

@@ -6,11 +6,12 @@
 # that the minimised window draws (the window's icon on today's desktops), through the
 # automation driver's snapshot, and the two pages that F12 prints, rendered from the PDF they
 # were printed to. The notebook, started from the scheduler's menu, gets a few pages typed in
-# and its screenshot too, with its AutoDial dialog; its pages printed as cards are rendered from
-# their PDF.
+# and its screenshot too, with its AutoDial dialog, then a picture that another program (xclip)
+# put on the desktop's clipboard, pasted over a page's text; its pages printed as cards are
+# rendered from their PDF.
 #   tools/screenshots.sh [OUTPUT_DIR]
-# Needs xvfb, openbox, xdotool, imagemagick and poppler-utils (installed when missing); the
-# program must be built in build/.
+# Needs xvfb, openbox, xdotool, imagemagick, poppler-utils and xclip (installed when missing);
+# the program must be built in build/.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 usage="usage: tools/screenshots.sh [OUTPUT_DIR]   (default docs/screenshots)"
@@ -23,7 +24,8 @@ out=$(realpath -m "${1:-$top/docs/screenshots}")
 mkdir -p "$out"
 
 need=()
-for tool in xvfb-run:xvfb openbox:openbox xdotool:xdotool import:imagemagick pdftoppm:poppler-utils; do
+for tool in xvfb-run:xvfb openbox:openbox xdotool:xdotool import:imagemagick pdftoppm:poppler-utils \
+    xclip:xclip; do
     command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
 done
 if [[ ${#need[@]} -gt 0 ]]; then
@@ -97,6 +99,16 @@ shot notebook
 keys ctrl+d F5                    # to Dentist, AutoDial
 shot autodial-dialog
 keys Escape
+keys ctrl+c                       # back to the car's page
+# A drawing of a car from another program's clipboard, pasted in picture mode and moved.
+/usr/bin/convert -size 96x44 xc:white -fill none -stroke black -strokewidth 3 \
+    -draw "roundrectangle 4,14 91,32 6,6" -draw "polyline 22,14 32,3 62,3 74,14" \
+    -fill black -draw "circle 24,34 24,42" -draw "circle 72,34 72,42" car.png
+xclip -selection clipboard -t image/png -i car.png
+keys alt+e e                      # Edit, Picture
+keys shift+Insert
+keys Right Right Right Right Right Down
+shot notebook-picture
 kill \$(xdotool getwindowpid "\$(xdotool getactivewindow)")
 sleep 1
 xdotool mousemove 11 32 click 1   # the system menu at the menu bar's left corner

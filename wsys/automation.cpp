@@ -7,6 +7,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QWidget>
 #include <cerrno>
@@ -22,6 +23,7 @@
 #include "foundation/charset.h"
 #include "foundation/clock.h"
 #include "wsys/application.h"
+#include "wsys/clipboard.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/interface.h"
@@ -205,6 +207,31 @@ std::pair<std::string, std::string> SplitCommand(const std::string& line) {
     return {verb, rest};
 }
 
+const char* CursorName(Cursor cursor) {
+    switch (cursor) {
+        case Cursor::Arrow:
+            return "arrow";
+        case Cursor::Hourglass:
+            return "hourglass";
+        case Cursor::IBeam:
+            return "ibeam";
+        case Cursor::CrossHair:
+            return "crosshair";
+    }
+    return "";
+}
+
+std::optional<detail::MouseAction> ParseMouseAction(const std::string& name) {
+    if (name == "down") return detail::MouseAction::Down;
+    if (name == "up") return detail::MouseAction::Up;
+    if (name == "move") return detail::MouseAction::Move;
+    if (name == "doubleclick") return detail::MouseAction::DoubleClick;
+    return std::nullopt;
+}
+
+// Pictures on the clipboard small enough to be read in a dump show their pixels.
+constexpr int kDumpedPictureSide = 64;
+
 std::optional<ScrollAction> ParseScrollAction(const std::string& name) {
     if (name == "lineup") return ScrollAction::LineUp;
     if (name == "linedown") return ScrollAction::LineDown;
@@ -373,7 +400,10 @@ class Driver {
         if (verb == "close") return ToMainWindow(SysCommand::Close);
         if (verb == "answer") return Answer(rest);
         if (verb == "snapshot") return Snapshot(rest);
+        if (verb == "mouse") return Mouse(rest);
+        if (verb == "clipboard") return Clipboard(rest);
         if (verb == "dump" && rest == "menu") return DumpMenu();
+        if (verb == "dump" && rest == "clipboard") return DumpClipboard();
         if (verb == "dump" && rest == "timers") return DumpTimers();
         if (verb == "dump") return Dump();
         Error("unknown command");
@@ -488,6 +518,69 @@ class Driver {
         ScrollLikeTheMouse(MainWindow(), *action, *to);
     }
 
+    // A child window of the main window by its id.
+    WindowHandle Child(int id) {
+        for (WindowHandle child : GetChildWindows(MainWindow())) {
+            if (GetChildId(child) == id) return child;
+        }
+        return 0;
+    }
+
+    // "ID ACTION X Y": the left button or the mouse on a child window of the main window, at a
+    // point of its client area.
+    void Mouse(const std::string& text) {
+        std::istringstream in(text);
+        int id = 0, x = 0, y = 0;
+        std::string name;
+        if (!(in >> id >> name >> x >> y)) return Error("unreadable mouse action");
+        std::optional<detail::MouseAction> action = ParseMouseAction(name);
+        if (!action) return Error("unknown mouse action");
+        WindowHandle window = Child(id);
+        if (window == 0) return Error("no such window");
+        if (*action == detail::MouseAction::Down || *action == detail::MouseAction::DoubleClick)
+            buttonHeld_ = true;
+        if (*action == detail::MouseAction::Up) buttonHeld_ = false;
+        detail::SendMouse(window, *action, Point{x, y}, buttonHeld_);
+    }
+
+    // "text TEXT", "image PATH" or "clear": what another program would put on the clipboard.
+    void Clipboard(const std::string& text) {
+        auto [what, rest] = SplitCommand(text);
+        QClipboard* board = QGuiApplication::clipboard();
+        if (what == "clear") return board->clear();
+        if (what == "text") return board->setText(QString::fromUtf8(rest));
+        if (what != "image") return Error("unknown clipboard command");
+        QImage image(QString::fromStdString(rest));
+        if (image.isNull()) return Error("cannot read the picture " + rest);
+        board->setImage(image);
+    }
+
+    void DumpClipboard() {
+        std::optional<std::string> text = GetClipboardText();
+        out_ << "{\"clipboard\": {\"text\": " << (text ? Json(*text) : "null") << ", \"image\": ";
+        std::optional<Size> size = ClipboardBitmapSize();
+        if (!size) {
+            out_ << "null}}\n" << std::flush;
+            return;
+        }
+        out_ << "{\"width\": " << size->width << ", \"height\": " << size->height;
+        std::optional<MonoBitmap> bitmap = CopyClipboardToMonochrome();
+        if (bitmap && size->width <= kDumpedPictureSide && size->height <= kDumpedPictureSide) {
+            out_ << ", \"rows\": [";
+            for (int y = 0; y < bitmap->height; ++y) {
+                std::string row;
+                for (int x = 0; x < bitmap->width; ++x) {
+                    const std::uint8_t byte =
+                        bitmap->bits[static_cast<std::size_t>(y * bitmap->BytesPerRow() + x / 8)];
+                    row += (byte & (0x80 >> (x % 8))) != 0 ? '.' : '#';
+                }
+                out_ << (y > 0 ? ", " : "") << Json(row);
+            }
+            out_ << "]";
+        }
+        out_ << "}}}\n" << std::flush;
+    }
+
     QWidget* KeyTarget() {
         if (WindowHandle dialog = ActiveDialog()) {
             QWidget* host = detail::Find(dialog)->host;
@@ -596,8 +689,9 @@ class Driver {
             out_ << "]}";
             rowSeparator = ", ";
         }
-        out_ << "], \"focus\": " << Bool(GetFocus() == w.handle) << ", \"rect\": [" << w.rect.left
-             << ", " << w.rect.top << ", " << w.rect.right << ", " << w.rect.bottom << "]";
+        out_ << "], \"focus\": " << Bool(GetFocus() == w.handle) << ", \"cursor\": \""
+             << CursorName(w.cursor) << "\", \"rect\": [" << w.rect.left << ", " << w.rect.top
+             << ", " << w.rect.right << ", " << w.rect.bottom << "]";
         if (HasScrollBar(w.handle)) {
             ScrollRange range = GetScrollRange(w.handle);
             out_ << ", \"scroll\": {\"min\": " << range.minimum << ", \"max\": " << range.maximum
@@ -643,8 +737,20 @@ class Driver {
     }
 
     // The main window as it is shown: the whole window with its menu bar, or, minimised, the
-    // drawing of its icon, enlarged four times so that it can be looked at.
-    void Snapshot(const std::string& path) {
+    // drawing of its icon, enlarged four times so that it can be looked at. "PATH ID": the
+    // client area of the main window's child ID, as drawn.
+    void Snapshot(const std::string& text) {
+        std::string path = text;
+        std::size_t blank = text.find_last_of(' ');
+        if (blank != std::string::npos) {
+            if (std::optional<int> id = ParseNumber(text.substr(blank + 1))) {
+                detail::WindowData* child = detail::Find(Child(*id));
+                if (child == nullptr || !child->image) return Error("no such window");
+                if (!child->image->save(QString::fromStdString(text.substr(0, blank)), "PNG"))
+                    Error("cannot write " + text.substr(0, blank));
+                return;
+            }
+        }
         detail::WindowData* w = detail::Find(MainWindow());
         if (w == nullptr || w->host == nullptr)
             return Error("no main window to take a snapshot of");
@@ -685,6 +791,7 @@ class Driver {
     int lineNumber_ = 0;
     int pendingTicks_ = 0;
     int endRounds_ = 0;
+    bool buttonHeld_ = false;
     std::optional<std::chrono::steady_clock::time_point> waitUntil_;
     bool finished_ = false;
 };

@@ -31,7 +31,6 @@ struct WindowData {
     std::string className;
     WindowProc proc;
     SystemColor background = SystemColor::WindowBackground;
-    ClassCursor cursor = ClassCursor::Arrow;
     std::string title;
     WindowHandle parent = 0;
     WindowHandle owner = 0;  // top-level windows owned by another
@@ -45,6 +44,7 @@ struct WindowData {
     bool maximized = false;  // top-level: also while minimised, to come back maximised
     bool active = false;     // top-level: the desktop's active window
     bool dialog = false;
+    Cursor cursor = Cursor::Arrow;  // the pointer's shape over the window
     Rect rect;    // outer rectangle in the parent's client area (top-level: on the screen)
     Size client;  // size of the client area and its image
 
@@ -100,6 +100,11 @@ std::intptr_t ListBoxProc(const Message& message);
 
 // Queue module.
 void ForgetWindowTimers(WindowHandle window);
+
+// Window module: the mouse as the driver uses it, on a window's client point; `held` tells
+// whether the left button is down during a move.
+enum class MouseAction { Down, Up, Move, DoubleClick };
+void SendMouse(WindowHandle window, MouseAction action, Point client, bool held);
 
 // Keyboard module: Qt key codes and modifiers to our keys, and presses for the driver.
 std::optional<KeyStroke> KeyFromQt(int qtKey, unsigned qtModifiers);

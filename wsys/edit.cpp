@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "wsys/clipboard.h"
 #include "wsys/detail.h"
 #include "wsys/keys.h"
 #include "wsys/msgbox.h"
@@ -218,6 +219,40 @@ bool ReplaceSelection(WindowHandle edit, EditState& state, std::string_view inse
     return true;
 }
 
+std::string SelectedText(const EditState& state) {
+    const int from = std::min(state.anchor, state.caret);
+    const int to = std::max(state.anchor, state.caret);
+    return state.text.substr(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
+}
+
+void CopySelection(const EditState& state) {
+    if (state.anchor != state.caret) SetClipboardText(SelectedText(state));
+}
+
+void CutSelection(WindowHandle edit, EditState& state) {
+    if (state.anchor == state.caret) return;
+    CopySelection(state);
+    ReplaceSelection(edit, state, {}, false);
+}
+
+// The clipboard's text in place of the selection, as much of it as the limit lets in (with a
+// beep when that is not all); false when the clipboard holds no text.
+bool PasteClipboard(WindowHandle edit, EditState& state) {
+    std::optional<std::string> text = GetClipboardText();
+    if (!text) return false;
+    const int selected = std::abs(state.caret - state.anchor);
+    const int room = state.limit - static_cast<int>(state.text.size()) + selected;
+    std::size_t fits = static_cast<std::size_t>(std::max(room, 0));
+    if (text->size() > fits) {
+        // A line break stays whole.
+        if (fits > 0 && (*text)[fits - 1] == '\r') --fits;
+        text->resize(fits);
+        MessageBeep();
+    }
+    if (!text->empty()) ReplaceSelection(edit, state, *text, false);
+    return true;
+}
+
 // The position one character before or after, a line break counting as one.
 int Step(const std::string& text, int position, int direction) {
     if (direction < 0) {
@@ -307,8 +342,12 @@ void OnKey(WindowHandle edit, EditState& state, Key key, unsigned modifiers) {
             return to(key == Key::Home ? line.start : line.end);
         }
         case Key::Delete:
-            // Shift+Delete cuts: that is the clipboard's, not the field's.
-            if (!extend) Erase(edit, state, 1);
+            if (!extend) return Erase(edit, state, 1);
+            if (!control) CutSelection(edit, state);
+            return;
+        case Key::Insert:
+            if (extend && !control) PasteClipboard(edit, state);
+            if (control && !extend) CopySelection(state);
             return;
         default:
             return;
@@ -554,6 +593,19 @@ void EditUndo(WindowHandle edit) {
     state->modified = true;
     ShowCaret(edit, *state);
     NotifyParent(edit, wsys::Notify::Change);
+}
+
+void EditCut(WindowHandle edit) {
+    if (EditState* state = FindEdit(edit)) CutSelection(edit, *state);
+}
+
+void EditCopy(WindowHandle edit) {
+    if (EditState* state = FindEdit(edit)) CopySelection(*state);
+}
+
+bool EditPaste(WindowHandle edit) {
+    EditState* state = FindEdit(edit);
+    return state != nullptr && PasteClipboard(edit, *state);
 }
 
 Rect EditFormattingRect(WindowHandle edit) {

@@ -15,8 +15,9 @@
 //
 // Keys: the arrows, Home and End (with Control: by word, or to the ends of the text), PageUp and
 // PageDown, Shift with any of them to select; Delete and Backspace; Enter starts a line, Tab
-// types a tab. One change can be undone; undoing again brings it back. Typing beyond the limit
-// beeps.
+// types a tab; Shift+Delete cuts, Control+Insert copies and Shift+Insert pastes (the desktop's
+// clipboard, clipboard.h). One change can be undone; undoing again brings it back. Typing
+// beyond the limit beeps.
 namespace wsys {
 
 inline constexpr const char* kEditClass = "Edit";
@@ -41,6 +42,12 @@ bool EditGetModify(WindowHandle edit);
 void EditSetModify(WindowHandle edit, bool modified);
 Selection EditGetSelection(WindowHandle edit);
 void EditSetSelection(WindowHandle edit, Selection selection);
+// The selection to the clipboard (and out of the text); nothing when none is selected.
+void EditCut(WindowHandle edit);
+void EditCopy(WindowHandle edit);
+// The clipboard's text in place of the selection, as much as the limit lets in (a beep tells
+// that it was not all); false when the clipboard holds no text.
+bool EditPaste(WindowHandle edit);
 bool EditCanUndo(WindowHandle edit);
 void EditUndo(WindowHandle edit);
 // Where the text is laid out: the client area less its margins.

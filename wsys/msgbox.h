@@ -13,8 +13,8 @@ namespace wsys {
 ov::BoxAnswer MessageBox(WindowHandle owner, const ov::MessageBoxRequest& box);
 void MessageBeep();
 
-enum class Cursor { Arrow, Hourglass };
-// Returns the cursor it replaced.
+// The cursor over every window of the program (the arrow, or the hourglass while it is busy);
+// returns the cursor it replaced.
 Cursor SetCursor(Cursor cursor);
 Cursor CurrentCursor();
 

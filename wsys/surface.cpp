@@ -258,14 +258,17 @@ void Surface::AndBitmap(Point at, const MonoBitmap& bitmap) {
             static_cast<std::size_t>(rowBytes) * static_cast<std::size_t>(bitmap.height)) {
         return;
     }
-    for (int row = 0; row < bitmap.height; ++row) {
-        int y = at.y + row;
-        if (y < 0 || y >= image.height()) continue;
-        for (int column = 0; column < bitmap.width; ++column) {
-            int x = at.x + column;
-            if (x < 0 || x >= image.width()) continue;
-            std::uint8_t byte = bitmap.bits[static_cast<std::size_t>(row * rowBytes + column / 8)];
-            if ((byte & (0x80 >> (column % 8))) == 0) image.setPixel(x, y, qRgb(0, 0, 0));
+    // Only the part of the bitmap inside the image is looked at.
+    const int firstRow = std::max(0, -at.y),
+              lastRow = std::min(bitmap.height, image.height() - at.y);
+    const int firstColumn = std::max(0, -at.x);
+    const int lastColumn = std::min(bitmap.width, image.width() - at.x);
+    for (int row = firstRow; row < lastRow; ++row) {
+        auto* pixels = reinterpret_cast<QRgb*>(image.scanLine(at.y + row));
+        const std::uint8_t* bits = bitmap.bits.data() + static_cast<std::size_t>(row) * rowBytes;
+        for (int column = firstColumn; column < lastColumn; ++column) {
+            if ((bits[column / 8] & (0x80 >> (column % 8))) == 0)
+                pixels[at.x + column] = qRgb(0, 0, 0);
         }
     }
     detail::ContentsChanged(*w);

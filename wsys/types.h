@@ -14,11 +14,13 @@ using AccelHandle = std::uint16_t;
 struct Point {
     int x = 0;
     int y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
 };
 
 struct Size {
     int width = 0;
     int height = 0;
+    friend bool operator==(const Size&, const Size&) = default;
 };
 
 // Right and bottom are exclusive.
@@ -43,6 +45,9 @@ struct Color {
     std::uint8_t blue = 0;
     friend bool operator==(const Color&, const Color&) = default;
 };
+
+// The pointer's shapes.
+enum class Cursor { Arrow, Hourglass, IBeam, CrossHair };
 
 enum class SystemColor {
     WindowBackground,

@@ -30,7 +30,8 @@ using detail::WindowData;
 // The layer's own classes are there from the start.
 std::map<std::string, WindowClass>& Classes() {
     static std::map<std::string, WindowClass> classes{
-        {kEditClass, WindowClass{kEditClass, detail::EditProc}},
+        {kEditClass,
+         WindowClass{kEditClass, detail::EditProc, SystemColor::WindowBackground, Cursor::IBeam}},
         {kListBoxClass, WindowClass{kListBoxClass, detail::ListBoxProc}},
     };
     return classes;
@@ -365,6 +366,14 @@ Rect DefaultTopLevelRect(Rect rect) {
     return rect;
 }
 
+void ShowCursor(const WindowData& w) {
+    static const std::map<Cursor, Qt::CursorShape> shapes{{Cursor::Arrow, Qt::ArrowCursor},
+                                                          {Cursor::Hourglass, Qt::WaitCursor},
+                                                          {Cursor::IBeam, Qt::IBeamCursor},
+                                                          {Cursor::CrossHair, Qt::CrossCursor}};
+    if (w.view != nullptr) w.view->setCursor(shapes.at(w.cursor));
+}
+
 void CreateTopLevelWidgets(WindowData& w, const WindowData* owner) {
     auto* host = new HostWidget(w.handle, owner != nullptr ? owner->host : nullptr);
     host->setWindowTitle(detail::ToQt(w.title));
@@ -372,7 +381,7 @@ void CreateTopLevelWidgets(WindowData& w, const WindowData* owner) {
     w.menuBar = new QMenuBar(host);
     w.view = new ClientView(w.handle, host);
     w.scrollBar = detail::CreateScrollBar(w, host);
-    if (w.cursor == ClassCursor::CrossHair) w.view->setCursor(Qt::CrossCursor);
+    ShowCursor(w);
     w.systemMenu = detail::CreateSystemMenu();
     detail::UpdateSystemMenu(w, DesktopMovesWindows());
     detail::RebuildMenuBar(w);
@@ -383,7 +392,7 @@ void CreateTopLevelWidgets(WindowData& w, const WindowData* owner) {
 
 void CreateChildWidget(WindowData& w, WindowData& parent) {
     w.view = new ClientView(w.handle, parent.view);
-    if (w.cursor == ClassCursor::CrossHair) w.view->setCursor(Qt::CrossCursor);
+    ShowCursor(w);
     w.host = w.view;
     w.scrollBar = detail::CreateScrollBar(w, w.view);
     w.view->setGeometry(w.rect.left, w.rect.top, w.rect.Width(), w.rect.Height());
@@ -440,6 +449,37 @@ bool IsShown(const WindowData& window) {
     if (window.parent == 0) return true;
     const WindowData* parent = Find(window.parent);
     return parent != nullptr && !parent->minimized && IsShown(*parent);
+}
+
+void SendMouse(WindowHandle window, MouseAction action, Point client, bool held) {
+    WindowData* w = Find(window);
+    if (w == nullptr || w->view == nullptr) return;
+    const QPointF at = QPointF(ClientOrigin(*w) + QPoint(client.x, client.y));
+    const QPointF global = w->view->mapToGlobal(at);
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons buttons = held ? Qt::LeftButton : Qt::NoButton;
+    switch (action) {
+        case MouseAction::Down:
+            type = QEvent::MouseButtonPress;
+            button = Qt::LeftButton;
+            buttons = Qt::LeftButton;
+            break;
+        case MouseAction::DoubleClick:
+            type = QEvent::MouseButtonDblClick;
+            button = Qt::LeftButton;
+            buttons = Qt::LeftButton;
+            break;
+        case MouseAction::Up:
+            type = QEvent::MouseButtonRelease;
+            button = Qt::LeftButton;
+            buttons = Qt::NoButton;
+            break;
+        case MouseAction::Move:
+            break;
+    }
+    QMouseEvent event(type, at, global, button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(w->view, &event);
 }
 
 WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc, QWidget* widget) {
@@ -651,6 +691,19 @@ WindowHandle SetFocus(WindowHandle window) {
 
 WindowHandle GetFocus() {
     return focusWindow;
+}
+
+Cursor SetWindowCursor(WindowHandle window, Cursor cursor) {
+    WindowData* w = detail::Find(window);
+    if (w == nullptr) return Cursor::Arrow;
+    const Cursor previous = std::exchange(w->cursor, cursor);
+    ShowCursor(*w);
+    return previous;
+}
+
+Cursor GetWindowCursor(WindowHandle window) {
+    WindowData* w = detail::Find(window);
+    return w != nullptr ? w->cursor : Cursor::Arrow;
 }
 
 void SetWindowText(WindowHandle window, const std::string& text) {

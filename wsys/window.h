@@ -9,14 +9,11 @@
 // visibility, focus and titles.
 namespace wsys {
 
-// The pointer's shape over a window of the class.
-enum class ClassCursor { Arrow, CrossHair };
-
 struct WindowClass {
     std::string name;
     WindowProc proc;
     SystemColor background = SystemColor::WindowBackground;
-    ClassCursor cursor = ClassCursor::Arrow;
+    Cursor cursor = Cursor::Arrow;  // the pointer's shape over its windows
 };
 
 // Registers a class by name; false when the name is taken.
@@ -70,6 +67,11 @@ bool IsWindowEnabled(WindowHandle window);
 // The focus going to another top-level window activates that window.
 WindowHandle SetFocus(WindowHandle window);
 WindowHandle GetFocus();
+
+// The cursor over one window while the program is not busy, at first its class's (edit fields
+// show the text cursor); returns the cursor it replaced.
+Cursor SetWindowCursor(WindowHandle window, Cursor cursor);
+Cursor GetWindowCursor(WindowHandle window);
 
 void SetWindowText(WindowHandle window, const std::string& text);
 std::string GetWindowText(WindowHandle window);

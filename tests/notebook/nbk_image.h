@@ -30,6 +30,8 @@ struct ImagePage {
 std::vector<std::uint8_t> BodyImage(const ImagePage& page);
 // "MGC", the count, the entries and the bodies right behind them in index order.
 std::vector<std::uint8_t> NotebookImage(const std::vector<ImagePage>& pages);
+// The pages of a notebook file the notebook wrote, in index order; none when it is not one.
+std::vector<ImagePage> ReadNotebookImage(const std::vector<std::uint8_t>& file);
 
 void PutWord(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint16_t value);
 void PutLong(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value);

@@ -243,6 +243,16 @@ TEST_F(PaintTest, MonochromeBitmapIsAndCombined) {
     EXPECT_EQ(Pixels(main).pixel(0, 1) & 0xFFFFFF, 0xC80000u);
     surface.AndBitmap(Point{0, 0}, MonoBitmap{16, 2, {0x00}});  // too short: ignored
     EXPECT_EQ(Pixels(main).pixel(0, 1) & 0xFFFFFF, 0xC80000u);
+
+    // Hanging out of the image on every side, only its part inside is drawn.
+    const MonoBitmap black{16, 2, {0x00, 0x00, 0x00, 0x00}};
+    surface.AndBitmap(Point{-8, -1}, black);
+    EXPECT_EQ(Pixels(main).pixel(7, 0) & 0xFFFFFF, 0u);
+    EXPECT_EQ(Pixels(main).pixel(8, 0) & 0xFFFFFF, 0xC80000u);
+    EXPECT_EQ(Pixels(main).pixel(0, 1) & 0xFFFFFF, 0xC80000u);
+    const Rect client = GetClientRect(main);
+    surface.AndBitmap(Point{client.right - 4, client.bottom - 1}, black);
+    EXPECT_EQ(Pixels(main).pixel(client.right - 1, client.bottom - 1) & 0xFFFFFF, 0u);
 }
 
 }  // namespace
