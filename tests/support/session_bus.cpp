@@ -98,11 +98,17 @@ PrivateSessionBus::PrivateSessionBus() {
     std::string configuration = kConfiguration;
     configuration.replace(configuration.find("@SOCKET@"), 8, socket);
     std::ofstream(directory_ + "/bus.conf") << configuration;
-    daemon_ = Spawn(
-        {"dbus-daemon", "--config-file=" + directory_ + "/bus.conf", "--nofork", "--nopidfile"},
-        directory_ + "/daemon.out", "");
-    if (daemon_ > 0 && AwaitCondition([&] { return fs::exists(socket); }))
-        address_ = "unix:path=" + socket;
+    // The daemon prints its address once it takes connections; the socket's file is there
+    // before that, and a client that comes too early keeps its failed connection for good.
+    const std::string output = directory_ + "/daemon.out";
+    daemon_ = Spawn({"dbus-daemon", "--config-file=" + directory_ + "/bus.conf", "--nofork",
+                     "--nopidfile", "--print-address"},
+                    output, "");
+    if (daemon_ > 0 && AwaitCondition([&] {
+            const std::vector<std::string> lines = Lines(output);
+            return !lines.empty() && lines[0].starts_with("unix:");
+        }))
+        address_ = Lines(output)[0];
 }
 
 PrivateSessionBus::~PrivateSessionBus() {
