@@ -89,4 +89,7 @@ class SchedulerSandbox {
 std::vector<std::uint8_t> EmptyDataFile(std::uint16_t lastSaveDay, std::int16_t lastSaveMinute,
                                         std::uint16_t firstSaveDay = 0);
 
+// A PDF file's text as `pdftotext -layout` reads it, with every run of blanks made one blank.
+std::string PdfText(const std::string& path);
+
 }  // namespace ov::test
