@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/cmdline.h"
 #include "shell/agenda.h"
 #include "shell/icscommands.h"
 #include "wsys/filesearch.h"
@@ -30,18 +31,21 @@ int RunExchangeCommand(std::string_view command, const std::vector<std::string>&
 
 }  // namespace
 
-constexpr const char* kUsage =
-    "usage: ov-exchange --export-ics [DAY] [--days N] | ov-exchange --import-ics FILE\n"
-    "The iCalendar export and import of ov, which runs this program for them: see ov --help.\n";
+constexpr ov::ProgramOption kOptions[] = {{"--export-ics", ov::kRestOfLine},
+                                          {"--import-ics", ov::kRestOfLine}};
+
+constexpr std::string_view kUsage =
+    "Usage: ov-exchange --export-ics [DAY] [--days N]\n"
+    "       ov-exchange --import-ics FILE\n"
+    "The iCalendar export and import of ov, which runs this program for them: see `ov --help`.\n";
+
+constexpr ov::CommandLineSyntax kSyntax{"ov-exchange", kUsage, kOptions};
 
 int main(int argc, char** argv) {
+    if (auto status = ov::AnswerCommandLine(kSyntax, argc, argv, stdout, stderr)) return *status;
     const std::string_view command = argc >= 2 ? argv[1] : "";
-    if (command == "--help" || command == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     if (command != "--export-ics" && command != "--import-ics") {
-        std::fputs(kUsage, stderr);
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
         return 2;
     }
     ov::AgendaConsole console;
