@@ -47,6 +47,10 @@ std::vector<std::string> Environment(const std::string& directory, const RunOpti
 
 }  // namespace
 
+bool Has(const DriverRun& run, const std::string& text) {
+    return !run.LinesWith(text).empty();
+}
+
 std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
     std::vector<std::string> found;
     for (const auto& line : lines) {

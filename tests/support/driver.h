@@ -25,6 +25,9 @@ struct DriverRun {
     std::vector<std::string> ScheduleDumps(const std::string& text) const;
 };
 
+// Whether any line of the run contains `text`.
+bool Has(const DriverRun& run, const std::string& text);
+
 struct RunOptions {
     // Variables set for the run (an empty value unsets one), after the sandbox's own. The run
     // reaches no session bus unless DBUS_SESSION_BUS_ADDRESS is given.
