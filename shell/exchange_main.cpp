@@ -10,22 +10,16 @@
 #include "foundation/cmdline.h"
 #include "shell/agenda.h"
 #include "shell/icscommands.h"
-#include "wsys/filesearch.h"
 
 namespace {
 
-std::string CurrentDirectory() {
-    char directory[4096];
-    return getcwd(directory, sizeof directory) != nullptr ? directory : ".";
-}
-
 int RunExchangeCommand(std::string_view command, const std::vector<std::string>& arguments) {
-    const std::string current = CurrentDirectory();
-    if (command == "--import-ics") return ov::RunImportIcs(arguments, current, stdout, stderr);
+    const ov::FileLocator locate = ov::SchedulerFiles();
+    if (command == "--import-ics")
+        return ov::RunImportIcs(arguments, locate.homeDirectory, stdout, stderr);
     ov::AgendaRequest request;
     request.days = ov::kExportDays;
     if (!ov::ParseAgendaArguments(arguments, request, stderr, command)) return 2;
-    ov::FileLocator locate{[](const std::string& name) { return wsys::SearchFile(name); }, current};
     return ov::RunExportIcs(request, locate, stdout, stderr);
 }
 
