@@ -10,7 +10,6 @@
 #include "shell/mainwnd.h"
 #include "tests/support/scheduler_window.h"
 #include "wsys/queue.h"
-#include "wsys/window.h"
 
 // After the scheduler's headers: Qt's keyword macros would rename their fields.
 #include <QApplication>

@@ -12,7 +12,6 @@
 #include "engine/nextprio.h"
 #include "engine/sched.h"
 #include "foundation/dates.h"
-#include "foundation/today.h"
 #include "foundation/util.h"
 #include "store/records.h"
 #include "store/state.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "datafile/bytereader.h"
-#include "datafile/datanames.h"
 #include "datafile/pakload.h"
 #include "engine/betasche.h"
 #include "engine/sched.h"

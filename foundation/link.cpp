@@ -2,7 +2,6 @@
 
 #include "foundation/mem.h"
 #include "foundation/modules.h"
-#include "foundation/record.h"
 #include "foundation/report.h"
 
 namespace ov {

@@ -37,11 +37,7 @@ DialSettings settings;
 bool settingsCurrent = false;
 
 void ShowCannotDial() {
-    ov::MessageBoxRequest box;
-    box.text = NotebookString(kCannotDial);
-    box.caption = NotebookString(kMainTitle);
-    box.icon = ov::BoxIcon::Warning;
-    wsys::MessageBox(MainWindow, box);
+    ShowNotebookWarning(kCannotDial, {}, kMainTitle);
 }
 
 // The number in the page's title when nothing is selected, else in its text, or in the

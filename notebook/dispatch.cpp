@@ -11,7 +11,6 @@
 #include "notebook/program.h"
 #include "notebook/search.h"
 #include "notebook/textdlg.h"
-#include "resources/nb_resources.h"
 #include "wsys/edit.h"
 #include "wsys/queue.h"
 

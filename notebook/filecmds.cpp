@@ -8,7 +8,6 @@
 #include "notebook/pages.h"
 #include "notebook/program.h"
 #include "notebook/search.h"
-#include "notebook/waitcursor.h"
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/edit.h"
@@ -50,7 +49,7 @@ void RenewTempFile() {
 // Stores the current page and saves to `target`; a failed save asks for another name. The
 // page is shown again afterwards, with its selection.
 void WriteNotebook(const std::string& target) {
-    WaitCursor wait;
+    wsys::WaitCursor wait;
     Notebook& book = Book();
     wsys::Selection selection = wsys::EditGetSelection(PageWindow);
     if (CommitPage(book.currentIndex) == 0) return;
@@ -100,7 +99,7 @@ int OpenNotebookCommand(const std::string& name) {
         ShowNotebookWarning(kNotValidFilename);
         return 0;
     }
-    WaitCursor wait;
+    wsys::WaitCursor wait;
     Notebook& book = Book();
     if (book.OpenNotebook(*path) == 0) return 0;
     UpdateMainTitle();
@@ -136,7 +135,7 @@ void NewNotebook() {
     Notebook& book = Book();
     if (book.cannotChange || QuerySave() == 0) return;
     {
-        WaitCursor wait;
+        wsys::WaitCursor wait;
         book.notebookName.clear();
         book.CloseFile();
         ForgetNotesSearch();

@@ -9,7 +9,6 @@
 
 #include "foundation/charset.h"
 #include "foundation/text.h"
-#include "notebook/ansi.h"
 #include "notebook/nbkname.h"
 #include "notebook/program.h"
 #include "resources/nb_resources.h"

@@ -5,10 +5,10 @@
 #include "notebook/nbkname.h"
 #include "notebook/pages.h"
 #include "notebook/program.h"
-#include "notebook/waitcursor.h"
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/edit.h"
+#include "wsys/msgbox.h"
 
 namespace ovnb {
 namespace {
@@ -56,7 +56,7 @@ void MergeOrImportCommand(Command command) {
     if (!name) return;
     std::optional<std::string> path = ParseFileName(*name);
     if (!path) return ShowNotebookWarning(kNotValidFilename);
-    WaitCursor wait;
+    wsys::WaitCursor wait;
     if (CommitPage(book.currentIndex) == 0) return;
     int added = 0;
     try {

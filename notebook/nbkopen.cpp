@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "notebook/filereader.h"
-#include "notebook/nbkname.h"
 #include "notebook/notebook.h"
 #include "resources/nb_strings.h"
 

@@ -31,18 +31,7 @@ constexpr const char* kCalendarHeadings[7] = {"M", "T", "W", "H", "F", "Sa", "Su
 // Sunday first, by weekday index.
 constexpr const char* kWeekdayLetters[7] = {"Su", "M", "T", "W", "H", "F", "Sa"};
 
-// The job runs under the hourglass; every message is shown with the arrow.
-class JobCursor {
-  public:
-    JobCursor() : previous_(wsys::SetCursor(wsys::Cursor::Hourglass)) {}
-    ~JobCursor() { wsys::SetCursor(previous_); }
-    JobCursor(const JobCursor&) = delete;
-    JobCursor& operator=(const JobCursor&) = delete;
-
-  private:
-    wsys::Cursor previous_;
-};
-
+// The job runs under the hourglass (wsys::WaitCursor); every message is shown with the arrow.
 int Warn(std::string_view text) {
     wsys::SetCursor(wsys::Cursor::Arrow);
     return ShowWarning(text);
@@ -109,7 +98,7 @@ std::string FutureDayLabel(DayNumber day, DayNumber printed, int dayOfMonth) {
 }  // namespace
 
 int PrintDay(wsys::WindowHandle owner, DayNumber day) {
-    JobCursor cursor;
+    wsys::WaitCursor cursor;
     std::string newDefaultFile;
     const std::unique_ptr<wsys::PrinterSurface> printer = OpenDefaultPrinter(newDefaultFile);
     if (!printer) return Warn("Error establishing link to Printer");

@@ -7,7 +7,6 @@
 #include "shell/viewstate.h"
 #include "store/actchain.h"
 #include "store/records.h"
-#include "store/state.h"
 #include "store/term.h"
 #include "store/utilacts.h"
 #include "wsys/metrics.h"

@@ -15,6 +15,7 @@
 #include "foundation/today.h"
 #include "store/state.h"
 #include "store/term.h"
+#include "wsys/filesearch.h"
 
 namespace ov {
 namespace {
@@ -103,6 +104,12 @@ int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNu
         SetDefaultAssumptions();
     }
     return 0;
+}
+
+FileLocator SchedulerFiles() {
+    char directory[4096];
+    std::string current = getcwd(directory, sizeof directory) != nullptr ? directory : ".";
+    return FileLocator{[](const std::string& name) { return wsys::SearchFile(name); }, current};
 }
 
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,

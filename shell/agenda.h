@@ -41,6 +41,10 @@ int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNu
 // ends with kDayNotBuilt after the other days.
 LocalRef ResolvedDay(DayNumber day, std::FILE* errors);
 inline constexpr int kDayNotBuilt = 3;
+// The data file as the scheduler looks for it, as the window system opens files: the current
+// directory first, then the program's data directory; a new one is made in the current directory.
+// The desktop program, the agenda and the exchange all find the same file so.
+FileLocator SchedulerFiles();
 // Loads the data file and prints the days; returns the exit code.
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
               std::FILE* errors);

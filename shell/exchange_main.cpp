@@ -7,41 +7,39 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/cmdline.h"
 #include "shell/agenda.h"
 #include "shell/icscommands.h"
-#include "wsys/filesearch.h"
 
 namespace {
 
-std::string CurrentDirectory() {
-    char directory[4096];
-    return getcwd(directory, sizeof directory) != nullptr ? directory : ".";
-}
-
 int RunExchangeCommand(std::string_view command, const std::vector<std::string>& arguments) {
-    const std::string current = CurrentDirectory();
-    if (command == "--import-ics") return ov::RunImportIcs(arguments, current, stdout, stderr);
+    const ov::FileLocator locate = ov::SchedulerFiles();
+    if (command == "--import-ics")
+        return ov::RunImportIcs(arguments, locate.homeDirectory, stdout, stderr);
     ov::AgendaRequest request;
     request.days = ov::kExportDays;
     if (!ov::ParseAgendaArguments(arguments, request, stderr, command)) return 2;
-    ov::FileLocator locate{[](const std::string& name) { return wsys::SearchFile(name); }, current};
     return ov::RunExportIcs(request, locate, stdout, stderr);
 }
 
 }  // namespace
 
-constexpr const char* kUsage =
-    "usage: ov-exchange --export-ics [DAY] [--days N] | ov-exchange --import-ics FILE\n"
-    "The iCalendar export and import of ov, which runs this program for them: see ov --help.\n";
+constexpr ov::ProgramOption kOptions[] = {{"--export-ics", ov::kRestOfLine},
+                                          {"--import-ics", ov::kRestOfLine}};
+
+constexpr std::string_view kUsage =
+    "Usage: ov-exchange --export-ics [DAY] [--days N]\n"
+    "       ov-exchange --import-ics FILE\n"
+    "The iCalendar export and import of ov, which runs this program for them: see `ov --help`.\n";
+
+constexpr ov::CommandLineSyntax kSyntax{"ov-exchange", kUsage, kOptions};
 
 int main(int argc, char** argv) {
+    if (auto status = ov::AnswerCommandLine(kSyntax, argc, argv, stdout, stderr)) return *status;
     const std::string_view command = argc >= 2 ? argv[1] : "";
-    if (command == "--help" || command == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     if (command != "--export-ics" && command != "--import-ics") {
-        std::fputs(kUsage, stderr);
+        std::fwrite(kUsage.data(), 1, kUsage.size(), stderr);
         return 2;
     }
     ov::AgendaConsole console;

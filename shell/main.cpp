@@ -12,7 +12,6 @@
 
 #include "foundation/cmdline.h"
 #include "shell/agenda.h"
-#include "wsys/filesearch.h"
 
 namespace {
 
@@ -62,11 +61,6 @@ int HandOver(const std::string& name, char** argv) {
     return 1;
 }
 
-std::string CurrentDirectory() {
-    char directory[4096];
-    return getcwd(directory, sizeof directory) != nullptr ? directory : ".";
-}
-
 // The store is dropped with the process: freeing its blocks one by one would only cost time.
 [[noreturn]] void Exit(int code) {
     std::fflush(nullptr);
@@ -79,9 +73,7 @@ std::string CurrentDirectory() {
     ov::InstallUserInterface(&console);
     ov::AgendaRequest request;
     if (!ov::ParseAgendaArguments(arguments, request, stderr)) Exit(2);
-    ov::FileLocator locate{[](const std::string& name) { return wsys::SearchFile(name); },
-                           CurrentDirectory()};
-    Exit(ov::RunAgenda(request, locate, stdout, stderr));
+    Exit(ov::RunAgenda(request, ov::SchedulerFiles(), stdout, stderr));
 }
 
 }  // namespace

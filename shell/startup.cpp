@@ -1,8 +1,5 @@
 #include "shell/startup.h"
 
-#include <unistd.h>
-
-#include "datafile/filesearch.h"
 #include "datafile/pakload.h"
 #include "engine/betasche.h"
 #include "foundation/dates.h"
@@ -10,6 +7,7 @@
 #include "foundation/today.h"
 #include "foundation/util.h"
 #include "resources/ov_resources.h"
+#include "shell/agenda.h"
 #include "shell/alarms.h"
 #include "shell/clockwork.h"
 #include "shell/mainwnd.h"
@@ -19,7 +17,6 @@
 #include "store/state.h"
 #include "store/term.h"
 #include "wsys/accel.h"
-#include "wsys/filesearch.h"
 #include "wsys/instance.h"
 #include "wsys/menu.h"
 #include "wsys/queue.h"
@@ -30,14 +27,6 @@ namespace ov {
 namespace {
 
 enum class DataResult { Ready, OutOfMemory, Refused };
-
-// The data file is looked for as the window system opens files: the current directory first,
-// then the program's data directory; a new one is made in the current directory.
-FileLocator SchedulerFiles() {
-    char directory[4096];
-    std::string current = getcwd(directory, sizeof directory) != nullptr ? directory : ".";
-    return FileLocator{[](const std::string& name) { return wsys::SearchFile(name); }, current};
-}
 
 void RegisterClasses() {
     wsys::RegisterClass(wsys::WindowClass{kMainClass, MainWindowProc});

@@ -40,10 +40,6 @@ DayNumber IndexedDayBefore(DayNumber day) {
     return indexedDays.Before(day);
 }
 
-const DayBitset& IndexedDays() {
-    return indexedDays;
-}
-
 DayBitset& PurgeMarks() {
     return purgeMarks;
 }

@@ -43,8 +43,6 @@ void IndexTerm(DayNumber day, LocalRef term);
 void UnindexTerm(DayNumber day);
 // The nearest day before `day` that has a term; 0 when there is none.
 DayNumber IndexedDayBefore(DayNumber day);
-// Every day that has a term.
-const DayBitset& IndexedDays();
 
 // The days whose terms the next purge looks at; a day past the last one is never marked.
 DayBitset& PurgeMarks();

@@ -19,7 +19,6 @@
 #include "foundation/dates.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
-#include "foundation/record.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
 #include "store/actchain.h"

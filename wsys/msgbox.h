@@ -18,6 +18,18 @@ void MessageBeep();
 Cursor SetCursor(Cursor cursor);
 Cursor CurrentCursor();
 
+// The hourglass for the length of a scope, then the cursor it replaced.
+class WaitCursor {
+  public:
+    WaitCursor() : previous_(SetCursor(Cursor::Hourglass)) {}
+    ~WaitCursor() { SetCursor(previous_); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+
+  private:
+    Cursor previous_;
+};
+
 // The automation driver and tests take boxes and beeps over: a responder answers a box without
 // showing it, a listener hears every beep.
 using BoxResponder = std::function<ov::BoxAnswer(const ov::MessageBoxRequest&)>;

@@ -13,8 +13,6 @@
 #include "foundation/dates.h"
 #include "foundation/format.h"
 #include "foundation/link.h"
-#include "foundation/mem.h"
-#include "foundation/today.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"

@@ -2,7 +2,6 @@
 
 #include "datafile/filebuffer.h"
 #include "datafile/paksave.h"
-#include "foundation/today.h"
 #include "tests/datafile/fixture.h"
 
 namespace ov::test {

@@ -1,11 +1,9 @@
 #include "datafile/loadpak2.h"
 
 #include "datafile/pakload.h"
-#include "datafile/paksave.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/record.h"
-#include "foundation/report.h"
 #include "foundation/today.h"
 #include "store/records.h"
 #include "store/state.h"

@@ -3,14 +3,12 @@
 #include <functional>
 #include <set>
 
-#include "engine/betasche.h"
 #include "engine/deletion.h"
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/today.h"
 #include "store/actchain.h"
-#include "store/beta.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/task.h"

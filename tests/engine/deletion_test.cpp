@@ -13,8 +13,6 @@
 #include "store/records.h"
 #include "store/state.h"
 #include "store/task.h"
-#include "store/term.h"
-#include "store/utilacts.h"
 #include "store/xlist.h"
 #include "tests/engine/fixture.h"
 

@@ -4,10 +4,8 @@
 
 #include <vector>
 
-#include "foundation/dates.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
-#include "foundation/today.h"
 #include "store/records.h"
 #include "store/term.h"
 #include "store/utilacts.h"

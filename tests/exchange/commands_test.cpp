@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "foundation/atomicfile.h"
-#include "foundation/dates.h"
 #include "foundation/mem.h"
 #include "shell/agenda.h"
 #include "shell/icscommands.h"

@@ -15,6 +15,7 @@
 #include "shell/agenda.h"
 #include "shell/icscommands.h"
 #include "store/state.h"
+#include "tests/support/captured.h"
 #include "wsys/instance.h"
 #include "wsys/runtime.h"
 
@@ -22,15 +23,6 @@ namespace ov::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Contents(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(file);
-    return text;
-}
 
 void FreshStore() {
     ResetStore();
@@ -140,8 +132,8 @@ int ExchangeTest::Export(const std::vector<std::string>& arguments, std::string&
     if (ParseAgendaArguments(arguments, request, errorFile, "--export-ics")) {
         code = RunExportIcs(request, Locator(), outFile, errorFile);
     }
-    out = Contents(outFile);
-    errors = Contents(errorFile);
+    out = TakeContents(outFile);
+    errors = TakeContents(errorFile);
     return code;
 }
 
@@ -150,8 +142,8 @@ int ExchangeTest::Import(const std::string& file, std::string& out, std::string&
     std::FILE* outFile = std::tmpfile();
     std::FILE* errorFile = std::tmpfile();
     int code = RunImportIcs({file}, directory, outFile, errorFile);
-    out = Contents(outFile);
-    errors = Contents(errorFile);
+    out = TakeContents(outFile);
+    errors = TakeContents(errorFile);
     return code;
 }
 
@@ -161,7 +153,7 @@ std::string ExchangeTest::Agenda(const std::vector<std::string>& arguments) {
     AgendaRequest request;
     ParseAgendaArguments(arguments, request, stderr);
     RunAgenda(request, Locator(), outFile, stderr);
-    return Contents(outFile);
+    return TakeContents(outFile);
 }
 
 FileLocator ExchangeTest::Locator() const {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "exchange/icsimport.h"
 #include "foundation/dates.h"
 #include "store/records.h"
 #include "tests/exchange/exchange_fixture.h"

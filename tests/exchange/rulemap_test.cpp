@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "engine/betasche.h"
-#include "exchange/icsimport.h"
 #include "exchange/icsinsert.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"

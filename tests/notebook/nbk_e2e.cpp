@@ -4,10 +4,6 @@
 
 namespace ovnb::test {
 
-bool Has(const DriverRun& run, const std::string& text) {
-    return !run.LinesWith(text).empty();
-}
-
 std::string LastWindow(const DriverRun& run, const std::string& className) {
     std::vector<std::string> lines = run.LinesWith("\"class\": \"" + className + "\"");
     return lines.empty() ? std::string() : lines.back();

@@ -9,9 +9,9 @@
 namespace ovnb::test {
 
 using ov::test::DriverRun;
+using ov::test::Has;
 using ov::test::SchedulerSandbox;
 
-bool Has(const DriverRun& run, const std::string& text);
 // The last dump line of the window of that class.
 std::string LastWindow(const DriverRun& run, const std::string& className);
 // The rows of a window's dump line: the texts of each row's runs joined, inverted ones in [].

@@ -3,7 +3,6 @@
 #include <csignal>
 #include <filesystem>
 
-#include "notebook/nbkname.h"
 #include "resources/nb_strings.h"
 #include "tests/notebook/nbk_fixture.h"
 #include "tests/notebook/nbk_image.h"

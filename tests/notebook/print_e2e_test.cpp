@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,15 +9,7 @@
 namespace ovnb::test {
 namespace {
 
-// The PDF's text as pdftotext reads it.
-std::string PdfText(const std::string& path) {
-    FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r");
-    std::string text;
-    for (int c; pipe != nullptr && (c = std::fgetc(pipe)) != EOF;)
-        text += static_cast<char>(c);
-    if (pipe != nullptr) pclose(pipe);
-    return text;
-}
+using ov::test::PdfText;
 
 class NotebookPdfTest : public ::testing::Test {
   protected:

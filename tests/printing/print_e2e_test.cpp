@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -11,19 +10,8 @@ namespace ov {
 namespace {
 
 using test::DriverRun;
+using test::PdfText;
 using test::SchedulerSandbox;
-
-// The PDF's text as pdftotext reads it, with every run of blanks made one blank.
-std::string PdfText(const std::string& path) {
-    FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r");
-    std::string text;
-    for (int c; pipe != nullptr && (c = std::fgetc(pipe)) != EOF;) {
-        if (c == ' ' && !text.empty() && text.back() == ' ') continue;
-        text += static_cast<char>(c);
-    }
-    if (pipe != nullptr) pclose(pipe);
-    return text;
-}
 
 void ExpectAll(const std::string& text, std::initializer_list<const char*> parts) {
     for (const char* part : parts)

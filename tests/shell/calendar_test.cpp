@@ -5,7 +5,6 @@
 #include <QImage>
 #include <QRegion>
 
-#include "foundation/dates.h"
 #include "shell/viewstate.h"
 #include "tests/shell/views_fixture.h"
 #include "wsys/detail.h"

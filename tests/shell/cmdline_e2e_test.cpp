@@ -53,10 +53,14 @@ TEST_F(CommandLineTest, HelpAndVersionNeedNoDisplay) {
     const ProcessResult desktop = Run(OV_DESKTOP_PATH, {"--help"});
     EXPECT_EQ(desktop.status, 0);
     EXPECT_EQ(desktop.out.rfind("Usage: ov-desktop", 0), 0u) << desktop.out;
+
+    const ProcessResult exchange = Run(OV_EXCHANGE_PATH, {"--version"});
+    EXPECT_EQ(exchange.status, 0);
+    EXPECT_EQ(exchange.out, "ov-exchange (Orvandel) 2.0\n");
 }
 
 TEST_F(CommandLineTest, AnUnknownOptionIsRefusedBeforeAnythingStarts) {
-    for (const char* program : {OV_PATH, OV_DESKTOP_PATH}) {
+    for (const char* program : {OV_PATH, OV_DESKTOP_PATH, OV_EXCHANGE_PATH}) {
         const ProcessResult run = Run(program, {"--frobnicate"});
         EXPECT_EQ(run.status, 2) << program;
         EXPECT_EQ(run.out, "") << program;

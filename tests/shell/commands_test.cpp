@@ -25,7 +25,6 @@
 #include "tests/support/store_summary.h"
 #include "wsys/dialog.h"
 #include "wsys/queue.h"
-#include "wsys/window.h"
 
 namespace ov::test {
 namespace {

@@ -5,7 +5,6 @@
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
-#include "foundation/today.h"
 #include "resources/dialog_ids.h"
 #include "shell/viewstate.h"
 #include "store/actchain.h"

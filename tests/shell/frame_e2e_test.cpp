@@ -25,10 +25,6 @@ using test::SchedulerSandbox;
 
 const DayNumber kToday = DateToDayNumber(12, 20, 2026);
 
-bool Has(const DriverRun& run, const std::string& text) {
-    return !run.LinesWith(text).empty();
-}
-
 TEST(FrameTest, StartsWithoutDataOnTheDefaultsInTheSingleView) {
     SchedulerSandbox sandbox;
     DriverRun run = sandbox.Run("clock 2026-12-20 12:00\ndump\ndump menu\nclose\n");

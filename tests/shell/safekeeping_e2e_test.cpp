@@ -24,10 +24,6 @@ using test::SchedulerSandbox;
 const DayNumber kToday = DateToDayNumber(12, 20, 2026);
 const std::string kClock = "clock 2026-12-20 12:00\n";
 
-bool Has(const DriverRun& run, const std::string& text) {
-    return !run.LinesWith(text).empty();
-}
-
 // A data file last saved yesterday, with one event today.
 std::vector<std::uint8_t> DataFileWith(const std::string& title) {
     test::FileImage image;

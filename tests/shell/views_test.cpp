@@ -5,16 +5,11 @@
 #include <random>
 
 #include "datafile/paksave.h"
-#include "engine/sched.h"
-#include "foundation/link.h"
-#include "foundation/today.h"
-#include "shell/cmds.h"
 #include "shell/face.h"
 #include "shell/mainwnd.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/records.h"
-#include "store/state.h"
 #include "store/term.h"
 #include "tests/shell/views_fixture.h"
 #include "tests/support/row_name.h"

@@ -2,6 +2,7 @@
 
 #include "foundation/starttoken.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +46,10 @@ std::vector<std::string> Environment(const std::string& directory, const RunOpti
 }
 
 }  // namespace
+
+bool Has(const DriverRun& run, const std::string& text) {
+    return !run.LinesWith(text).empty();
+}
 
 std::vector<std::string> DriverRun::LinesWith(const std::string& text) const {
     std::vector<std::string> found;
@@ -157,6 +162,17 @@ std::vector<std::uint8_t> EmptyDataFile(std::uint16_t lastSaveDay, std::int16_t 
     word(655 + 6, 421);
     word(655 + 8, 1381);
     return file;
+}
+
+std::string PdfText(const std::string& path) {
+    FILE* pipe = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r");
+    std::string text;
+    for (int c; pipe != nullptr && (c = std::fgetc(pipe)) != EOF;) {
+        if (c == ' ' && !text.empty() && text.back() == ' ') continue;
+        text += static_cast<char>(c);
+    }
+    if (pipe != nullptr) pclose(pipe);
+    return text;
 }
 
 }  // namespace ov::test

@@ -25,6 +25,9 @@ struct DriverRun {
     std::vector<std::string> ScheduleDumps(const std::string& text) const;
 };
 
+// Whether any line of the run contains `text`.
+bool Has(const DriverRun& run, const std::string& text);
+
 struct RunOptions {
     // Variables set for the run (an empty value unsets one), after the sandbox's own. The run
     // reaches no session bus unless DBUS_SESSION_BUS_ADDRESS is given.
@@ -88,5 +91,8 @@ class SchedulerSandbox {
 // A data file with no tasks and no terms, saved on `lastSaveDay` at `lastSaveMinute`.
 std::vector<std::uint8_t> EmptyDataFile(std::uint16_t lastSaveDay, std::int16_t lastSaveMinute,
                                         std::uint16_t firstSaveDay = 0);
+
+// A PDF file's text as `pdftotext -layout` reads it, with every run of blanks made one blank.
+std::string PdfText(const std::string& path);
 
 }  // namespace ov::test
