@@ -480,9 +480,9 @@ class Driver {
     // "window TEXT" or "gone TEXT": waits until a window of another of our programs whose title
     // begins with TEXT exists, or none does.
     void Await(const std::string& text) {
-        auto [what, prefix] = SplitCommand(text);
-        if ((what != "window" && what != "gone") || prefix.empty())
-            return Error("unreadable await");
+        const auto [what, title] = SplitCommand(text);
+        if ((what != "window" && what != "gone") || title.empty()) return Error("unreadable await");
+        const std::string& prefix = title;
         auto shown = [&prefix] {
             for (const RegisteredWindow& window : OtherProgramsWindows()) {
                 if (window.title.starts_with(prefix)) return true;

@@ -27,8 +27,6 @@ namespace {
 namespace def = define_box;
 namespace beta = beta_box;
 
-constexpr DayNumber kTuesday = kMonday + 1;
-
 using Step = std::function<void(wsys::WindowHandle)>;
 
 class DefineTest : public ViewsTest {
