@@ -105,8 +105,8 @@ std::string Folded(std::string title) {
 
 class Loader {
   public:
-    Loader(std::span<const std::uint8_t> bytes, bool sample, Status& status)
-        : reader_(bytes), sample_(sample), status_(status) {}
+    Loader(ByteReader& reader, bool sample, Status& status)
+        : reader_(reader), sample_(sample), status_(status) {}
 
     int Run();
 
@@ -123,7 +123,7 @@ class Loader {
     LoadedTask& TaskById(std::uint16_t id);
     DayNumber Shifted(DayNumber day) const;
 
-    ByteReader reader_;
+    ByteReader& reader_;
     bool sample_;
     Status& status_;
     int shift_ = 0;
@@ -406,24 +406,25 @@ int Loader::Run() {
     for (std::uint16_t i = 0; loaded == 1 && i < terms; ++i)
         loaded = ReadTerm();
     if (loaded == 0) return 0;
-    RequireThat(reader_.Remaining() == 0);
+    RequireThat(reader_.AtEnd());
     LoadedFlag = 1;
     return 1;
 }
 
-bool IsVersion1(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 2 && (ReadWord(bytes.data(), 0) == 1 || ReadWord(bytes.data(), 0) == 2);
+bool IsVersion1(ByteReader& reader) {
+    const std::uint8_t* magic = reader.Peek(2);
+    return magic != nullptr && (ReadWord(magic, 0) == 1 || ReadWord(magic, 0) == 2);
 }
 
-int LoadImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
+int LoadImage(ByteReader& reader, bool sample, Status& status) {
     const int loaded =
-        IsVersion1(bytes) ? ConvertVersion1(bytes, status) : Loader(bytes, sample, status).Run();
+        IsVersion1(reader) ? ConvertVersion1(reader, status) : Loader(reader, sample, status).Run();
     if (loaded == 0 && status != 0) ReportTooLarge();
     return loaded;
 }
 
 // What keeps the file at `path` from being read, as a sentence.
-std::string ReadProblemText(const std::string& path, const WholeFile& file) {
+std::string ReadProblemText(const std::string& path, const ReadOutcome& file) {
     switch (file.problem) {
         case ReadProblem::Directory:
             return path + " is a directory, not a file.";
@@ -442,7 +443,7 @@ std::string ReadProblemText(const std::string& path, const WholeFile& file) {
 
 // A file that is there but cannot be read is no damaged file: the message says what is wrong
 // with it, and the run ends without touching it.
-[[noreturn]] void RefuseUnreadable(const std::string& path, const WholeFile& file) {
+[[noreturn]] void RefuseUnreadable(const std::string& path, const ReadOutcome& file) {
     ShowWarning("Cannot load Data File. " + ReadProblemText(path, file));
     EndProgram(0);
 }
@@ -463,9 +464,17 @@ bool UserTakesBackup() {
     return UI().ShowMessageBox(box) == BoxAnswer::Yes;
 }
 
-int LoadFrom(Source source, const std::string& path, const WholeFile& file, Status& status) {
+int LoadFrom(Source source, const std::string& path, ByteReader& reader, Status& status) {
     loading = LoadedFile{source, path};
-    return LoadImage(file.bytes, source == Source::Sample, status);
+    return LoadImage(reader, source == Source::Sample, status);
+}
+
+// The file is read as the load reaches each part of it, so that no buffer holds it whole.
+int LoadFrom(Source source, const std::string& path, const OpenedFile& file, Status& status) {
+    ByteReader reader(file.file.get(), kMaxDataFileBytes, [](int error) {
+        RefuseUnreadable(loading.path, ReadOutcome{ReadProblem::Unreadable, error});
+    });
+    return LoadFrom(source, path, reader, status);
 }
 
 int LoadSample(Status& status, const FileLocator& locate) {
@@ -479,7 +488,8 @@ int LoadSample(Status& status, const FileLocator& locate) {
         return 0;
     }
     SampleLoaded = true;
-    return LoadFrom(Source::Sample, *path, sample, status);
+    ByteReader reader(sample.bytes);
+    return LoadFrom(Source::Sample, *path, reader, status);
 }
 
 }  // namespace
@@ -492,7 +502,8 @@ bool HasRepresentableTimes(const std::uint8_t* record) {
 int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
     loading = sample ? LoadedFile{Source::Sample, std::string(kSampleFileName)}
                      : LoadedFile{Source::DataFile, DataFilePath};
-    return LoadImage(bytes, sample, status);
+    ByteReader reader(bytes);
+    return LoadImage(reader, sample, status);
 }
 
 std::string DataFileLocation(const FileLocator& locate) {
@@ -506,12 +517,12 @@ int LoadDataFile(Status& status, const FileLocator& locate) {
     DataFilePath = DataFileLocation(locate);
     // Where the search finds no file, the name may still be taken by something else (a
     // directory, a pipe): the saves would fail on it at every turn, or replace it.
-    WholeFile data = ReadWholeFile(DataFilePath, kMaxDataFileBytes);
+    OpenedFile data = OpenForReading(DataFilePath, kMaxDataFileBytes);
     if (data.Read()) return LoadFrom(Source::DataFile, DataFilePath, data, status);
     if (data.problem != ReadProblem::Missing) RefuseUnreadable(DataFilePath, data);
 
     const std::string backupPath = BackupFilePath();
-    WholeFile backup = ReadWholeFile(backupPath, kMaxDataFileBytes);
+    OpenedFile backup = OpenForReading(backupPath, kMaxDataFileBytes);
     if (backup.Read() && UserTakesBackup())
         return LoadFrom(Source::Backup, backupPath, backup, status);
     return LoadSample(status, locate);

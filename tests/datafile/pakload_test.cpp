@@ -233,6 +233,39 @@ TEST_F(PakLoadTest, AFileCutAnywhereIsReportedCorruptAndLeftAlone) {
     }
 }
 
+// The file is read a piece at a time: records and titles that straddle the pieces load as
+// they do from an image in memory, and a file cut beyond the first piece is still corrupt.
+TEST_F(PakLoadTest, AFileLargerThanTheReadersWindowLoadsAsFromMemory) {
+    FileImage image = RichImage();
+    for (int d = 0; d < 40; ++d) {
+        TermImage term;
+        term.day = Day(30 + d);
+        for (int i = 0; i < 100; ++i) {
+            ActivityImage activity;
+            activity.title = std::string(1 + (d * 100 + i) % 50, static_cast<char>('a' + i % 26));
+            activity.duration = static_cast<std::uint16_t>(5 + i % 7);
+            term.entries.push_back({0, static_cast<std::int16_t>(421 + i), activity});
+        }
+        image.terms.push_back(term);
+    }
+    const std::vector<std::uint8_t> bytes = image.Bytes();
+    ASSERT_GT(bytes.size(), 3u * 64 * 1024);
+    ASSERT_EQ(LoadImage(bytes), Outcome::Loaded);
+    const std::string fromMemory = DescribeStore();
+    FreshStore();
+    WriteFile("TIMEDATA.PAK", bytes);
+    ASSERT_EQ(Load(), Outcome::Loaded);
+    EXPECT_EQ(DescribeStore(), fromMemory);
+
+    for (std::size_t length : {bytes.size() - 1, std::size_t{2 * 64 * 1024 + 1}}) {
+        FreshStore();
+        ui.boxes.clear();
+        WriteFile("TIMEDATA.PAK", {bytes.begin(), bytes.begin() + static_cast<long>(length)});
+        EXPECT_EQ(Load(), Outcome::Ended) << length;
+        EXPECT_EQ(LastText(), kCorruptMessage) << length;
+    }
+}
+
 TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
     struct Case {
         const char* name;
