@@ -10,7 +10,7 @@ namespace ov {
 namespace {
 
 // Far more than any record or the header, which is the largest thing taken at once.
-constexpr std::size_t kWindowBytes = 64 * 1024;
+constexpr std::size_t kWindowBytes = 32 * 1024;
 
 }  // namespace
 

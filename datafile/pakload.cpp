@@ -118,7 +118,7 @@ class Loader {
     int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
     int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
     void AttachException(LocalRef entry, std::uint8_t* record);
-    std::string ReadName(std::uint16_t length);
+    std::string_view ReadName(std::uint16_t length);
     bool ListActivity(Handle activity, DayNumber daySlot);
     LoadedTask& TaskById(std::uint16_t id);
     DayNumber Shifted(DayNumber day) const;
@@ -195,13 +195,14 @@ bool Loader::ReadHeader() {
     return true;
 }
 
-std::string Loader::ReadName(std::uint16_t length) {
+// The title, valid until the next read of the file.
+std::string_view Loader::ReadName(std::uint16_t length) {
     RequireThat(length <= kMaxStoredName);
     const std::uint8_t* bytes = reader_.Take(length);
     RequireThat(bytes != nullptr);
     const char* text = reinterpret_cast<const char*>(bytes);
     // A stored title ends at its first zero byte, as the title block does.
-    return std::string(text, strnlen(text, length));
+    return {text, strnlen(text, length)};
 }
 
 // The activity list is put in title order when it is first read (store/actchain.h).
@@ -255,9 +256,9 @@ int Loader::ReadTask() {
     RequireThat(stored != nullptr);
     std::memcpy(record, stored, kActivitySize);
     RequireThat((Flags(record) & (Task | Exception)) == Task && HasRepresentableTimes(record));
-    std::string name = ReadName(ReadWord(record, 0));
-    const bool inTitleOrder = tasks_.empty() || Folded(name) >= previousTaskTitle_;
-    if (inTitleOrder) previousTaskTitle_ = Folded(name);
+    std::string_view name = ReadName(ReadWord(record, 0));
+    const bool inTitleOrder = tasks_.empty() || Folded(std::string(name)) >= previousTaskTitle_;
+    if (inTitleOrder) previousTaskTitle_ = Folded(std::string(name));
     Handle title = AssignName(0, name, status_);
     if (title == 0) {
         GlobalUnlock(task);
@@ -319,8 +320,7 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     std::uint8_t flags = Flags(record);
     RequireThat((flags & Task) == 0 && ((flags & Exception) != 0 || TaskRef(record) == 0) &&
                 HasRepresentableTimes(record));
-    std::string name = ReadName(ReadWord(record, 0));
-    Handle title = AssignName(0, name, status_);
+    Handle title = AssignName(0, ReadName(ReadWord(record, 0)), status_);
     if (title == 0) FailLoading("Unable to load data. 10");
     SetNameHandle(record, title);
     if ((flags & Exception) != 0) AttachException(entry, record);

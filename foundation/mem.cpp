@@ -101,20 +101,11 @@ constexpr std::size_t kTableBytes = WholePages(detail::kMaxBlocks * sizeof(Block
 // handed out zeroed.
 class SlotPool {
   public:
-    std::uint16_t Take(std::uint8_t* region, std::size_t slotSize) {
-        if (!free_.empty()) {
-            std::uint16_t slot = free_.back();
-            free_.pop_back();
-            return slot;
-        }
-        // Under AddressSanitizer a region is poisoned a stretch at a time as its slots come
-        // into use.
-        if (carved_ == poisoned_) {
-            const unsigned stretch = std::min(512u, detail::kMaxBlocks - poisoned_);
-            Poison(region + poisoned_ * slotSize, stretch * slotSize);
-            poisoned_ += stretch;
-        }
-        return static_cast<std::uint16_t>(carved_++);
+    std::uint16_t Take() {
+        if (free_.empty()) return static_cast<std::uint16_t>(carved_++);
+        std::uint16_t slot = free_.back();
+        free_.pop_back();
+        return slot;
     }
 
     void Give(std::uint8_t* bytes, std::uint16_t slot, std::size_t slotSize) {
@@ -125,13 +116,12 @@ class SlotPool {
 
     void Clear() {
         free_.clear();
-        carved_ = poisoned_ = 0;
+        carved_ = 0;
     }
 
   private:
     std::vector<std::uint16_t> free_;
     unsigned carved_ = 0;
-    unsigned poisoned_ = 0;
 };
 
 // One heap: its table of blocks, the regions of their slots, the names free for reuse, its
@@ -236,7 +226,7 @@ class Heap {
             block.size = 0;
             return;
         }
-        block.slot = pools_[sizeClass].Take(table_.regions[sizeClass], kSlotSizes[sizeClass]);
+        block.slot = pools_[sizeClass].Take();
         block.size = static_cast<std::uint8_t>(size);
         Unpoison(table_.BytesOf(block), size);
     }
@@ -278,22 +268,23 @@ class Heap {
     }
 
     unsigned TakeName() {
-        if (!freeNames_.empty()) {
-            unsigned name = freeNames_.back();
-            freeNames_.pop_back();
-            return name;
+        if (freeNames_.empty()) {
+            if (table_.count < detail::kMaxBlocks && (table_.blocks != nullptr || Reserve()))
+                return ++table_.count;
+            return 0;
         }
-        if (table_.count >= detail::kMaxBlocks || !Reserve()) return 0;
-        return ++table_.count;
+        unsigned name = freeNames_.back();
+        freeNames_.pop_back();
+        return name;
     }
 
     bool Reserve() {
-        if (table_.blocks != nullptr) return true;
         table_.blocks = reinterpret_cast<Block*>(ReserveZeroed(kTableBytes));
         arena_ = ReserveZeroed(kArenaBytes);
         if (table_.blocks != nullptr && arena_ != nullptr) {
             for (std::size_t c = 1; c < kSlotSizes.size(); ++c)
                 table_.regions[c] = arena_ + kRegionOffsets[c];
+            Poison(arena_, kArenaBytes);
             return true;
         }
         if (table_.blocks != nullptr) munmap(table_.blocks, kTableBytes);

@@ -249,7 +249,7 @@ TEST_F(PakLoadTest, AFileLargerThanTheReadersWindowLoadsAsFromMemory) {
         image.terms.push_back(term);
     }
     const std::vector<std::uint8_t> bytes = image.Bytes();
-    ASSERT_GT(bytes.size(), 3u * 64 * 1024);
+    ASSERT_GT(bytes.size(), 6u * 32 * 1024);
     ASSERT_EQ(LoadImage(bytes), Outcome::Loaded);
     const std::string fromMemory = DescribeStore();
     FreshStore();
@@ -257,7 +257,7 @@ TEST_F(PakLoadTest, AFileLargerThanTheReadersWindowLoadsAsFromMemory) {
     ASSERT_EQ(Load(), Outcome::Loaded);
     EXPECT_EQ(DescribeStore(), fromMemory);
 
-    for (std::size_t length : {bytes.size() - 1, std::size_t{2 * 64 * 1024 + 1}}) {
+    for (std::size_t length : {bytes.size() - 1, std::size_t{4 * 32 * 1024 + 1}}) {
         FreshStore();
         ui.boxes.clear();
         WriteFile("TIMEDATA.PAK", {bytes.begin(), bytes.begin() + static_cast<long>(length)});
