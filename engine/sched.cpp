@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
+#include <vector>
 
+#include "engine/placement.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
@@ -22,36 +25,19 @@ namespace ov {
 namespace {
 
 constexpr std::string_view kModule = modules::kSched;
-constexpr int kLatestEndOfNight = 1801;  // 30:00, 06:00 the next morning
-constexpr int kNoBegin = 32767;
 
-// The fields of an activity record that placement and retiming read.
-struct ActivityTimes {
-    int preferredBegin = 0;
-    int duration = 0;
-    int earliest = 0;
-    int latestEnd = 0;
-    std::uint8_t flags = 0;
-
-    bool Completed() const { return (flags & ov::Completed) != 0; }
-    bool Fixed() const { return (flags & FixedTime) != 0; }
-    bool PlacedByBegin() const { return Completed() || Fixed(); }
-};
+using placement::ActivityTimes;
+using placement::Magnitude;
 
 // Locks the record only for the copy, so callers never hold two records at once.
 ActivityTimes ReadTimes(Handle activity, int missingCode) {
     ActivityTimes times;
-    const bool read = ReadRecord(activity, [&times](const std::uint8_t* bytes) {
-        times = {PreferredBegin(bytes), Duration(bytes), Earliest(bytes), LatestEnd(bytes),
-                 Flags(bytes)};
-    });
+    const bool read = ReadRecord(
+        activity, [&times](const std::uint8_t* bytes) { times = placement::TimesOf(bytes); });
     if (!read) InternalError(kModule, missingCode);
     return times;
 }
 
-int Magnitude(int begin) {
-    return std::abs(begin);
-}
 int BeginOf(LocalRef entry) {
     return Magnitude(EntryBegin(entry));
 }
@@ -65,7 +51,7 @@ bool IsEntry(LocalRef link) {
 
 int DayFloor(DayNumber day) {
     if (day == Today) return CurrentMinute;
-    return day < Today ? kNoBegin : 0;
+    return day < Today ? placement::kNoBegin : 0;
 }
 
 // Count upkeep shared by placement and removal: the first code when the stored count is
@@ -79,47 +65,14 @@ void CheckEntryCount(LocalRef term, int aboveCode, int belowCode) {
     CheckCount(TermEntryCount(term), CountLinks(LinkNext(TermEntries(term))), aboveCode, belowCode);
 }
 
-// ---- Retiming ----
-
-int FixedBeginWithoutPreference(const ActivityTimes& a, int floorBegin, int latestBegin) {
-    int begin = Clamp(a.earliest, floorBegin, latestBegin);
-    if (begin == 0) begin = a.earliest;
-    if (begin == 0) begin = a.latestEnd;
-    if (begin == 0) begin = floorBegin;
-    return begin;
-}
-
-// A completed event keeps its begin. One that never had a begin (it was placed already
-// completed) takes the begin an open event would get there, and keeps that from then on.
-int UnmarkedBegin(const ActivityTimes& a, int oldBegin, int floorBegin) {
-    int latestEnd = a.latestEnd != 0 ? a.latestEnd : kLatestEndOfNight;
-    int latestBegin = latestEnd - a.duration;
-    if (a.Completed() && oldBegin != 0) return Magnitude(oldBegin);
-    if (a.Fixed() && a.preferredBegin != 0) return a.preferredBegin;
-    if (a.Fixed()) return FixedBeginWithoutPreference(a, floorBegin, latestBegin);
-    int wanted = a.preferredBegin != 0 ? a.preferredBegin : a.earliest;
-    int begin = Clamp(wanted, floorBegin, latestBegin);
-    if (begin > 0) return begin;
-    // An event longer than the time from midnight to its latest end is shown at midnight;
-    // negating a latest begin before midnight would show it as fitting.
-    return -std::max(latestBegin, 1);
-}
-
-// Completed events are marked only for overlapping what precedes them, never for lying in
-// the past.
-int MarkedBegin(const ActivityTimes& a, int begin, int cursor, int floorBegin) {
-    int limit = a.Completed() ? cursor : floorBegin;
-    return limit > Magnitude(begin) ? -Magnitude(begin) : begin;
-}
-
-// ---- Placement tests for a candidate position between `previous` and `next` ----
+// ---- Placing one event into a day's chain ----
 
 // One candidate position: after `previous` (the head link or an entry), before the entry that
 // follows it, if any. Stepping on reuses the end of the following entry, so a scan reads each
 // activity record at most once.
-class Position {
+class ChainPosition {
   public:
-    explicit Position(LocalRef previous)
+    explicit ChainPosition(LocalRef previous)
         : previous_(previous), next_(LinkNext(previous)), previousIsEntry_(IsEntry(previous)) {}
 
     bool Valid() const { return previous_ != 0; }
@@ -152,77 +105,6 @@ class Position {
     std::optional<int> nextEnd_;
 };
 
-struct Window {
-    int from;
-    int until;
-};
-
-Window FreeWindow(Position& at, const ActivityTimes& a, bool onToday) {
-    Window window{a.earliest, a.latestEnd};
-    if (at.PreviousIsEntry()) window.from = std::max(at.PreviousEnd(), a.earliest);
-    if (onToday) window.from = std::max(window.from, static_cast<int>(CurrentMinute));
-    if (at.HasNext()) window.until = std::min(at.NextBegin(), a.latestEnd);
-    return window;
-}
-
-// There is still room before the latest end after the following event.
-bool RoomAfterNext(Position& at, const ActivityTimes& a) {
-    return at.HasNext() && at.NextEnd() < a.latestEnd;
-}
-
-bool FitFloating(Position& at, const ActivityTimes& a, bool onToday) {
-    Window window = FreeWindow(at, a, onToday);
-    if (window.until - window.from >= a.duration) return true;
-    return !RoomAfterNext(at, a);
-}
-
-bool FitFixed(const Position& at, const ActivityTimes& a, int ownBegin) {
-    int begin = a.Completed() ? Magnitude(ownBegin) : a.preferredBegin;
-    if (at.PreviousIsEntry() && at.PreviousBegin() > begin) return false;
-    return !at.HasNext() || at.NextBegin() >= begin;
-}
-
-bool FitsAt(Position& at, const ActivityTimes& a, int ownBegin, bool onToday) {
-    return a.PlacedByBegin() ? FitFixed(at, a, ownBegin) : FitFloating(at, a, onToday);
-}
-
-int CandidateBegin(Position& at, const ActivityTimes& a, bool onToday) {
-    Window window = FreeWindow(at, a, onToday);
-    if (window.until - window.from < a.duration) {
-        return RoomAfterNext(at, a) ? 0 : window.until - a.duration;
-    }
-    if (window.from < a.preferredBegin) {
-        return std::min(window.until - a.duration, a.preferredBegin);
-    }
-    return window.from;
-}
-
-struct Choice {
-    LocalRef after = 0;
-    int begin = kNoBegin;
-};
-
-// Of the positions whose candidate begin is usable, the one nearest the preferred begin; of
-// equal distances the earliest. None when no position gives a usable begin.
-Choice NearestToPreference(LocalRef chain, const ActivityTimes& a, bool onToday) {
-    Choice best;
-    for (Position at(chain); at.Valid(); at.StepOn()) {
-        int begin = CandidateBegin(at, a, onToday);
-        if (begin == 0) continue;
-        if (std::abs(begin - a.preferredBegin) < std::abs(best.begin - a.preferredBegin)) {
-            best = Choice{at.Previous(), begin};
-        }
-    }
-    return best;
-}
-
-LocalRef FirstFittingPosition(LocalRef chain, const ActivityTimes& a, int ownBegin, bool onToday) {
-    for (Position at(chain); at.Valid(); at.StepOn()) {
-        if (FitsAt(at, a, ownBegin, onToday)) return at.Previous();
-    }
-    InternalError(kModule, 396);
-}
-
 // The entry's own previous reference names an entry to go after, when it is one of this
 // day's entries.
 LocalRef HintIn(LocalRef chain, LocalRef entry) {
@@ -238,21 +120,19 @@ LocalRef ChoosePosition(LocalRef chain, LocalRef entry, const ActivityTimes& a, 
     int ownBegin = EntryBegin(entry);
     LocalRef hint = HintIn(chain, entry);
     if (hint != 0) {
-        Position atHint(hint);
-        if (FitsAt(atHint, a, ownBegin, onToday)) return hint;
+        ChainPosition atHint(hint);
+        if (placement::FitsAt(atHint, a, ownBegin, onToday)) return hint;
     }
-    return FirstFittingPosition(chain, a, ownBegin, onToday);
+    return placement::FirstFittingPosition(ChainPosition(chain), a, ownBegin, onToday);
 }
 
 void InsertAtChosenPosition(LocalRef chain, LocalRef entry, DayNumber day) {
-    ActivityTimes a = ReadTimes(EntryActivity(entry), 437);
-    // A completed event goes by the begin it has; without one it is placed as the open event
-    // it was, and the retime gives it its begin.
-    if (a.Completed() && EntryBegin(entry) == 0) a.flags &= static_cast<std::uint8_t>(~Completed);
+    const ActivityTimes a =
+        placement::PlacementTimes(ReadTimes(EntryActivity(entry), 437), EntryBegin(entry));
     bool onToday = day == Today;
-    if (a.preferredBegin != 0 && !a.PlacedByBegin()) {
-        Choice choice = NearestToPreference(chain, a, onToday);
-        if (choice.after != 0) {
+    if (placement::PlacedNearPreference(a)) {
+        auto choice = placement::NearestToPreference(ChainPosition(chain), a, onToday);
+        if (choice.found) {
             SetEntryBegin(entry, static_cast<MinuteOfDay>(choice.begin));
             InsertLinkAfter(entry, choice.after);
             return;
@@ -261,6 +141,149 @@ void InsertAtChosenPosition(LocalRef chain, LocalRef entry, DayNumber day) {
         // usable begin anywhere: it goes into the first gap like any floating event.
     }
     InsertLinkAfter(entry, ChoosePosition(chain, entry, a, onToday));
+}
+
+// ---- Placing many new events into a day at once ----
+
+// A copy of a day's order, with the times of each entry's activity read once, into which new
+// entries are placed one after another as PlaceEntry would place them. Begins are retimed
+// lazily: a placement retimes only as far as it looks, and an insertion leaves the entries
+// from it on to be retimed again. A begin depends only on what precedes it, so each placement
+// sees the begins that a retime after every placement would have given, and a day of n
+// entries is retimed once in all plus as far as the placements look.
+class DayModel {
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+  public:
+    DayModel(LocalRef chain, DayNumber day) : floor_(DayFloor(day)) {
+        for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
+            const int begin = EntryBegin(entry);
+            entries_.push_back(
+                {entry, ReadTimes(EntryActivity(entry), 187), begin, begin, 0, false});
+        }
+        // Until the first placement the begins are taken as stored, as a placement into the
+        // chain would take them; its retime then times the whole day anew.
+        timed_ = entries_.size();
+    }
+
+    std::size_t Size() const { return entries_.size(); }
+
+    int Begin(std::size_t index) {
+        RetimeUpTo(index + 1);
+        return entries_[index].begin;
+    }
+    int End(std::size_t index) { return Magnitude(Begin(index)) + entries_[index].times.duration; }
+
+    // Places a new entry without a hint and with begin 0, as PlaceEntry would.
+    void Place(LocalRef entry, const ActivityTimes& times, bool onToday);
+
+    // Retimes what is left and writes the order and the begins back into the chain, asking the
+    // views to repaint every new entry and every entry whose begin changed.
+    void WriteBack(LocalRef chain, DayNumber day);
+
+  private:
+    struct Entry {
+        LocalRef entry;
+        ActivityTimes times;
+        int begin;
+        int storedBegin;  // in the chain before the placements
+        int cursorAfter;
+        bool added;
+    };
+
+    // A completed event without a begin takes one at the first retime after it went in and
+    // keeps its magnitude; the sign of that first begin may differ from the one every later
+    // retime gives it. That retime cannot wait for the placements after it, and the next
+    // placement retimes the entry once more.
+    static bool AwaitsBegin(const Entry& e) { return e.times.Completed() && e.begin == 0; }
+    void TakeFirstBegins(bool firstPlacement, std::size_t placed);
+
+    void RetimeUpTo(std::size_t end) {
+        for (; timed_ < end; ++timed_) {
+            Entry& e = entries_[timed_];
+            const int cursor = timed_ == 0 ? 1 : entries_[timed_ - 1].cursorAfter;
+            e.begin = placement::RetimedBegin(e.times, e.begin, cursor, floor_);
+            e.cursorAfter = placement::CursorAfter(cursor, e.begin, e.times);
+        }
+    }
+
+    int floor_;
+    std::vector<Entry> entries_;
+    std::size_t timed_ = 0;                // the entries [0, timed_) have the begins of a retime
+    std::size_t retimeAgainFrom_ = kNone;  // the first entry that took its begin just now
+    bool placedAny_ = false;
+};
+
+// A position between two entries of the model: after `previous` entries.
+class ModelPosition {
+  public:
+    ModelPosition(DayModel& model, std::size_t previous) : model_(&model), previous_(previous) {}
+
+    bool Valid() const { return previous_ <= model_->Size(); }
+    std::size_t Previous() const { return previous_; }
+    bool PreviousIsEntry() const { return previous_ > 0; }
+    bool HasNext() const { return previous_ < model_->Size(); }
+    int PreviousBegin() const { return Magnitude(model_->Begin(previous_ - 1)); }
+    int NextBegin() const { return Magnitude(model_->Begin(previous_)); }
+    int PreviousEnd() const { return model_->End(previous_ - 1); }
+    int NextEnd() const { return model_->End(previous_); }
+    void StepOn() { ++previous_; }
+
+  private:
+    DayModel* model_;
+    std::size_t previous_;
+};
+
+void DayModel::Place(LocalRef entry, const ActivityTimes& times, bool onToday) {
+    const ActivityTimes a = placement::PlacementTimes(times, 0);
+    std::size_t after = 0;
+    int begin = 0;
+    auto choice = placement::PlacedNearPreference(a)
+                      ? placement::NearestToPreference(ModelPosition(*this, 0), a, onToday)
+                      : placement::Choice<std::size_t>{};
+    if (choice.found) {
+        after = choice.after;
+        begin = choice.begin;
+    } else {
+        after = placement::FirstFittingPosition(ModelPosition(*this, 0), a, 0, onToday);
+    }
+    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(after),
+                    Entry{entry, times, begin, 0, 0, true});
+    const bool firstPlacement = !placedAny_;
+    placedAny_ = true;
+    timed_ = firstPlacement ? 0 : std::min(timed_, after);
+    if (retimeAgainFrom_ != kNone) {
+        if (retimeAgainFrom_ >= after) ++retimeAgainFrom_;
+        timed_ = std::min(timed_, retimeAgainFrom_);
+    }
+    TakeFirstBegins(firstPlacement, after);
+}
+
+// The first placement retimes every entry of the day, later ones only the entry placed and
+// what follows it.
+void DayModel::TakeFirstBegins(bool firstPlacement, std::size_t placed) {
+    std::size_t first = kNone;
+    std::size_t last = 0;
+    for (std::size_t i = firstPlacement ? 0 : placed; i < (firstPlacement ? Size() : placed + 1);
+         ++i) {
+        if (!AwaitsBegin(entries_[i])) continue;
+        first = std::min(first, i);
+        last = i + 1;
+    }
+    RetimeUpTo(last);
+    retimeAgainFrom_ = first;
+}
+
+void DayModel::WriteBack(LocalRef chain, DayNumber day) {
+    RetimeUpTo(entries_.size());
+    LocalRef previous = chain;
+    for (const Entry& e : entries_) {
+        if (e.added) InsertLinkAfter(e.entry, previous);
+        previous = e.entry;
+        if (!e.added && e.begin == e.storedBegin) continue;
+        SetEntryBegin(e.entry, static_cast<MinuteOfDay>(e.begin));
+        Views().RepaintActivityRows(EntryActivity(e.entry), day);
+    }
 }
 
 LocalRef TermOfEntry(LocalRef entry, int missingCode) {
@@ -298,14 +321,8 @@ DayTally RetimeAndCount(LocalRef entryChain) {
         ++tally.entries;
         if ((a.flags & Task) != 0) ++tally.occurrences;
         int oldBegin = EntryBegin(entry);
-        // Completed events may lie in the past: only what precedes them holds them back.
-        int floorBegin = a.Completed() ? cursor : std::max(cursor, floor);
-        // A begin is stored in 16 bits; one beyond them would be stored changed at every retime
-        // and ask each time for its rows to be redrawn.
-        int begin =
-            std::clamp(MarkedBegin(a, UnmarkedBegin(a, oldBegin, floorBegin), cursor, floorBegin),
-                       -kNoBegin, kNoBegin);
-        cursor = std::max(cursor, Magnitude(begin) + a.duration);
+        int begin = placement::RetimedBegin(a, oldBegin, cursor, floor);
+        cursor = placement::CursorAfter(cursor, begin, a);
         if (begin == oldBegin) continue;
         SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));
         Views().RepaintActivityRows(activity, day);
@@ -316,6 +333,24 @@ DayTally RetimeAndCount(LocalRef entryChain) {
 int PlaceEntry(LocalRef entry, DayNumber day, Status& status) {
     DayTally tally;
     return PlaceAndCount(entry, day, status, tally);
+}
+
+DayTally PlaceAllAndCount(LocalRef term, std::span<const LocalRef> entries) {
+    if (entries.empty()) return {};
+    const DayNumber day = TermDay(term);
+    if (day == 0) InternalError(kModule, 362);
+    const LocalRef chain = TermEntries(term);
+    DayModel model(chain, day);
+    for (LocalRef entry : entries)
+        model.Place(entry, ReadTimes(EntryActivity(entry), 437), day == Today);
+    model.WriteBack(chain, day);
+    SetTermSelectedEntry(term, entries.back());
+    SetTermEntryCount(term, static_cast<std::uint16_t>(TermEntryCount(term) + entries.size()));
+    // The model's last retime is the one that ends the last placement: a retime more could
+    // still change a completed event's begin.
+    const DayTally tally{CountLinks(LinkNext(chain)), CountOccurrences(chain)};
+    CheckCount(TermEntryCount(term), tally.entries, 405, 407);
+    return tally;
 }
 
 int PlaceAndCount(LocalRef entry, DayNumber day, Status& status, DayTally& tally) {
