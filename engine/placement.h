@@ -161,6 +161,8 @@ auto NearestToPreference(Position at, const ActivityTimes& a, bool onToday) {
         if (begin == 0) continue;
         if (std::abs(begin - a.preferredBegin) < std::abs(best.begin - a.preferredBegin)) {
             best = {true, at.Previous(), begin};
+            // No later position can come nearer than the preferred begin itself.
+            if (begin == a.preferredBegin) break;
         }
     }
     return best;

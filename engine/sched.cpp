@@ -145,34 +145,28 @@ void InsertAtChosenPosition(LocalRef chain, LocalRef entry, DayNumber day) {
 
 // ---- Placing many new events into a day at once ----
 
-// A copy of a day's order, with the times of each entry's activity read once, into which new
-// entries are placed one after another as PlaceEntry would place them. Begins are retimed
-// lazily: a placement retimes only as far as it looks, and an insertion leaves the entries
-// from it on to be retimed again. A begin depends only on what precedes it, so each placement
-// sees the begins that a retime after every placement would have given, and a day of n
-// entries is retimed once in all plus as far as the placements look.
+// A copy of a day's order, linked in memory, with the times of each entry's activity read once,
+// into which new entries are placed one after another as PlaceEntry would place them. Begins
+// are retimed lazily: a placement retimes only as far as its scan looks, and an insertion
+// leaves the entries from it on to be retimed again. A begin depends only on what precedes it,
+// so each placement sees the begins that a retime after every placement would have given, and
+// each placement costs what its scan looks at.
 class DayModel {
-    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-
   public:
-    DayModel(LocalRef chain, DayNumber day) : floor_(DayFloor(day)) {
-        for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
-            const int begin = EntryBegin(entry);
-            entries_.push_back(
-                {entry, ReadTimes(EntryActivity(entry), 187), begin, begin, 0, false});
-        }
-        // Until the first placement the begins are taken as stored, as a placement into the
-        // chain would take them; its retime then times the whole day anew.
-        timed_ = entries_.size();
-    }
+    // Entries are numbered in the order they came into the model; 0 is the head.
+    using Ref = std::uint32_t;
 
-    std::size_t Size() const { return entries_.size(); }
+    DayModel(LocalRef chain, DayNumber day);
 
-    int Begin(std::size_t index) {
-        RetimeUpTo(index + 1);
-        return entries_[index].begin;
+    Ref Next(Ref place) const { return nodes_[place].next; }
+    static bool IsEntry(Ref place) { return place != 0; }
+    // The magnitudes of an entry's begin and end. A scan reads the entries in their order, so
+    // the entry to read is retimed already or the first one that is not.
+    int Begin(Ref entry) {
+        if (entry == untimed_) RetimeNext();
+        return Magnitude(nodes_[entry].begin);
     }
-    int End(std::size_t index) { return Magnitude(Begin(index)) + entries_[index].times.duration; }
+    int End(Ref entry) { return Begin(entry) + nodes_[entry].times.duration; }
 
     // Places a new entry without a hint and with begin 0, as PlaceEntry would.
     void Place(LocalRef entry, const ActivityTimes& times, bool onToday);
@@ -182,107 +176,163 @@ class DayModel {
     void WriteBack(LocalRef chain, DayNumber day);
 
   private:
-    struct Entry {
-        LocalRef entry;
+    static constexpr Ref kEnd = 0;  // no entry: the end of the order
+
+    struct Node {
+        LocalRef entry = 0;
         ActivityTimes times;
-        int begin;
-        int storedBegin;  // in the chain before the placements
-        int cursorAfter;
-        bool added;
+        int begin = 0;
+        int storedBegin = 0;  // in the chain before the placements
+        int cursorBefore = 1;
+        int cursorAfter = 1;
+        bool added = false;
+        Ref next = kEnd;
     };
 
+    // The entries from untimed_ on wait for a retime; kEnd when none does.
+    void RetimeNext();
+    void InsertAfter(Ref previous, const Node& node);
     // A completed event without a begin takes one at the first retime after it went in and
     // keeps its magnitude; the sign of that first begin may differ from the one every later
     // retime gives it. That retime cannot wait for the placements after it, and the next
-    // placement retimes the entry once more.
-    static bool AwaitsBegin(const Entry& e) { return e.times.Completed() && e.begin == 0; }
-    void TakeFirstBegins(bool firstPlacement, std::size_t placed);
-
-    void RetimeUpTo(std::size_t end) {
-        for (; timed_ < end; ++timed_) {
-            Entry& e = entries_[timed_];
-            const int cursor = timed_ == 0 ? 1 : entries_[timed_ - 1].cursorAfter;
-            e.begin = placement::RetimedBegin(e.times, e.begin, cursor, floor_);
-            e.cursorAfter = placement::CursorAfter(cursor, e.begin, e.times);
-        }
-    }
+    // placement gives it its sign again; since a sign changes nothing but the entry's own
+    // begin, that may be done before the placement's scan.
+    static bool AwaitsBegin(const Node& node) { return node.times.Completed() && node.begin == 0; }
+    void TakeFirstBegins(unsigned awaiting);
+    void ResignFirstBegins();
 
     int floor_;
-    std::vector<Entry> entries_;
-    std::size_t timed_ = 0;                // the entries [0, timed_) have the begins of a retime
-    std::size_t retimeAgainFrom_ = kNone;  // the first entry that took its begin just now
+    std::vector<Node> nodes_;  // nodes_[0] is the head
+    Ref last_ = 0;
+    Ref untimed_ = kEnd;
     bool placedAny_ = false;
+    std::vector<Ref> firstBegins_;  // the entries that took their begin at the last placement
 };
 
-// A position between two entries of the model: after `previous` entries.
+// A position between two entries of the model: after `previous` (the head or an entry).
 class ModelPosition {
   public:
-    ModelPosition(DayModel& model, std::size_t previous) : model_(&model), previous_(previous) {}
+    ModelPosition(DayModel& model, DayModel::Ref previous)
+        : model_(&model), previous_(previous), next_(model.Next(previous)), valid_(true) {}
 
-    bool Valid() const { return previous_ <= model_->Size(); }
-    std::size_t Previous() const { return previous_; }
-    bool PreviousIsEntry() const { return previous_ > 0; }
-    bool HasNext() const { return previous_ < model_->Size(); }
-    int PreviousBegin() const { return Magnitude(model_->Begin(previous_ - 1)); }
-    int NextBegin() const { return Magnitude(model_->Begin(previous_)); }
-    int PreviousEnd() const { return model_->End(previous_ - 1); }
-    int NextEnd() const { return model_->End(previous_); }
-    void StepOn() { ++previous_; }
+    bool Valid() const { return valid_; }
+    DayModel::Ref Previous() const { return previous_; }
+    bool PreviousIsEntry() const { return DayModel::IsEntry(previous_); }
+    bool HasNext() const { return DayModel::IsEntry(next_); }
+    int PreviousBegin() const { return model_->Begin(previous_); }
+    int NextBegin() const { return model_->Begin(next_); }
+    int PreviousEnd() const { return model_->End(previous_); }
+    int NextEnd() const { return model_->End(next_); }
+    void StepOn() {
+        valid_ = HasNext();
+        previous_ = next_;
+        if (valid_) next_ = model_->Next(next_);
+    }
 
   private:
     DayModel* model_;
-    std::size_t previous_;
+    DayModel::Ref previous_;
+    DayModel::Ref next_;
+    bool valid_;
 };
 
+DayModel::DayModel(LocalRef chain, DayNumber day) : floor_(DayFloor(day)), nodes_(1) {
+    for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
+        const int begin = EntryBegin(entry);
+        Node node;
+        node.entry = entry;
+        node.times = ReadTimes(EntryActivity(entry), 187);
+        node.begin = node.storedBegin = begin;
+        InsertAfter(last_, node);
+    }
+    // Until the first placement the begins are taken as stored, as a placement into the chain
+    // would take them; its retime then times the whole day anew.
+    untimed_ = kEnd;
+}
+
+void DayModel::InsertAfter(Ref previous, const Node& node) {
+    const auto place = static_cast<Ref>(nodes_.size());
+    nodes_.push_back(node);
+    nodes_[place].next = nodes_[previous].next;
+    nodes_[previous].next = place;
+    if (previous == last_) last_ = place;
+}
+
+void DayModel::RetimeNext() {
+    Node& node = nodes_[untimed_];
+    node.begin = placement::RetimedBegin(node.times, node.begin, node.cursorBefore, floor_);
+    node.cursorAfter = placement::CursorAfter(node.cursorBefore, node.begin, node.times);
+    untimed_ = node.next;
+    if (untimed_ != kEnd) nodes_[untimed_].cursorBefore = node.cursorAfter;
+}
+
 void DayModel::Place(LocalRef entry, const ActivityTimes& times, bool onToday) {
+    ResignFirstBegins();
     const ActivityTimes a = placement::PlacementTimes(times, 0);
-    std::size_t after = 0;
-    int begin = 0;
+    Node node;
+    node.entry = entry;
+    node.times = times;
+    node.added = true;
+    Ref after = 0;
     auto choice = placement::PlacedNearPreference(a)
                       ? placement::NearestToPreference(ModelPosition(*this, 0), a, onToday)
-                      : placement::Choice<std::size_t>{};
+                      : placement::Choice<Ref>{};
     if (choice.found) {
         after = choice.after;
-        begin = choice.begin;
+        node.begin = choice.begin;
     } else {
         after = placement::FirstFittingPosition(ModelPosition(*this, 0), a, 0, onToday);
     }
-    entries_.insert(entries_.begin() + static_cast<std::ptrdiff_t>(after),
-                    Entry{entry, times, begin, 0, 0, true});
-    const bool firstPlacement = !placedAny_;
-    placedAny_ = true;
-    timed_ = firstPlacement ? 0 : std::min(timed_, after);
-    if (retimeAgainFrom_ != kNone) {
-        if (retimeAgainFrom_ >= after) ++retimeAgainFrom_;
-        timed_ = std::min(timed_, retimeAgainFrom_);
+    // The scan has read every entry up to the one after `after`: the new entry is the first
+    // to be retimed, or on the first placement the first of the day.
+    InsertAfter(after, node);
+    const Ref placed = nodes_[after].next;
+    unsigned awaiting = AwaitsBegin(nodes_[placed]) ? 1 : 0;
+    if (placedAny_) {
+        nodes_[placed].cursorBefore = IsEntry(after) ? nodes_[after].cursorAfter : 1;
+        untimed_ = placed;
+    } else {
+        untimed_ = Next(0);
+        nodes_[untimed_].cursorBefore = 1;
+        awaiting = 0;
+        for (Ref p = untimed_; p != kEnd; p = Next(p))
+            awaiting += AwaitsBegin(nodes_[p]) ? 1 : 0;
     }
-    TakeFirstBegins(firstPlacement, after);
+    placedAny_ = true;
+    TakeFirstBegins(awaiting);
 }
 
-// The first placement retimes every entry of the day, later ones only the entry placed and
-// what follows it.
-void DayModel::TakeFirstBegins(bool firstPlacement, std::size_t placed) {
-    std::size_t first = kNone;
-    std::size_t last = 0;
-    for (std::size_t i = firstPlacement ? 0 : placed; i < (firstPlacement ? Size() : placed + 1);
-         ++i) {
-        if (!AwaitsBegin(entries_[i])) continue;
-        first = std::min(first, i);
-        last = i + 1;
+// Retimes until the entries awaiting their begin have theirs.
+void DayModel::TakeFirstBegins(unsigned awaiting) {
+    while (awaiting > 0) {
+        const Ref retimed = untimed_;
+        const bool awaited = AwaitsBegin(nodes_[retimed]);
+        RetimeNext();
+        if (!awaited) continue;
+        firstBegins_.push_back(retimed);
+        --awaiting;
     }
-    RetimeUpTo(last);
-    retimeAgainFrom_ = first;
+}
+
+void DayModel::ResignFirstBegins() {
+    for (Ref place : firstBegins_) {
+        Node& node = nodes_[place];
+        node.begin = placement::RetimedBegin(node.times, node.begin, node.cursorBefore, floor_);
+    }
+    firstBegins_.clear();
 }
 
 void DayModel::WriteBack(LocalRef chain, DayNumber day) {
-    RetimeUpTo(entries_.size());
+    while (untimed_ != kEnd)
+        RetimeNext();
     LocalRef previous = chain;
-    for (const Entry& e : entries_) {
-        if (e.added) InsertLinkAfter(e.entry, previous);
-        previous = e.entry;
-        if (!e.added && e.begin == e.storedBegin) continue;
-        SetEntryBegin(e.entry, static_cast<MinuteOfDay>(e.begin));
-        Views().RepaintActivityRows(EntryActivity(e.entry), day);
+    for (Ref place = Next(0); place != kEnd; place = Next(place)) {
+        const Node& node = nodes_[place];
+        if (node.added) InsertLinkAfter(node.entry, previous);
+        previous = node.entry;
+        if (!node.added && node.begin == node.storedBegin) continue;
+        SetEntryBegin(node.entry, static_cast<MinuteOfDay>(node.begin));
+        Views().RepaintActivityRows(EntryActivity(node.entry), day);
     }
 }
 
