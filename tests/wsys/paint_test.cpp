@@ -38,7 +38,7 @@ bool SamePixels(const QImage& a, const QImage& b) {
 }
 
 const QImage& Pixels(WindowHandle window) {
-    return *detail::Find(window)->image;
+    return *detail::ClientPixels(*detail::Find(window));
 }
 
 class PaintTest : public test::WindowTest {
