@@ -185,6 +185,27 @@ TEST_F(PaintTest, ErasingPaintClearsOnlyItsRegionAndOnePixelRegionsEraseNothing)
     EXPECT_TRUE(SamePixels(Pixels(main).copy(0, row, Pixels(main).width(), row), blank));
 }
 
+// An image erased whole needs no pixels until the next drawing, which finds only background
+// around what it draws: nothing of what was drawn before the erase.
+TEST_F(PaintTest, AWholeEraseLeavesTheImageBlankUntilTheNextDrawing) {
+    EXPECT_TRUE(detail::Find(main)->blank);  // only erased since it was made
+    Surface surface = GetWindowSurface(main);
+    DrawRow(surface, 0, "1:00p", "drawn");
+    EXPECT_FALSE(detail::Find(main)->blank);
+
+    InvalidateWindow(main, true);
+    EndPaint(BeginPaint(main));
+    EXPECT_TRUE(detail::Find(main)->blank);
+    EXPECT_TRUE(Rows(main).empty());
+    surface.FillRect(Rect{0, 2 * row, 10, 3 * row}, Color{0, 0, 0});
+    QImage expected(Pixels(main).size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    for (int y = 2 * row; y < 3 * row; ++y)
+        for (int x = 0; x < 10; ++x)
+            expected.setPixel(x, y, qRgb(0, 0, 0));
+    EXPECT_TRUE(SamePixels(Pixels(main), expected));
+}
+
 TEST_F(PaintTest, InvertingTwiceRestoresThePixels) {
     Surface surface = GetWindowSurface(main);
     DrawRow(surface, 0, "3:00p", "Call");
