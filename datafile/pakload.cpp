@@ -92,6 +92,7 @@ struct LoadedTask {
     std::uint16_t id = 0;
     Handle task = 0;
     std::vector<LocalRef> xentries;  // the exception list, days strictly ascending
+    std::vector<DayNumber> days;     // their days, searched without reading the links
     unsigned lastTermWithOccurrence = 0;
 };
 
@@ -127,7 +128,8 @@ class Loader {
     bool sample_;
     Status& status_;
     int shift_ = 0;
-    std::vector<LoadedTask> tasks_;  // sorted by id once the task section is read
+    std::vector<LoadedTask> tasks_;   // sorted by id once the task section is read
+    std::vector<std::uint16_t> ids_;  // their ids, in the same order
     std::string previousTaskTitle_;
     LocalRef lastTask_ = 0;
     LocalRef lastTerm_ = 0;
@@ -150,10 +152,9 @@ int WeeksToToday(DayNumber lastSave) {
 
 // The task's xentry for the day, or null.
 LocalRef FindXentry(const LoadedTask& loaded, DayNumber day) {
-    auto found =
-        std::lower_bound(loaded.xentries.begin(), loaded.xentries.end(), day,
-                         [](LocalRef xentry, DayNumber key) { return LinkItem(xentry) < key; });
-    return found != loaded.xentries.end() && LinkItem(*found) == day ? *found : 0;
+    auto found = std::lower_bound(loaded.days.begin(), loaded.days.end(), day);
+    if (found == loaded.days.end() || *found != day) return 0;
+    return loaded.xentries[static_cast<std::size_t>(found - loaded.days.begin())];
 }
 
 bool IsOneRuleKind(std::uint8_t kind) {
@@ -219,11 +220,9 @@ bool Loader::ListActivity(Handle activity, DayNumber daySlot) {
 }
 
 LoadedTask& Loader::TaskById(std::uint16_t id) {
-    auto found =
-        std::lower_bound(tasks_.begin(), tasks_.end(), id,
-                         [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
-    if (found == tasks_.end() || found->id != id) InternalError(modules::kPakload, 60);
-    return *found;
+    auto found = std::lower_bound(ids_.begin(), ids_.end(), id);
+    if (found == ids_.end() || *found != id) InternalError(modules::kPakload, 60);
+    return tasks_[static_cast<std::size_t>(found - ids_.begin())];
 }
 
 void Loader::ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule) {
@@ -238,10 +237,12 @@ void Loader::ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule) {
         std::uint16_t stored = 0;
         RequireThat(reader_.TakeWord(stored) && stored > previous);
         previous = stored;
-        SetLinkItem(xentry, sample_ ? Shifted(stored) : stored);
+        const DayNumber day = sample_ ? Shifted(stored) : stored;
+        SetLinkItem(xentry, day);
         if (InsertLinkAfter(xentry, last) == 0) InternalError(modules::kPakload, 203);
         last = xentry;
         loaded.xentries.push_back(xentry);
+        loaded.days.push_back(day);
     }
 }
 
@@ -275,7 +276,7 @@ int Loader::ReadTask() {
     std::memcpy(ruleBytes, storedRule, kRuleSize);
     RequireThat(RuleTaskId(ruleBytes) != 0 && IsOneRuleKind(RuleKindOf(ruleBytes)) &&
                 RuleInterval(ruleBytes) != 0);
-    LoadedTask loaded{RuleTaskId(ruleBytes), task, {}, 0};
+    LoadedTask loaded{RuleTaskId(ruleBytes), task, {}, {}, 0};
     if (RuleExceptions(ruleBytes) != 0) ReadExceptionDays(loaded, ruleBytes);
     // Without the marker no days follow, whatever the count says; the count then is 0.
     else
@@ -402,6 +403,8 @@ int Loader::Run() {
     RequireThat(std::adjacent_find(tasks_.begin(), tasks_.end(), [](const auto& a, const auto& b) {
                     return a.id == b.id;
                 }) == tasks_.end());
+    for (const LoadedTask& task : tasks_)
+        ids_.push_back(task.id);
     std::uint16_t terms = ReadWord(DataHeader.data(), kTermCountOffset);
     for (std::uint16_t i = 0; loaded == 1 && i < terms; ++i)
         loaded = ReadTerm();

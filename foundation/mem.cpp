@@ -142,7 +142,6 @@ class Heap {
         }
         Place(table_.At(name), size);
         liveBytes_ += size;
-        ++liveCount_;
         ++allocations;
         return name;
     }
@@ -174,7 +173,6 @@ class Heap {
         Block* block = table_.Find(name);
         if (block == nullptr) return false;
         liveBytes_ -= table_.SizeOf(*block);
-        --liveCount_;
         GiveBack(*block);
         *block = Block{};
         freeNames_.push_back(name);
@@ -194,11 +192,11 @@ class Heap {
         freeLarge_.clear();
         freeNames_.clear();
         liveBytes_ = 0;
-        liveCount_ = 0;
         faults = {};
     }
 
-    std::size_t LiveCount() const { return liveCount_; }
+    // Every name handed out is live unless it waits for reuse.
+    std::size_t LiveCount() const { return table_.count - freeNames_.size(); }
 
     Faults faults;
     static inline Faults eitherHeap;
@@ -299,7 +297,6 @@ class Heap {
     std::array<SlotPool, kSlotSizes.size()> pools_;
     std::vector<std::uint16_t> freeLarge_;
     std::size_t liveBytes_ = 0;
-    std::size_t liveCount_ = 0;
     std::vector<unsigned> freeNames_;
 };
 
