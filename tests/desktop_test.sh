@@ -61,7 +61,7 @@ keys() {
     sleep 1
 }
 window() {
-    xdotool search --sync --onlyvisible --name "$1" | head -1
+    timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1
 }
 # Waits up to 20 seconds for the program to end after its Exit.
 ended() {
@@ -77,10 +77,13 @@ ended() {
 cd "$work/ov"
 printf 'clock 2027-01-04 06:00\n' >first.txt
 "$build/shell/ov-desktop" --automate first.txt >/dev/null # an empty data file, saved at 6:00
-FAKETIME_DONT_FAKE_MONOTONIC=1 QT_QPA_PLATFORM=xcb \
+# A sanitizer's runtime takes the clock's preloaded library as it comes.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 QT_QPA_PLATFORM=xcb \
     faketime -f "@2027-01-04 06:01:00" "$build/shell/ov-desktop" >/dev/null 2>&1 &
 scheduler=$!
 main=$(window '^Orvandel$')
+[[ -n $main ]] || fail "the scheduler showed no window"
 sleep 1
 xdotool mousemove --window "$main" 300 250 click 1
 sleep 0.5
@@ -102,6 +105,7 @@ printf '[windows]\ndevice=PDF,pdf,%s\n' "$work/nb/cards.pdf" >"$ORVANDEL_PROFILE
 QT_QPA_PLATFORM=xcb "$build/notebook/ovnb" Vn7qQz >/dev/null 2>&1 &
 notebook=$!
 book=$(window '^Orvandel Notebook')
+[[ -n $book ]] || fail "the notebook showed no window"
 sleep 1
 keys alt+f t
 xdotool type --delay 60 a.txt
