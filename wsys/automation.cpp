@@ -364,7 +364,7 @@ class Driver {
             return;
         }
         if (WindowHandle dialog = ActiveDialog()) {
-            SendMessage(dialog, MessageKind::Command, 2,
+            SendMessage(dialog, MessageKind::Command, kIdCancel,
                         static_cast<std::intptr_t>(Notify::Clicked));
             return;
         }

@@ -286,7 +286,7 @@ class DialogWidget : public QDialog {
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
           handle_(handle) {}
     void reject() override {
-        SendMessage(*handle_, MessageKind::Command, 2,
+        SendMessage(*handle_, MessageKind::Command, kIdCancel,
                     static_cast<std::intptr_t>(wsys::Notify::Clicked));
     }
     void accept() override {}
