@@ -2,11 +2,12 @@
 
 #include <vector>
 
+#include "resources/command_tables.h"
 #include "resources/nb_commands.h"
 #include "wsys/dialog.h"
 
-// The notebook's resources as data: its menu, accelerator table and dialog templates,
-// registered with the window system at start-up.
+// The notebook's resources as data: its command names, menu, accelerator table and dialog
+// templates, registered with the window system at start-up.
 namespace ovnb {
 
 inline constexpr const char* kNotebookMenu = "NotebookMenu";
@@ -47,6 +48,7 @@ void RegisterNotebookDialogs();
 std::vector<wsys::DialogTemplate> NotebookDialogTemplates();
 
 inline void RegisterNotebookResources() {
+    ov::RegisterCommandNames(kCommands);
     RegisterNotebookMenu();
     RegisterNotebookAccelerators();
     RegisterNotebookDialogs();

@@ -2,10 +2,13 @@
 
 #include <vector>
 
+#include "resources/command_tables.h"
+#include "resources/commands.h"
 #include "wsys/dialog.h"
 
-// The scheduler's resources as data: the menu "OrvandelMenu", the accelerator table
-// "OVAccelerators" and its dialog templates, registered with the window system at start-up.
+// The scheduler's resources as data: its command names, the menu "OrvandelMenu", the
+// accelerator table "OVAccelerators" and its dialog templates, registered with the window
+// system at start-up.
 namespace ov {
 
 void RegisterSchedulerMenu();
@@ -15,6 +18,7 @@ void RegisterSchedulerDialogs();
 std::vector<wsys::DialogTemplate> SchedulerDialogTemplates();
 
 inline void RegisterSchedulerResources() {
+    RegisterCommandNames(kCommands);
     RegisterSchedulerMenu();
     RegisterSchedulerAccelerators();
     RegisterSchedulerDialogs();

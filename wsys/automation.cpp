@@ -24,6 +24,7 @@
 #include "foundation/clock.h"
 #include "wsys/application.h"
 #include "wsys/clipboard.h"
+#include "wsys/commandnames.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/interface.h"
@@ -629,9 +630,11 @@ class Driver {
         if (auto control = DialogControl(text)) SetDlgItemFocus(control->first, control->second);
     }
 
+    // "N" or "NAME": the menu command by its number or its name.
     void Command(const std::string& text) {
         std::optional<int> command = ParseNumber(text);
-        if (!command) return Error("unreadable command number");
+        if (!command) command = CommandNumberOfName(text);
+        if (!command) return Error("unknown command name");
         PostMessage(MainWindow(), MessageKind::Command, *command,
                     static_cast<std::intptr_t>(Notify::Clicked));
     }
@@ -730,7 +733,7 @@ class Driver {
             out_ << separator << "{\"popup\": " << Json(entry.popup)
                  << ", \"command\": " << entry.command << ", \"text\": " << Json(entry.text)
                  << ", \"checked\": " << Bool(entry.checked) << ", \"grey\": " << Bool(entry.grey)
-                 << "}";
+                 << ", \"name\": " << Json(CommandNameOfNumber(entry.command)) << "}";
             separator = ", ";
         }
         out_ << "]}\n" << std::flush;
