@@ -12,10 +12,10 @@ wsys::MenuItemTemplate Item(const char* text, Command command, bool checked = fa
 
 }  // namespace
 
-void RegisterNotebookMenu() {
+wsys::MenuTemplate NotebookMenu() {
     using wsys::MenuPopup;
     using wsys::MenuSeparator;
-    wsys::RegisterMenuTemplate(wsys::MenuTemplate{
+    return wsys::MenuTemplate{
         kNotebookMenu,
         {
             MenuPopup("&File",
@@ -59,7 +59,11 @@ void RegisterNotebookMenu() {
                       }),
             Item("Auto&Dial", Command::AutoDial),
         },
-    });
+    };
+}
+
+void RegisterNotebookMenu() {
+    wsys::RegisterMenuTemplate(NotebookMenu());
 }
 
 }  // namespace ovnb

@@ -22,8 +22,8 @@ wsys::MenuItemTemplate GreyedItem(const char* text, Command command) {
 
 // The menu bar of the scheduler's main window. The Juggle popup must stay the fourth entry:
 // the list views grey it by position.
-void RegisterSchedulerMenu() {
-    wsys::RegisterMenuTemplate(wsys::MenuTemplate{
+wsys::MenuTemplate SchedulerMenu() {
+    return wsys::MenuTemplate{
         "OrvandelMenu",
         {
             MenuPopup("&File",
@@ -90,7 +90,11 @@ void RegisterSchedulerMenu() {
                           Item("Se&t Defaults...", Command::SetDefaults),
                       }),
         },
-    });
+    };
+}
+
+void RegisterSchedulerMenu() {
+    wsys::RegisterMenuTemplate(SchedulerMenu());
 }
 
 }  // namespace ov
