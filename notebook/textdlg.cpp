@@ -28,8 +28,8 @@ int FieldLimit(const char* name) {
 
 class TextDialog {
   public:
-    TextDialog(const char* templateName, const std::string& text)
-        : templateName_(templateName), text_(text) {}
+    TextDialog(const char* templateName, std::string text)
+        : templateName_(templateName), text_(std::move(text)) {}
 
     const std::optional<std::string>& Entered() const { return entered_; }
 
@@ -52,7 +52,7 @@ class TextDialog {
 
   private:
     const char* templateName_;
-    const std::string& text_;
+    std::string text_;
     std::optional<std::string> entered_;
 };
 
