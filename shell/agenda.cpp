@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "datafile/pakload.h"
 #include "engine/betasche.h"
 #include "engine/rowtext.h"
 #include "engine/sched.h"
@@ -15,7 +16,6 @@
 #include "foundation/today.h"
 #include "store/state.h"
 #include "store/term.h"
-#include "wsys/filesearch.h"
 
 namespace ov {
 namespace {
@@ -99,17 +99,12 @@ int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNu
     Status status = 0;
     ConnectEngine();
     if (!InitialiseStore(status)) return 1;
-    if (!LoadDataFile(status, locate)) {
+    DataFile data = LocateDataFile(locate);
+    if (!LoadDataFile(data, locate, status)) {
         if (status != 0) return 1;
         SetDefaultAssumptions();
     }
     return 0;
-}
-
-FileLocator SchedulerFiles() {
-    char directory[4096];
-    std::string current = getcwd(directory, sizeof directory) != nullptr ? directory : ".";
-    return FileLocator{[](const std::string& name) { return wsys::SearchFile(name); }, current};
 }
 
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,

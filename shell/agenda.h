@@ -5,7 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "datafile/pakload.h"
+#include "datafile/filesearch.h"
+#include "foundation/types.h"
 #include "foundation/ui.h"
 
 // `ov --agenda [DAY] [--days N]`: the schedules of N days from DAY printed as text, without the
@@ -41,10 +42,6 @@ int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNu
 // ends with kDayNotBuilt after the other days.
 LocalRef ResolvedDay(DayNumber day, std::FILE* errors);
 inline constexpr int kDayNotBuilt = 3;
-// The data file as the scheduler looks for it, as the window system opens files: the current
-// directory first, then the program's data directory; a new one is made in the current directory.
-// The desktop program, the agenda and the exchange all find the same file so.
-FileLocator SchedulerFiles();
 // Loads the data file and prints the days; returns the exit code.
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
               std::FILE* errors);

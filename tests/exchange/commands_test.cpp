@@ -242,7 +242,9 @@ TEST_F(CommandsTest, AnImportIsRefusedWhileTheDesktopProgramRuns) {
     kill(desktop, SIGTERM);
     waitpid(desktop, nullptr, 0);
     EXPECT_EQ(code, 1);
-    EXPECT_NE(errors.find("Orvandel is running; close it first"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("Orvandel is running on " + directory + "/TIMEDATA.PAK; close it first"),
+              std::string::npos)
+        << errors;
     EXPECT_EQ(ReadFile("TIMEDATA.PAK"), before);
 }
 

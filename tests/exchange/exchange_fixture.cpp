@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 void FreshStore() {
     ResetStore();
-    LoadedFlag = 0;
-    DataFilePath.clear();
 }
 
 }  // namespace
