@@ -10,11 +10,10 @@
 namespace ov {
 namespace {
 
-// The file a link leads to, named from the root with the directories' own links resolved, so
-// that a message names it as the user finds it; a path that is no link stays as it is.
+// The file itself, also when links lead to it (a link to a missing file names where it is to
+// be), named from the root without links, so that the same file always has the same name.
 std::string FileBehindLinks(const std::string& path) {
     const std::string target = LinkTarget(path);
-    if (target == path) return path;
     std::error_code error;
     const std::filesystem::path real = std::filesystem::weakly_canonical(target, error);
     return error ? target : real.string();
