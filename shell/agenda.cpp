@@ -87,8 +87,8 @@ bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaReque
     return true;
 }
 
-int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNumber& first,
-                  std::FILE* errors) {
+int LoadSchedules(const AgendaRequest& request, DataFile& data, const FileLocator& locate,
+                  DayNumber& first, std::FILE* errors) {
     Today = ReadToday();
     CurrentMinute = ReadClockMinute();
     first = ParseDayText(request.day);
@@ -99,7 +99,6 @@ int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNu
     Status status = 0;
     ConnectEngine();
     if (!InitialiseStore(status)) return 1;
-    DataFile data = LocateDataFile(locate);
     if (!LoadDataFile(data, locate, status)) {
         if (status != 0) return 1;
         SetDefaultAssumptions();
@@ -109,8 +108,9 @@ int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNu
 
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
               std::FILE* errors) {
+    DataFile data = LocateDataFile(locate);
     DayNumber first = 0;
-    if (int code = LoadSchedules(request, locate, first, errors); code != 0) return code;
+    if (int code = LoadSchedules(request, data, locate, first, errors); code != 0) return code;
     int code = 0;
     for (int i = 0; i < request.days && first + i <= kLastDay; ++i) {
         if (!PrintDay(static_cast<DayNumber>(first + i), out, errors)) code = kDayNotBuilt;

@@ -96,8 +96,9 @@ std::size_t SkippedCount(const ImportPlan& plan) {
 
 int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
                  std::FILE* errors) {
+    DataFile data = LocateDataFile(locate);
     DayNumber first = 0;
-    if (int code = LoadSchedules(request, locate, first, errors); code != 0) return code;
+    if (int code = LoadSchedules(request, data, locate, first, errors); code != 0) return code;
     DayNumber last = static_cast<DayNumber>(std::min<int>(first + request.days - 1, kLastDay));
     std::vector<CalendarEvent> events;
     int unplaced = 0;
