@@ -196,7 +196,7 @@ void CommonTail() {
         ExceptionMatchesTask(selected) == 1) {
         RepaintActivityRows(EntryActivity(selected), CurrentView().DisplayedDay);
         RevertException(selected);
-        ChangeFlag = 1;
+        NoteChange();
     }
     CalendarFollow(CurrentView().DisplayedDay);
 }

@@ -52,7 +52,7 @@ void RevertListedException() {
     const LocalRef entry = FindEntryAnywhere(LinkItem(link));
     if (entry == 0 || ExceptionMatchesTask(entry) == 0) return;
     RevertException(entry);
-    ChangeFlag = 1;
+    NoteChange();
 }
 
 void RepaintList() {

@@ -241,7 +241,7 @@ TEST_F(CommandsTest, AnExceptionRevertedBySelectionShowsAsAnOccurrenceAndIsSaved
     Send(Command::PriorEvent);
     EXPECT_EQ(EntryActivity(walk), task);
     EXPECT_EQ(EntryRows().front(), "12:00p | > | Walk -r (:45)[inverted]");
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
 }
 
 TEST_F(CommandsTest, TheListViewIgnoresTheDayCommands) {

@@ -213,7 +213,7 @@ TEST_F(DefineTest, StandardIsGreyedForACompletedInstance) {
                                       wsys::ClickDlgItem(d, def::kNext);
                                       EXPECT_TRUE(Enabled(d, def::kStandard));
                                   },
-                                  Click(def::kOk)});
+                                  Click(kOk)});
     EXPECT_EQ(ActivityFlags(task) & Completed, 0);
     ASSERT_EQ(Entries(kTuesday).size(), 1u);
     EXPECT_NE(ActivityFlags(EntryActivity(Entries(kTuesday)[0])) & Completed, 0);

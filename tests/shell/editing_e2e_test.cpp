@@ -22,7 +22,7 @@ const std::string kDailyWalk =
     "key Alt+R\nkey Alt+D\nkey Enter\nkey Enter\n";
 
 // The next start shows the seven days from Monday.
-const std::string kLookAgain = "clock 2026-07-20 06:10\ncommand 48\ndump\n";
+const std::string kLookAgain = "clock 2026-07-20 06:10\ncommand SevenSchedules\ndump\n";
 
 std::string TextRun(const std::string& text, const std::string& font = "normal") {
     return "\"text\": \"" + text + "\", \"font\": \"" + font + "\"";
@@ -68,7 +68,7 @@ TEST_P(RuleChangeEndToEnd, AnExceptionOffTheNewRuleStaysOneAndIsDeletedExactly) 
     DriverRun first = RunScript(kDailyWalk +
                                 "key +\nkey Space\nkey -\nkey Enter\nkey Alt+S\nkey Alt+R\n"
                                 "key Alt+W\nclick 16\nkey Enter\nkey Enter\n"
-                                "key +\nkey Space\ncommand 48\ndump\n" +
+                                "key +\nkey Space\ncommand SevenSchedules\ndump\n" +
                                 c.deletion + "dump\n");
     const std::string reopened = Day(first, "Tue 7/21/26");
     EXPECT_NE(reopened.find(TextRun("Walk -rx (:30)")), std::string::npos) << reopened;
@@ -106,9 +106,9 @@ TEST_F(EditingEndToEnd, ACompletedInstanceCannotBecomeTheStandard) {
 TEST_F(EditingEndToEnd, TheActivitiesListShowsTheDayAnEventWasJuggledTo) {
     DriverRun first = RunScript(
         "clock 2026-07-20 06:00\nkey Insert\ntype Dentist\nkey Enter\nkey Ctrl+Right\n"
-        "command 33\ndump\n");
+        "command ActivitiesList\ndump\n");
     EXPECT_FALSE(first.ScheduleDumps("\"text\": \"Tue\"").empty());
-    DriverRun again = RunScript("clock 2026-07-20 06:10\ncommand 33\ndump\n");
+    DriverRun again = RunScript("clock 2026-07-20 06:10\ncommand ActivitiesList\ndump\n");
     EXPECT_FALSE(again.ScheduleDumps("\"text\": \"Tue\"").empty());
     EXPECT_TRUE(again.ScheduleDumps("\"text\": \"Mon\"").empty());
 }

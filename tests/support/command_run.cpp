@@ -21,6 +21,7 @@
 #include "foundation/ui.h"
 #include "resources/commands.h"
 #include "resources/dialog_ids.h"
+#include "shell/desktopfile.h"
 #include "shell/viewstate.h"
 #include "store/state.h"
 #include "tests/support/scheduler_window.h"
@@ -102,14 +103,14 @@ class CommandRun : public UserInterface {
         wsys::SetBoxResponder(nullptr);
         InstallClock(nullptr);
         InstallUserInterface(nullptr);
-        DataFilePath.clear();
+        DesktopDataFile() = DataFile();
         std::error_code ignored;
         if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
     }
 
     CommandRunReport Run(int commands) {
         if (directory_.empty()) return Failed("no scratch directory");
-        DataFilePath = directory_ + "/TIMEDATA.PAK";
+        DesktopDataFile() = DataFile(directory_ + "/TIMEDATA.PAK");
         try {
             main_ = OpenSchedulerWindow();
             for (report_.commands = 0; report_.commands < commands && report_.problems.empty();) {
@@ -177,7 +178,7 @@ class CommandRun : public UserInterface {
         SetDefaultAssumptions();
         Today = ReadToday();
         CurrentMinute = ReadClockMinute();
-        ChangeFlag = 0;
+        DesktopDataFile().ClearChange();
     }
 
     void CloseMainWindow() {
@@ -198,9 +199,7 @@ class CommandRun : public UserInterface {
                           static_cast<std::intptr_t>(wsys::Notify::Clicked));
         wsys::ProcessUntilIdle();
     }
-    void Send(Command command) {
-        Send(command, "command " + std::to_string(CommandNumber(command)));
-    }
+    void Send(Command command) { Send(command, "command " + std::string(CommandName(command))); }
 
     void Step() {
         const int day = CurrentView().DisplayedDay - Today;
@@ -256,8 +255,8 @@ class CommandRun : public UserInterface {
     // The program saves (the archive pass answered at random) and starts again from the file.
     void Restart() {
         log_.push_back("save and start again");
-        ChangeFlag = 1;
-        if (SaveSequence() != 1) {
+        DesktopDataFile().NoteChange();
+        if (SaveSequence(DesktopDataFile()) != 1) {
             Failed("the save failed");
             return;
         }
@@ -265,7 +264,7 @@ class CommandRun : public UserInterface {
         if (!report_.problems.empty()) return;
         const std::string saved = InTitleOrder(StoreSummary());
         CloseMainWindow();
-        std::ifstream in(DataFilePath, std::ios::binary);
+        std::ifstream in(DesktopDataFile().Path(), std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         FreshStore();
         Status status = 0;
@@ -309,7 +308,7 @@ class CommandRun : public UserInterface {
         const std::string name = wsys::DialogName(dialog);
         if (name == "DefineBox") return ChangeDefinition(dialog);
         if (name == "BetaDefineBox") return ChangeRecurrence(dialog);
-        if (name == "ArchiveBox") return Type(dialog, 4, PickOf(kDurations));
+        if (name == "ArchiveBox") return Type(dialog, archive_box::kDuration, PickOf(kDurations));
     }
 
     void Type(wsys::WindowHandle dialog, int id, const std::string& text) {
