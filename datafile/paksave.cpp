@@ -9,6 +9,7 @@
 #include "datafile/datanames.h"
 #include "datafile/pakload.h"
 #include "foundation/atomicfile.h"
+#include "foundation/charset.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/modules.h"
@@ -145,7 +146,8 @@ std::string WriteErrorMessage(int error) {
 std::string FailureMessage(const ReplaceFailure& failure) {
     switch (failure.problem) {
         case ReplaceProblem::ReadOnly:
-            return "The data file " + DataFilePath + " is read-only. Changes will not be saved.";
+            return "The data file " + Utf8ToWindows1252(DataFilePath) +
+                   " is read-only. Changes will not be saved.";
         case ReplaceProblem::Write:
         case ReplaceProblem::Flush:
             return WriteErrorMessage(failure.error);
@@ -157,6 +159,7 @@ std::string FailureMessage(const ReplaceFailure& failure) {
         }
         case ReplaceProblem::Close:
             return "Error closing file. Disk could be FULL.";
+        case ReplaceProblem::NotAFile:
         case ReplaceProblem::Create:
         case ReplaceProblem::Rename:
             break;
@@ -165,11 +168,14 @@ std::string FailureMessage(const ReplaceFailure& failure) {
 }
 
 // A read-only data file is the user's choice: they are told once, and later saves leave it
-// alone without a word.
+// alone without a word. Every other message says below which file or folder failed, and why.
 void ReportFailure(const ReplaceFailure& failure) {
-    const bool readOnly = failure.problem == ReplaceProblem::ReadOnly;
-    if (!readOnly || !ReadOnlyReported) ShowWarning(FailureMessage(failure));
-    if (readOnly) ReadOnlyReported = true;
+    if (failure.problem != ReplaceProblem::ReadOnly) {
+        ShowWarning(FailureMessage(failure) + "\n" + Utf8ToWindows1252(DescribeFailure(failure)));
+        return;
+    }
+    if (!ReadOnlyReported) ShowWarning(FailureMessage(failure));
+    ReadOnlyReported = true;
 }
 
 }  // namespace
@@ -203,7 +209,10 @@ std::string BackupFilePath() {
     return directory + std::string(kBackupFileName);
 }
 
-int WriteDataFile() {
+namespace {
+
+// The write itself; the archive's waiting lines go into their files once it succeeded.
+int WriteStore() {
     StampHeader();
     Image image = DataFileImage();
     FileReplacement target{DataFilePath, std::nullopt};
@@ -215,13 +224,22 @@ int WriteDataFile() {
         LoadedFlag = 0;
         return 0;
     }
+    if (auto failure = CompleteArchive()) ReportArchiveFailure(*failure);
     return 1;
+}
+
+}  // namespace
+
+int WriteDataFile() {
+    SettleEarlierArchive();
+    return WriteStore();
 }
 
 int SaveSequence(ArchiveStep archive) {
     if (ChangeFlag == 0) return 1;
-    if (archive == ArchiveStep::Offer) ArchivePass();
-    int written = WriteDataFile();
+    const bool settled = SettleEarlierArchive();
+    if (archive == ArchiveStep::Offer && settled) ArchivePass();
+    int written = WriteStore();
     ChangeFlag = 0;
     return written;
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "datafile/archivejournal.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "engine/betasche.h"
@@ -23,6 +24,7 @@ void DataFileTest::FreshStore() {
     ChangeFlag = 0;
     SampleLoaded = false;
     ReadOnlyReported = false;
+    ForgetWaitingArchiveLines();
     Status fresh = 0;
     ASSERT_EQ(InitialiseStore(fresh), 1);
 }
