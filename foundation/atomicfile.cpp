@@ -233,7 +233,31 @@ std::string ErrorText(int error) {
     return std::strerror(error);
 }
 
+// Why no new file can be made in the folder (its errno), or 0.
+int FolderError(const std::string& directory) {
+    const char* folder = directory.empty() ? "." : directory.c_str();
+    struct stat info {};
+    if (stat(folder, &info) != 0) return errno;
+    if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+    if (faccessat(AT_FDCWD, folder, W_OK | X_OK, AT_EACCESS) != 0) return errno;
+    return 0;
+}
+
 }  // namespace
+
+std::optional<ReplaceFailure> CheckReplaceable(const std::string& path) {
+    const std::string target = LinkTarget(path);
+    std::optional<ReplaceFailure> failure;
+    if (IsOtherThanAFile(target)) {
+        failure = Failed(ReplaceProblem::NotAFile, EEXIST);
+    } else if (IsReadOnlyFile(target)) {
+        failure = Failed(ReplaceProblem::ReadOnly, EACCES);
+    } else if (int error = FolderError(DirectoryPart(target)); error != 0) {
+        failure = Failed(ReplaceProblem::Create, error);
+    }
+    if (failure) failure->path = target;
+    return failure;
+}
 
 std::optional<ReplaceFailure> ReplaceFile(const FileReplacement& requested,
                                           std::span<const std::uint8_t> image) {

@@ -48,6 +48,11 @@ std::string DescribeFailure(const ReplaceFailure& failure);
 std::optional<ReplaceFailure> ReplaceFile(const FileReplacement& target,
                                           std::span<const std::uint8_t> image);
 
+// Why ReplaceFile would refuse the file at `path` (behind links), checked before the image is
+// made: something other than a plain file is there, the file is read-only, or its folder takes
+// no new file. Nothing when it could be replaced.
+std::optional<ReplaceFailure> CheckReplaceable(const std::string& path);
+
 // The file that symbolic links starting at `path` end at (it need not exist); `path` itself
 // when it is no link.
 std::string LinkTarget(const std::string& path);

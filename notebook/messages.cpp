@@ -1,5 +1,6 @@
 #include "notebook/messages.h"
 
+#include "foundation/charset.h"
 #include "notebook/program.h"
 #include "resources/nb_strings.h"
 #include "wsys/msgbox.h"
@@ -30,6 +31,15 @@ void ShowNotebookWarning(int text, std::string_view name, int caption) {
     ov::MessageBoxRequest box;
     box.text = Filled(text, name);
     box.caption = NotebookString(caption);
+    box.icon = ov::BoxIcon::Warning;
+    wsys::MessageBox(MainWindow, box);
+}
+
+void ShowNotebookFailure(int text, std::string_view cause) {
+    ov::MessageBoxRequest box;
+    box.text = std::string(NotebookString(text));
+    if (!cause.empty()) box.text += "\n" + ov::Utf8ToWindows1252(cause);
+    box.caption = NotebookString(kWarningCaption);
     box.icon = ov::BoxIcon::Warning;
     wsys::MessageBox(MainWindow, box);
 }
