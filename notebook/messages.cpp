@@ -27,19 +27,11 @@ bool FillPlaceholder(std::string_view pattern, std::string_view text, std::strin
     return true;
 }
 
-void ShowNotebookWarning(int text, std::string_view name, int caption) {
+void ShowNotebookWarning(int text, std::string_view name, int caption, std::string_view cause) {
     ov::MessageBoxRequest box;
     box.text = Filled(text, name);
-    box.caption = NotebookString(caption);
-    box.icon = ov::BoxIcon::Warning;
-    wsys::MessageBox(MainWindow, box);
-}
-
-void ShowNotebookFailure(int text, std::string_view cause) {
-    ov::MessageBoxRequest box;
-    box.text = std::string(NotebookString(text));
     if (!cause.empty()) box.text += "\n" + ov::Utf8ToWindows1252(cause);
-    box.caption = NotebookString(kWarningCaption);
+    box.caption = NotebookString(caption);
     box.icon = ov::BoxIcon::Warning;
     wsys::MessageBox(MainWindow, box);
 }

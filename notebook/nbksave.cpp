@@ -58,12 +58,12 @@ std::vector<std::uint8_t> Notebook::FileImage() const {
 
 int Notebook::SaveNotebook(const std::string& target) {
     if (cannotChange) {
-        report_(kNoDiskSpaceToSave, {});
+        report_(kNoDiskSpaceToSave, {}, {});
         return 0;
     }
     std::optional<SaveTarget> resolved = ResolveTarget(target);
     if (!resolved) {
-        report_(kCannotCreate, ShownName(target));
+        report_(kCannotCreate, ShownName(target), ov::LinkTarget(target) + " is read-only.");
         return 0;
     }
     std::vector<std::uint8_t> image;
@@ -77,7 +77,8 @@ int Notebook::SaveNotebook(const std::string& target) {
         const bool created = problem != ov::ReplaceProblem::Create &&
                              problem != ov::ReplaceProblem::Rename &&
                              problem != ov::ReplaceProblem::ReadOnly;
-        report_(created ? kNoDiskSpaceToSave : kCannotCreate, created ? "" : ShownName(target));
+        report_(created ? kNoDiskSpaceToSave : kCannotCreate, created ? "" : ShownName(target),
+                ov::DescribeFailure(*failure));
         return 0;
     }
     notebookName = resolved->name;

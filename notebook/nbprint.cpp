@@ -38,8 +38,8 @@ enum class PrintError { Aborted, OutOfDisk, Other };
 void ReportPrintError(PrintError error, const wsys::PrinterSurface& printer) {
     PrintFailed = true;
     if (error == PrintError::Aborted) return;
-    ShowNotebookFailure(error == PrintError::OutOfDisk ? kNoDiskSpaceToPrint : kCannotPrint,
-                        printer.FailureCause());
+    ShowNotebookWarning(error == PrintError::OutOfDisk ? kNoDiskSpaceToPrint : kCannotPrint, {},
+                        kWarningCaption, printer.FailureCause());
 }
 
 std::string ShownNotebookName() {
@@ -118,7 +118,8 @@ std::unique_ptr<wsys::PrinterSurface> StartPrinting(std::string& ownFile) {
             }
         }
     }
-    ShowNotebookFailure(kCannotPrint, printer ? printer->FailureCause() : std::string());
+    ShowNotebookWarning(kCannotPrint, {}, kWarningCaption,
+                        printer ? printer->FailureCause() : std::string());
     return nullptr;  // a document begun is abandoned with its printer
 }
 

@@ -39,19 +39,19 @@ int Notebook::ReadPageBody(const PageEntry& e, PagePicture& into, std::span<std:
 
 int Notebook::WritePageBody(PageEntry& e, const PagePicture& from, std::string_view text) {
     if (!temp_) {
-        report_(kCannotOpenTempFile, {});
+        report_(kCannotOpenTempFile, {}, {});
         return 0;
     }
     std::vector<std::uint8_t> body;
     try {
         AppendBody(body, metrics_, from, text);
     } catch (const std::bad_alloc&) {
-        report_(kNoMemoryNotesNotSaved, {});
+        report_(kNoMemoryNotesNotSaved, {}, {});
         return 0;
     }
     std::optional<std::uint32_t> position = temp_->Append(body);
     if (!position) {
-        report_(kNoDiskSpaceForNote, {});
+        report_(kNoDiskSpaceForNote, {}, {});
         return 0;
     }
     SetPageFlags(e, PageFlags(e) | kEntryInTemp);
@@ -71,7 +71,7 @@ std::uint16_t Notebook::InsertIndexEntry() {
 void Notebook::CreateTempFile() {
     temp_ = TempFile::Create();
     if (temp_) return;
-    report_(kCannotCreateTempFile, {});
+    report_(kCannotCreateTempFile, {}, {});
     cannotChange = true;
 }
 

@@ -28,8 +28,9 @@ namespace ovnb {
 // shows "Not enough memory.".
 struct NotebookOutOfMemory {};
 
-// Shows a failure: the number of a text of the string table, and the name for its placeholder.
-using Reporter = std::function<void(int text, std::string_view name)>;
+// Shows a failure: the number of a text of the string table, the name for its placeholder, and
+// the cause in a sentence for a line below it (UTF-8; empty when the text says all).
+using Reporter = std::function<void(int text, std::string_view name, std::string_view cause)>;
 
 class Notebook {
   public:
@@ -84,6 +85,8 @@ class Notebook {
 
   private:
     int SourceOf(const PageEntry& e) const;
+    // "Cannot find PATH" when nothing has the name, else "Cannot open PATH" with the refusal.
+    void ReportUnopened(const std::string& path, const std::string& refusal) const;
     std::vector<std::uint8_t> FileImage() const;
 
     DisplayMetrics metrics_;

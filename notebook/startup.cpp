@@ -53,8 +53,8 @@ int StartFailed() {
     return 0;
 }
 
-void ReportFileFailure(int text, std::string_view name) {
-    ShowNotebookWarning(text, name);
+void ReportFileFailure(int text, std::string_view name, std::string_view cause) {
+    ShowNotebookWarning(text, name, kWarningCaption, cause);
 }
 
 // The class outlives a run of the notebook: another run in the same process finds it, as a

@@ -6,7 +6,7 @@
 namespace ovnb {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 39> kStrings{{
+constexpr std::array<std::pair<int, std::string_view>, 40> kStrings{{
     {0, "Delete \"%%\"?"},
     {1, "Ok to create the file?"},
     {2, "Save current changes: %%"},
@@ -46,6 +46,7 @@ constexpr std::array<std::pair<int, std::string_view>, 39> kStrings{{
     {40, "%%"},
     {41, "NBK"},
     {42, "Not a pure ASCII file."},
+    {43, "Cannot open %%"},
 }};
 
 }  // namespace

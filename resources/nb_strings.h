@@ -45,6 +45,7 @@ enum Text : int {
     kPlaceholder = 40,
     kDefaultExtensionText = 41,
     kNotPureAscii = 42,
+    kCannotOpen = 43,  // "Cannot open %%"
 };
 
 // The text of the table's entry; empty for a number the table does not hold.
