@@ -87,7 +87,7 @@ int Notebook::OpenNotebook(const std::string& path) {
     serialCounter = static_cast<std::uint16_t>(largestSerial);
     modified = false;
     notebookName = found;
-    file_ = std::move(file);
+    Adopt(std::move(file));
     return 1;
 }
 

@@ -83,6 +83,7 @@ int Notebook::SaveNotebook(const std::string& target) {
     }
     notebookName = resolved->name;
     modified = false;
+    DropRecoveryFile();
     auto saved =
         std::make_unique<ov::FileDescriptor>(open(resolved->written.c_str(), O_RDONLY | O_CLOEXEC));
     // Should the new file not open again, the pages go on being read from where they were.
@@ -92,7 +93,7 @@ int Notebook::SaveNotebook(const std::string& target) {
         std::copy_n(image.begin() + kHeaderSize + kEntrySize * i, kEntrySize, e.begin());
         index.Set(i, e);
     }
-    file_ = std::move(saved);
+    Adopt(std::move(saved));
     if (temp_) temp_->Empty();
     return 1;
 }
