@@ -6,9 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "datafile/archivejournal.h"
-#include "datafile/pakload.h"
-#include "datafile/paksave.h"
 #include "engine/deletion.h"
 #include "foundation/atomicfile.h"
 #include "foundation/charset.h"
@@ -49,10 +46,10 @@ LocalRef FirstLinkAfter(DayNumber day) {
 
 // The day is archived: the past cancellations go, the windows that show it redraw, and the
 // day itself is freed (a later visit makes a new one).
-void FreeArchivedDay(LocalRef term) {
+void FreeArchivedDay(DataFile& data, LocalRef term) {
     const DayNumber day = TermDay(term);
     PurgeAllPastCancellations(TaskChain);
-    ChangeFlag = 1;
+    data.NoteChange();
     Views().RepaintActivityRows(0, day);
     const LocalRef link = TermOwnLink(term);
     FreeTerm(term);
@@ -62,11 +59,11 @@ void FreeArchivedDay(LocalRef term) {
 
 // Archives the day the user accepted, when it is still there and still done after the
 // question. False when its file could not be written.
-bool ArchiveAcceptedDay(DayNumber day) {
+bool ArchiveAcceptedDay(DataFile& data, DayNumber day) {
     const LocalRef term = FindTerm(day);
     if (term == 0 || AllEntriesCompleted(term) == 0) return true;
-    if (ArchiveDay(term) == 0) return false;
-    FreeArchivedDay(term);
+    if (ArchiveDay(data, term) == 0) return false;
+    FreeArchivedDay(data, term);
     return true;
 }
 
@@ -104,9 +101,9 @@ int ReportArchiveFailure(const ArchiveFailure& failure) {
     return ShowWarning(message + "\n" + Utf8ToWindows1252(failure.cause));
 }
 
-bool SettleEarlierArchive() {
-    if (ArchiveLinesWaiting()) return true;
-    std::optional<ArchiveFailure> failure = SettleArchiveJournal();
+bool SettleEarlierArchive(const DataFile& data) {
+    if (data.ArchiveWaiting()) return true;
+    std::optional<ArchiveFailure> failure = SettleArchiveJournal(data);
     if (failure) ReportArchiveFailure(*failure);
     return !failure;
 }
@@ -119,30 +116,30 @@ void ArchiveEntry(LocalRef entry) {
     }
 }
 
-int ArchiveDay(LocalRef term) {
+int ArchiveDay(DataFile& data, LocalRef term) {
     const DayNumber day = TermDay(term);
     const LocalRef entries = TermEntries(term);
     std::string lines;
     for (LocalRef entry = LinkNext(entries); entry != 0; entry = LinkNext(entry))
         lines += ArchiveLine(entry, day);
-    if (auto failure = JournalArchiveLines(ArchiveFileName(day), lines))
+    if (auto failure = JournalArchiveLines(data, ArchiveFileName(day), lines))
         return ReportArchiveFailure(*failure);
     while (LocalRef entry = LinkNext(entries))
         ArchiveEntry(entry);
     return 1;
 }
 
-int ArchivePass() {
+int ArchivePass(DataFile& data) {
     if (TermChain == 0) return 0;
     // Days archived now would come back with the data file that cannot take their absence.
-    if (IsReadOnlyFile(DataFilePath)) return 1;
+    if (IsReadOnlyFile(data.Path())) return 1;
     for (LocalRef link = LinkNext(TermChain); link != 0;) {
         if (AllEntriesCompleted(LinkItem(link)) == 0) {
             link = LinkNext(link);
             continue;
         }
         const DayNumber day = TermDay(LinkItem(link));
-        if (AskToArchive(day) && !ArchiveAcceptedDay(day)) break;
+        if (AskToArchive(day) && !ArchiveAcceptedDay(data, day)) break;
         link = FirstLinkAfter(day);
     }
     return 1;

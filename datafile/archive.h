@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "datafile/archivejournal.h"
+#include "datafile/datafile.h"
 #include "foundation/types.h"
 
 // The completion archive: before each save, every day whose events are all completed is
@@ -19,11 +19,11 @@ std::string ArchiveLine(LocalRef entry, DayNumber day);
 // Asks for each archivable day, in day order, whether to archive it, and archives the days
 // the user accepts. A day whose file cannot be written stays as it was, and the pass ends
 // there: the rest are offered again at the next save. While the data file is read-only no day
-// is offered. Returns 1 (0 without a term chain).
-int ArchivePass();
+// is offered. An archived day is a change of `data`. Returns 1 (0 without a term chain).
+int ArchivePass(DataFile& data);
 // Journals the lines of every event of the day for its month's file, then takes the events
 // out of the store. Returns 1, or 0 after the file's message with the day unchanged.
-int ArchiveDay(LocalRef term);
+int ArchiveDay(DataFile& data, LocalRef term);
 // Takes one archived event out of the store; an exception leaves its occurrence cancelled.
 void ArchiveEntry(LocalRef entry);
 // "Unable to open archive file "NAME"." or "Error closing archive file. Disk may be FULL.",
@@ -31,6 +31,6 @@ void ArchiveEntry(LocalRef entry);
 int ReportArchiveFailure(const ArchiveFailure& failure);
 // Settles what an earlier run left of the archive before a save (after its message when it
 // cannot be completed: false, and no day may be archived then).
-bool SettleEarlierArchive();
+bool SettleEarlierArchive(const DataFile& data);
 
 }  // namespace ov

@@ -9,11 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "datafile/filebuffer.h"
-#include "datafile/pakload.h"
 #include "foundation/atomicfile.h"
 #include "foundation/filesearch.h"
-#include "foundation/util.h"
 
 namespace ov {
 namespace {
@@ -25,28 +24,7 @@ constexpr std::string_view kHeading = "orvandel archive journal 1";
 // A month's file holds a line per archived event; no user comes near this.
 constexpr std::size_t kMaxArchiveBytes = 64u << 20;
 
-// A file's size and checksum; nothing stands for no file.
-struct Fingerprint {
-    std::uint64_t size = 0;
-    std::uint64_t checksum = 0;
-    friend bool operator==(const Fingerprint&, const Fingerprint&) = default;
-};
 using Print = std::optional<Fingerprint>;
-
-// The lines that wait for one month file, and that file as it was before them.
-struct WaitingFile {
-    std::string name;
-    Print before;
-    std::string lines;
-};
-
-struct Journal {
-    Print dataFile;  // the data file that still holds the waiting days
-    std::vector<WaitingFile> files;
-};
-
-// This run's lines that wait for the data file to be saved.
-std::optional<Journal> waiting;
 
 // 64-bit FNV-1a: the journal only needs to tell one file's contents from another's.
 std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
@@ -62,14 +40,8 @@ Fingerprint Of(std::span<const std::uint8_t> bytes) {
     return Fingerprint{bytes.size(), Checksum(bytes)};
 }
 
-std::string Directory() {
-    std::string directory = DataFilePath;
-    if (DirectoryOfPath(directory) == 0) directory.clear();
-    return directory;
-}
-
-std::string JournalPath() {
-    return PathInDirectory(Directory(), std::string(kJournalName));
+std::string JournalPath(const DataFile& data) {
+    return data.Beside(kJournalName);
 }
 
 std::string NamePart(const std::string& path) {
@@ -116,9 +88,9 @@ std::string PrintText(const Print& print) {
     return text;
 }
 
-Bytes JournalImage(const Journal& journal) {
+Bytes JournalImage(const ArchiveJournal& journal) {
     std::string text = std::string(kHeading) + "\ndata " + PrintText(journal.dataFile) + "\n";
-    for (const WaitingFile& file : journal.files) {
+    for (const WaitingLines& file : journal.files) {
         text += "file " + file.name + " " + PrintText(file.before) + " " +
                 std::to_string(file.lines.size()) + "\n" + file.lines;
     }
@@ -183,9 +155,9 @@ bool ReadPrint(const std::vector<std::string_view>& words, std::size_t at, Print
     return true;
 }
 
-std::optional<Journal> ParseJournal(std::string_view text) {
+std::optional<ArchiveJournal> ParseJournal(std::string_view text) {
     JournalReader reader(text);
-    Journal journal;
+    ArchiveJournal journal;
     std::optional<std::string_view> line = reader.Line();
     if (line != kHeading) return std::nullopt;
     line = reader.Line();
@@ -197,7 +169,7 @@ std::optional<Journal> ParseJournal(std::string_view text) {
     while (!reader.AtEnd()) {
         line = reader.Line();
         words = line ? Words(*line) : std::vector<std::string_view>{};
-        WaitingFile file;
+        WaitingLines file;
         std::uint64_t length = 0;
         if (words.size() < 4 || words[0] != "file" || words[1].empty() ||
             !ReadPrint(words, 2, file.before, next) || next + 1 != words.size() ||
@@ -232,7 +204,7 @@ std::optional<ArchiveFailure> Failure(const std::string& name, const ReplaceFail
 
 // Whether the file already ends with the lines, added to it as it was before them: a journal
 // completed before, whose removal did not happen.
-bool AlreadyHasLines(const Bytes& contents, bool present, const WaitingFile& file) {
+bool AlreadyHasLines(const Bytes& contents, bool present, const WaitingLines& file) {
     const std::uint64_t before = file.before ? file.before->size : 0;
     if (!present || contents.size() != before + file.lines.size()) return false;
     if (std::memcmp(contents.data() + before, file.lines.data(), file.lines.size()) != 0)
@@ -241,8 +213,8 @@ bool AlreadyHasLines(const Bytes& contents, bool present, const WaitingFile& fil
     return file.before ? Of(earlier) == *file.before : before == 0;
 }
 
-std::optional<ArchiveFailure> AddLines(const WaitingFile& file) {
-    const std::string path = PathInDirectory(Directory(), file.name);
+std::optional<ArchiveFailure> AddLines(const DataFile& data, const WaitingLines& file) {
+    const std::string path = data.Beside(file.name);
     Bytes contents;
     bool present = false;
     std::string cause;
@@ -256,84 +228,74 @@ std::optional<ArchiveFailure> AddLines(const WaitingFile& file) {
 }
 
 // Every file gets its lines, then the journal goes; on a failure it stays, to be completed.
-std::optional<ArchiveFailure> Complete(const Journal& journal) {
-    for (const WaitingFile& file : journal.files) {
-        if (auto failure = AddLines(file)) return failure;
+std::optional<ArchiveFailure> Complete(const DataFile& data, const ArchiveJournal& journal) {
+    for (const WaitingLines& file : journal.files) {
+        if (auto failure = AddLines(data, file)) return failure;
     }
-    RemoveFile(JournalPath());
+    RemoveFile(JournalPath(data));
     return std::nullopt;
 }
 
 }  // namespace
 
-std::string ArchiveFilePath(const std::string& name) {
-    const std::string directory = Directory();
-    return FindInDirectory(directory, name).value_or(PathInDirectory(directory, name));
-}
-
-std::optional<ArchiveFailure> JournalArchiveLines(const std::string& name,
+std::optional<ArchiveFailure> JournalArchiveLines(DataFile& data, const std::string& name,
                                                   const std::string& lines) {
-    const std::string path = ArchiveFilePath(name);
+    // Names ignore case, as the files' first home did: OV-MAR89.ARC is this month's file too.
+    const std::string path = FindInDirectory(data.Directory(), name).value_or(data.Beside(name));
     if (IsReadOnlyFile(path)) return ArchiveFailure{name, false, path + " is read-only."};
-    Journal journal = waiting.value_or(Journal{});
+    std::optional<ArchiveJournal>& waiting = data.WaitingArchive();
+    ArchiveJournal journal = waiting.value_or(ArchiveJournal{});
     std::string cause;
     if (!waiting) {
-        std::optional<Print> dataFile = FingerprintOfFile(DataFilePath, kMaxDataFileBytes, cause);
+        std::optional<Print> dataFile = FingerprintOfFile(data.Path(), kMaxDataFileBytes, cause);
         if (!dataFile) return ArchiveFailure{name, false, cause};
         journal.dataFile = *dataFile;
     }
     const std::string fileName = NamePart(path);
-    WaitingFile* file = nullptr;
-    for (WaitingFile& each : journal.files) {
+    WaitingLines* file = nullptr;
+    for (WaitingLines& each : journal.files) {
         if (each.name == fileName) file = &each;
     }
     if (file == nullptr) {
         std::optional<Print> before = FingerprintOfFile(path, kMaxArchiveBytes, cause);
         if (!before) return ArchiveFailure{name, false, cause};
-        file = &journal.files.emplace_back(WaitingFile{fileName, *before, {}});
+        file = &journal.files.emplace_back(WaitingLines{fileName, *before, {}});
     }
     file->lines += lines;
     if (auto failure =
-            ReplaceFile(FileReplacement{JournalPath(), std::nullopt}, JournalImage(journal)))
+            ReplaceFile(FileReplacement{JournalPath(data), std::nullopt}, JournalImage(journal)))
         return Failure(name, *failure);
     waiting = std::move(journal);
     return std::nullopt;
 }
 
-bool ArchiveLinesWaiting() {
-    return waiting.has_value();
-}
-
-std::optional<ArchiveFailure> CompleteArchive() {
+std::optional<ArchiveFailure> CompleteArchive(DataFile& data) {
+    std::optional<ArchiveJournal>& waiting = data.WaitingArchive();
     if (!waiting) return std::nullopt;
-    const Journal journal = std::move(*waiting);
+    const ArchiveJournal journal = std::move(*waiting);
     waiting.reset();
-    return Complete(journal);
+    return Complete(data, journal);
 }
 
-std::optional<ArchiveFailure> SettleArchiveJournal() {
-    if (waiting) return std::nullopt;
+std::optional<ArchiveFailure> SettleArchiveJournal(const DataFile& data) {
+    if (data.ArchiveWaiting()) return std::nullopt;
     Bytes text;
     bool present = false;
     std::string cause;
-    if (!ReadContents(JournalPath(), kMaxArchiveBytes, text, present, cause) || !present)
+    if (!ReadContents(JournalPath(data), kMaxArchiveBytes, text, present, cause) || !present)
         return std::nullopt;
-    const std::optional<Journal> journal =
+    const std::optional<ArchiveJournal> journal =
         ParseJournal(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
     // What cannot be told apart is left alone: a journal not of our making, or a data file that
     // cannot be read now.
     if (!journal) return std::nullopt;
-    const std::optional<Print> dataFile = FingerprintOfFile(DataFilePath, kMaxDataFileBytes, cause);
+    const std::optional<Print> dataFile = FingerprintOfFile(data.Path(), kMaxDataFileBytes, cause);
     if (!dataFile) return std::nullopt;
     if (*dataFile == journal->dataFile) {
-        RemoveFile(JournalPath());  // no data file without the days was saved
+        RemoveFile(JournalPath(data));  // no data file without the days was saved
         return std::nullopt;
     }
-    return Complete(*journal);
-}
-
-void ForgetWaitingArchiveLines() {
-    waiting.reset();
+    return Complete(data, *journal);
 }
 
 }  // namespace ov

@@ -7,7 +7,6 @@
 
 #include "datafile/archive.h"
 #include "datafile/datanames.h"
-#include "datafile/pakload.h"
 #include "foundation/atomicfile.h"
 #include "foundation/charset.h"
 #include "foundation/link.h"
@@ -143,10 +142,10 @@ std::string WriteErrorMessage(int error) {
     }
 }
 
-std::string FailureMessage(const ReplaceFailure& failure) {
+std::string FailureMessage(const DataFile& data, const ReplaceFailure& failure) {
     switch (failure.problem) {
         case ReplaceProblem::ReadOnly:
-            return "The data file " + Utf8ToWindows1252(DataFilePath) +
+            return "The data file " + Utf8ToWindows1252(data.Path()) +
                    " is read-only. Changes will not be saved.";
         case ReplaceProblem::Write:
         case ReplaceProblem::Flush:
@@ -169,13 +168,31 @@ std::string FailureMessage(const ReplaceFailure& failure) {
 
 // A read-only data file is the user's choice: they are told once, and later saves leave it
 // alone without a word. Every other message says below which file or folder failed, and why.
-void ReportFailure(const ReplaceFailure& failure) {
+void ReportFailure(DataFile& data, const ReplaceFailure& failure) {
     if (failure.problem != ReplaceProblem::ReadOnly) {
-        ShowWarning(FailureMessage(failure) + "\n" + Utf8ToWindows1252(DescribeFailure(failure)));
+        ShowWarning(FailureMessage(data, failure) + "\n" +
+                    Utf8ToWindows1252(DescribeFailure(failure)));
         return;
     }
-    if (!ReadOnlyReported) ShowWarning(FailureMessage(failure));
-    ReadOnlyReported = true;
+    if (!data.ReadOnlyReported()) ShowWarning(FailureMessage(data, failure));
+    data.NoteReadOnlyReported();
+}
+
+// The write itself; the archive's waiting lines go into their files once it succeeded.
+int WriteStore(DataFile& data) {
+    StampHeader();
+    Image image = DataFileImage();
+    FileReplacement target{data.Path(), std::nullopt};
+    // After a failed save the previous backup is the one to keep; a run on the sample keeps
+    // whatever backup there is, which may be the user's only copy of their data.
+    if (data.Loaded() && !data.FromSample()) target.backupPath = data.BackupPath();
+    if (auto failure = ReplaceFile(target, image)) {
+        ReportFailure(data, *failure);
+        data.NoteSaveFailed();
+        return 0;
+    }
+    if (auto failure = CompleteArchive(data)) ReportArchiveFailure(*failure);
+    return 1;
 }
 
 }  // namespace
@@ -203,44 +220,17 @@ std::vector<std::uint8_t> DataFileImage() {
     return out;
 }
 
-std::string BackupFilePath() {
-    std::string directory = DataFilePath;
-    if (DirectoryOfPath(directory) == 0) directory.clear();
-    return directory + std::string(kBackupFileName);
+int WriteDataFile(DataFile& data) {
+    SettleEarlierArchive(data);
+    return WriteStore(data);
 }
 
-namespace {
-
-// The write itself; the archive's waiting lines go into their files once it succeeded.
-int WriteStore() {
-    StampHeader();
-    Image image = DataFileImage();
-    FileReplacement target{DataFilePath, std::nullopt};
-    // After a failed save the previous backup is the one to keep; a run on the sample keeps
-    // whatever backup there is, which may be the user's only copy of their data.
-    if (LoadedFlag == 1 && !SampleLoaded) target.backupPath = BackupFilePath();
-    if (auto failure = ReplaceFile(target, image)) {
-        ReportFailure(*failure);
-        LoadedFlag = 0;
-        return 0;
-    }
-    if (auto failure = CompleteArchive()) ReportArchiveFailure(*failure);
-    return 1;
-}
-
-}  // namespace
-
-int WriteDataFile() {
-    SettleEarlierArchive();
-    return WriteStore();
-}
-
-int SaveSequence(ArchiveStep archive) {
-    if (ChangeFlag == 0) return 1;
-    const bool settled = SettleEarlierArchive();
-    if (archive == ArchiveStep::Offer && settled) ArchivePass();
-    int written = WriteStore();
-    ChangeFlag = 0;
+int SaveSequence(DataFile& data, ArchiveStep archive) {
+    if (!data.Changed()) return 1;
+    const bool settled = SettleEarlierArchive(data);
+    if (archive == ArchiveStep::Offer && settled) ArchivePass(data);
+    int written = WriteStore(data);
+    data.ClearChange();
     return written;
 }
 

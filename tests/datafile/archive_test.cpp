@@ -85,7 +85,7 @@ class ArchiveTest : public DataFileTest {
     std::vector<std::string> Offer(std::vector<BoxAnswer> answers = {}) {
         ui.boxes.clear();
         ui.answers.assign(answers.begin(), answers.end());
-        EXPECT_EQ(ArchivePass(), 1);
+        EXPECT_EQ(ArchivePass(data), 1);
         EXPECT_EQ(CheckStore(), std::vector<std::string>{});
         return ui.Texts();
     }
@@ -93,7 +93,7 @@ class ArchiveTest : public DataFileTest {
     // The pass and the data file's write after it, as a save runs them.
     std::vector<std::string> Pass(std::vector<BoxAnswer> answers = {}) {
         std::vector<std::string> texts = Offer(std::move(answers));
-        EXPECT_EQ(WriteDataFile(), 1);
+        EXPECT_EQ(WriteDataFile(data), 1);
         return texts;
     }
 
@@ -169,7 +169,7 @@ TEST_F(ArchiveTest, OnlyDaysWhoseEventsAreAllCompletedAreOffered) {
     LoadDays({TermImage{Day(1), {Done("a", 481), Done("b", 541), Open("c", 601), Done("d", 661)}},
               TermImage{Day(2), {Done("e", 481)}}});
     EXPECT_EQ(Pass({BoxAnswer::Ok}), std::vector<std::string>{"Archiving Wednesday 7/22/26..."});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(data.Changed());
     EXPECT_EQ(FindTerm(Day(2)), 0);
     EXPECT_EQ(Titles(Day(1)), (std::vector<std::string>{"a", "b", "c", "d"}));
 
@@ -195,7 +195,7 @@ TEST_F(ArchiveTest, ADeclinedDayStaysAndIsOfferedAgainAtEverySave) {
                   std::vector<std::string>{"Archiving Friday 7/17/26..."});
     }
     EXPECT_EQ(DescribeStore(), before);
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_FALSE(data.Changed());
     EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
 }
 
@@ -286,7 +286,7 @@ TEST_P(ArchiveFailureTest, LeavesEveryEventInTheStore) {
         if (!arranged) GTEST_SKIP() << "permissions do not bind in this run";
     }
     EXPECT_EQ(DescribeStore(), before);
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_FALSE(data.Changed());
     EXPECT_EQ(Text("ov-Jul26.arc"), "earlier line\n");
     EXPECT_EQ(Listing(), (std::vector<std::string>{"TIMEDATA.PAK", "ov-Jul26.arc"}));
 
@@ -355,10 +355,10 @@ class ArchiveSaveEndTest : public ArchiveTest, public testing::WithParamInterfac
 
     // A save that offers the days and takes them; false when it was killed.
     bool SaveTakingTheDays() {
-        ChangeFlag = 1;
+        data.NoteChange();
         ui.answers.assign({BoxAnswer::Ok, BoxAnswer::Ok});
         try {
-            SaveSequence();
+            SaveSequence(data);
             return true;
         } catch (const SimulatedCrash&) {
             return false;
@@ -384,9 +384,8 @@ TEST_P(ArchiveSaveEndTest, LeavesEveryEventInOnePlaceOnly) {
         InjectSaveFault(std::nullopt);
         if (ran && GetParam().savesAgain) SaveTakingTheDays();
 
-        ForgetWaitingArchiveLines();  // the run ends
         ASSERT_EQ(Reload(), Outcome::Loaded);
-        EXPECT_EQ(WriteDataFile(), 1);
+        EXPECT_EQ(WriteDataFile(data), 1);
         EXPECT_TRUE(SaveTakingTheDays());
         EXPECT_EQ(Text("ov-Jul26.arc"), archived);
         ASSERT_EQ(Reload(), Outcome::Loaded);
@@ -416,23 +415,22 @@ TEST_F(ArchiveTest, ADiskTooFullForTheDataFileArchivesNothing) {
     SmallFileSystem small(directory, 2 * 4096, 64 * 1024);
     if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
     LoadDays({TermImage{Day(1), {Done("Dentist", 571, 45)}}});
-    ChangeFlag = 1;
-    EXPECT_EQ(SaveSequence(), 0);
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 0);
     EXPECT_NE(LastText().find("No space left on device. Disk is FULL\n" + PathOf("TIMEDATA.PAK")),
               std::string::npos)
         << LastText();
     EXPECT_TRUE(fs::exists(PathOf(".ov-archive.pending"))) << "the day left the store";
-    ChangeFlag = 1;
-    EXPECT_EQ(SaveSequence(), 0) << "closing";
-    ForgetWaitingArchiveLines();
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 0) << "closing";
 
     small.MakeRoom();
     ASSERT_EQ(Reload(), Outcome::Loaded);
     EXPECT_EQ(Titles(Day(1)), std::vector<std::string>{"Dentist"});
-    ChangeFlag = 1;
+    data.NoteChange();
     ui.boxes.clear();
     ui.answers.assign({BoxAnswer::Ok});
-    EXPECT_EQ(SaveSequence(), 1);
+    EXPECT_EQ(SaveSequence(data), 1);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Archiving Tuesday 7/21/26..."});
     EXPECT_EQ(Text("ov-Jul26.arc"), " 7/21/26  9:30a   :45 Dentist\n");
 }
@@ -441,8 +439,8 @@ TEST_F(ArchiveTest, ADiskTooFullForTheDataFileArchivesNothing) {
 TEST_F(ArchiveTest, NoDayIsOfferedWhileTheDataFileIsReadOnly) {
     LoadDays({TermImage{Day(1), {Done("Dentist", 571, 45)}}});
     fs::permissions(PathOf("TIMEDATA.PAK"), fs::perms::owner_read);
-    ChangeFlag = 1;
-    EXPECT_EQ(SaveSequence(), 0);
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 0);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"The data file " + PathOf("TIMEDATA.PAK") +
                                                    " is read-only. Changes will not be saved."});
     EXPECT_EQ(Titles(Day(1)), std::vector<std::string>{"Dentist"});
@@ -454,7 +452,7 @@ TEST_F(ArchiveTest, ACompletedTaskOccurrenceIsAnInternalError) {
     chores.activity = {"Chores", 421, 30, 0, 0, 0, 0, 0, kTask | kCompleted};
     chores.rule = {7, 1, 0, 1, 0, Day(-30)};
     LoadDays({TermImage{Day(1), {{7, 421, {}}}}}, {chores});
-    EXPECT_THROW(ArchivePass(), ProgramEnded);
+    EXPECT_THROW(ArchivePass(data), ProgramEnded);
     EXPECT_NE(LastText().find("207-ARCHIVE55"), std::string::npos) << LastText();
     EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
 }
@@ -464,13 +462,13 @@ TEST_F(ArchiveTest, ACompletedTaskOccurrenceIsAnInternalError) {
 TEST_F(ArchiveTest, TheSaveArchivesBeforeWritingTheDataFile) {
     LoadDays(
         {TermImage{Day(-2), {Done("Dentist", 571, 45)}}, TermImage{Day(0), {Open("Gym", 1081)}}});
-    ChangeFlag = 1;
-    EXPECT_EQ(SaveSequence(), 1);
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 1);
     ASSERT_EQ(Reload(), Outcome::Loaded);
     EXPECT_EQ(FindTerm(Day(-2)), 0);
     EXPECT_EQ(Titles(Day(0)), std::vector<std::string>{"Gym"});
-    ChangeFlag = 1;
-    EXPECT_EQ(SaveSequence(), 1);
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 1);
     EXPECT_EQ(Text("ov-Jul26.arc"), " 7/18/26  9:30a   :45 Dentist\n");
 }
 
