@@ -77,7 +77,8 @@ TEST(NotebookImportTest, AFileThatIsNotWhatItClaimsLeavesTheNotebookAsItWas) {
     // A folder and a pipe are no files to import, and nothing of a name is named as missing.
     std::filesystem::create_directory(sandbox.PathOf("sub"));
     ASSERT_EQ(mkfifo(sandbox.PathOf("pipe").c_str(), 0600), 0);
-    run = sandbox.RunNotebook(Import(109, "sub.") + Import(99, "pipe.") + Import(109, "gone.txt"));
+    run = sandbox.RunNotebook(Import("ImportText", "sub.") + Import("ImportBinary", "pipe.") +
+                              Import("ImportText", "gone.txt"));
     EXPECT_TRUE(Has(run, "\"text\": \"Cannot open " + sandbox.PathOf("SUB.") +
                              "\\nIt is a folder, not a file.\""));
     EXPECT_TRUE(Has(run, "\"text\": \"Cannot open " + sandbox.PathOf("PIPE.") +

@@ -64,7 +64,7 @@ TEST_F(NotebookPdfTest, AnyOtherPdfFileIsPrintedToAsNamed) {
 TEST_F(NotebookPdfTest, APrintThatCannotBeWrittenSaysWhereAndWhy) {
     ASSERT_EQ(mkfifo(sandbox.PathOf("pipe.pdf").c_str(), 0600), 0);
     UseDevice("PDF,pdf," + sandbox.PathOf("pipe.pdf"));
-    DriverRun run = sandbox.RunNotebook("command 105\n");
+    DriverRun run = sandbox.RunNotebook("command PrintOne\n");
     EXPECT_TRUE(Has(run, "\"text\": \"Cannot print.\\n" + sandbox.PathOf("pipe.pdf") +
                              " is not a plain file.\""))
         << run.errors;
@@ -73,7 +73,7 @@ TEST_F(NotebookPdfTest, APrintThatCannotBeWrittenSaysWhereAndWhy) {
     ov::test::SmallFileSystem small(sandbox.PathOf("small"), 0);
     if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
     UseDevice("PDF,pdf," + sandbox.PathOf("small/cards.pdf"));
-    run = sandbox.RunNotebook("command 106\n");
+    run = sandbox.RunNotebook("command PrintAll\n");
     EXPECT_TRUE(Has(run, "\"text\": \"Not enough disk space to print.\\n" +
                              sandbox.PathOf("small/cards.pdf") +
                              " could not be written: No space left on device.\""))

@@ -34,7 +34,7 @@ class NotebookSafekeepingTest : public ::testing::Test {
     // the test ends it.
     ov::test::StartedRun SecondNotebookSaves() const {
         ov::test::StartedRun second = sandbox.StartNotebook(
-            "answer cancel\ntype theirs\ncommand 103\ndump timers\nwait 30\n");
+            "answer cancel\ntype theirs\ncommand Save\ndump timers\nwait 30\n");
         EXPECT_TRUE(second.WaitForOutput(kReady));
         return second;
     }
@@ -63,7 +63,7 @@ TEST_F(NotebookSafekeepingTest, ASaveOverAFileAnotherNotebookSavedAsksFirst) {
         ov::test::StartedRun first = sandbox.StartNotebook(
             "type mine\ndump timers\nawait window Orvandel Notebook\ndump menu\n"
             "await gone Orvandel Notebook\nanswer " +
-            std::string(c.answer) + "\ncommand 103\n" + c.then);
+            std::string(c.answer) + "\ncommand Save\n" + c.then);
         ASSERT_TRUE(first.WaitForOutput(kReady));
         ov::test::StartedRun second = SecondNotebookSaves();
         ASSERT_TRUE(first.WaitForOutput("{\"menu\": ")) << "the first one saw the second";
@@ -93,7 +93,7 @@ TEST_F(NotebookSafekeepingTest, EndSignalsSaveTheChangesIntoTheFile) {
         {"terminate", SIGTERM, ""},
         {"hang up", SIGHUP, ""},
         {"interrupt", SIGINT, ""},
-        {"terminate in the save dialog", SIGTERM, "command 104\n"},
+        {"terminate in the save dialog", SIGTERM, "command SaveAs\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +115,7 @@ TEST_F(NotebookSafekeepingTest, EndSignalsSaveTheChangesIntoTheFile) {
 // a recovery file beside FIRST.NBK; the next start offers it.
 TEST_F(NotebookSafekeepingTest, ChangesWithoutAFileOfTheirOwnAreKeptAndOfferedAtTheNextStart) {
     ov::test::StartedRun untitled =
-        sandbox.StartNotebook("command 101\ntype draft\ndump timers\nwait 30\n");
+        sandbox.StartNotebook("command New\ntype draft\ndump timers\nwait 30\n");
     ASSERT_TRUE(untitled.WaitForOutput(kReady));
     untitled.Signal(SIGTERM);
     EXPECT_EQ(untitled.Finish().exitCode, 0);
@@ -140,7 +140,7 @@ TEST_F(NotebookSafekeepingTest, ChangesWithoutAFileOfTheirOwnAreKeptAndOfferedAt
     // Yes shows the pages as an untitled notebook; once saved, the recovery file goes. No
     // deletes the next one.
     DriverRun recovered =
-        sandbox.RunNotebook("answer yes\ndump\ncommand 103\ntype kept\nclick 1\n");
+        sandbox.RunNotebook("answer yes\ndump\ncommand Save\ntype kept\nclick 1\n");
     EXPECT_TRUE(Has(recovered, "\"title\": \"Orvandel Notebook - (untitled)\""));
     EXPECT_EQ(Rows(LastWindow(recovered, "Edit")), Texts{"mine"});
     EXPECT_EQ(PageTexts(sandbox, "KEPT.NBK"), Texts{"mine"});

@@ -121,7 +121,7 @@ TEST(SafekeepingTest, AReadOnlyDataDirectoryIsNamedInTheSaveMessage) {
     fs::permissions(sandbox.Directory(), fs::perms::owner_read | fs::perms::owner_exec);
     test::RunOptions asUser;
     asUser.withoutPermissionOverride = true;
-    DriverRun run = sandbox.Run(kClock + "command 1\n", asUser);
+    DriverRun run = sandbox.Run(kClock + "command Save\n", asUser);
     fs::permissions(sandbox.Directory(), fs::perms::owner_all);
     if (run.exitCode == test::kCannotDropOverride) GTEST_SKIP() << "permissions cannot bind here";
     EXPECT_EQ(run.LinesWith("\"text\": \"Unable to open file to save data.\\nNothing can be "
