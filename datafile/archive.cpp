@@ -3,14 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <utility>
-#include <vector>
 
 #include "engine/deletion.h"
 #include "foundation/atomicfile.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
-#include "foundation/filesearch.h"
 #include "foundation/format.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
