@@ -98,7 +98,6 @@ void BM_FillNewDayInTheLargeStore(benchmark::State& state) {
     if (LoadDataImage(LargeDataFile(), false, status) != 1) state.SkipWithError("load failed");
     AddTasks(state);
     TimeFilling(state, FillNewDay);
-    LoadedFlag = 0;
 }
 BENCHMARK(BM_FillNewDayInTheLargeStore)
     ->Args({300, 1})

@@ -1,9 +1,9 @@
 #include "shell/define.h"
 
-#include "datafile/paksave.h"
 #include "dialogs/archivebox.h"
 #include "dialogs/definebox.h"
 #include "foundation/link.h"
+#include "shell/desktopfile.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
@@ -23,7 +23,7 @@ bool IsCompleted(LocalRef entry) {
 // A stored change sets the change flag, also when a later step of the dialog failed; the views
 // then follow the day of the last commit.
 void Apply(const DefineOutcome& outcome, const Status& status) {
-    if (outcome.committed) ChangeFlag = 1;
+    if (outcome.committed) NoteChange();
     if (status != 0) return;
     if (!outcome.committed) return;
     ViewState& view = CurrentView();
@@ -50,7 +50,9 @@ void RevertListedException() {
     const LocalRef link = CurrentView().ListCursor.selectedLink;
     if (link == 0 || (ActivityFlags(LinkItem(link)) & Exception) == 0) return;
     const LocalRef entry = FindEntryAnywhere(LinkItem(link));
-    if (entry != 0 && ExceptionMatchesTask(entry) == 1) RevertException(entry);
+    if (entry == 0 || ExceptionMatchesTask(entry) == 0) return;
+    RevertException(entry);
+    NoteChange();
 }
 
 void RepaintList() {

@@ -186,7 +186,8 @@ class FillAsOneByOneTest : public test::EngineTest, public testing::WithParamInt
                 break;
             case 3:
                 // Completed without a begin: it takes one at the first retime after its
-                // placement.
+                // placement. The program never completes a task's record, but the loader takes
+                // a file whose task records are.
                 spec.preferredBegin = Pick(2) == 0 ? 0 : AnyTime();
                 spec.flags =
                     static_cast<std::uint8_t>(Pick(2) == 0 ? Completed : Completed | FixedTime);
@@ -214,7 +215,8 @@ class FillAsOneByOneTest : public test::EngineTest, public testing::WithParamInt
         SetDayFiller(nullptr);
         const int held = Pick(3) == 0 ? Pick(6) : 0;
         for (int e = 0; e < held; ++e)
-            Append(AnyTask(80 + e), day, static_cast<MinuteOfDay>(Pick(2000) - 500));
+            Append(AnyTask(80 + e), day,
+                   static_cast<MinuteOfDay>(Pick(4) == 0 ? 0 : Pick(2000) - 500));
         LocalRef term = FindOrCreateTerm(day, status);
         ConnectEngine();
         build(term);
@@ -246,6 +248,9 @@ TEST_P(FillAsOneByOneTest, RandomDaysComeOutAsPlacedOneByOne) {
         ASSERT_EQ(all.selected, oneByOne.selected) << "seed " << seed;
         ExpectCountsMatchRecount();
     }
+    ResetStore();  // its completed task records are for this test only
+    Status status = 0;
+    ASSERT_EQ(InitialiseStore(status), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, FillAsOneByOneTest, testing::Range(1u, 6u));

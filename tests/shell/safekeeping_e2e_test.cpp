@@ -86,14 +86,22 @@ TEST(SafekeepingTest, ADataFileKeptElsewhereThroughALinkIsSavedThere) {
     EXPECT_EQ(WordAt(sandbox, "synced/TIMEDATA.BAK", 113), kToday);
 }
 
-// Every save of the run meets the read-only file: the user is told once, the file stays.
+// Every save of the run meets the read-only file: the user is told once, the file stays. Its
+// completed day is not offered for archiving: the file could not let it go.
 TEST(SafekeepingTest, AReadOnlyDataFileIsLeftAloneWithOneMessage) {
     SchedulerSandbox sandbox;
-    const std::vector<std::uint8_t> file = DataFileWith("Dentist");
+    test::FileImage image;
+    image.lastSaveDay = kToday - 1;
+    image.firstSaveDay = kToday - 30;
+    image.terms.push_back(test::TermImage{static_cast<DayNumber>(kToday - 1),
+                                          {{0, 601, {"Done", 0, 30, 0, 0, 0, 0, 0, 0x01}}}});
+    image.terms.push_back(test::TermImage{kToday, {{0, 601, {"Dentist", 0, 30}}}});
+    const std::vector<std::uint8_t> file = image.Bytes();
     sandbox.WriteFile("TIMEDATA.PAK", file);
     fs::permissions(sandbox.PathOf("TIMEDATA.PAK"), fs::perms::owner_read | fs::perms::group_read);
 
-    DriverRun run = sandbox.Run(kClock + "command 1\nkey Ctrl+Down\ntick\ncommand 1\nclose\n");
+    DriverRun run =
+        sandbox.Run(kClock + "command Save\nkey Ctrl+Down\ntick\ncommand Save\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.LinesWith("\"box\"").size(), 1u);
     EXPECT_TRUE(Has(run, "The data file " + sandbox.PathOf("TIMEDATA.PAK") +
@@ -102,6 +110,27 @@ TEST(SafekeepingTest, AReadOnlyDataFileIsLeftAloneWithOneMessage) {
     EXPECT_EQ(fs::status(sandbox.PathOf("TIMEDATA.PAK")).permissions(),
               fs::perms::owner_read | fs::perms::group_read);
     EXPECT_FALSE(sandbox.Exists("TIMEDATA.BAK"));
+    EXPECT_FALSE(sandbox.Exists("ov-Dec26.arc"));
+}
+
+// A folder where nothing can be made: each save says so, naming the folder and the cause.
+TEST(SafekeepingTest, AReadOnlyDataDirectoryIsNamedInTheSaveMessage) {
+    SchedulerSandbox sandbox;
+    const std::vector<std::uint8_t> file = DataFileWith("Dentist");
+    sandbox.WriteFile("TIMEDATA.PAK", file);
+    fs::permissions(sandbox.Directory(), fs::perms::owner_read | fs::perms::owner_exec);
+    test::RunOptions asUser;
+    asUser.withoutPermissionOverride = true;
+    DriverRun run = sandbox.Run(kClock + "command Save\n", asUser);
+    fs::permissions(sandbox.Directory(), fs::perms::owner_all);
+    if (run.exitCode == test::kCannotDropOverride) GTEST_SKIP() << "permissions cannot bind here";
+    EXPECT_EQ(run.LinesWith("\"text\": \"Unable to open file to save data.\\nNothing can be "
+                            "created in " +
+                            sandbox.Directory() + ": Permission denied.\"")
+                  .size(),
+              2u)
+        << "the save and the one at the end";
+    EXPECT_EQ(sandbox.ReadFile("TIMEDATA.PAK"), file);
 }
 
 // A data file that is there but cannot be read is no damaged file: the message says what is
@@ -193,7 +222,7 @@ TEST(SafekeepingTest, ALoneBackupIsOfferedAndNeverRotatedAway) {
     SchedulerSandbox sandbox;
     sandbox.ProvideSample();
     sandbox.WriteFile("TIMEDATA.BAK", backup);
-    DriverRun run = sandbox.Run(kClock + "answer no\nkey Ctrl+Down\ntick\ncommand 1\nclose\n");
+    DriverRun run = sandbox.Run(kClock + "answer no\nkey Ctrl+Down\ntick\ncommand Save\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(Has(run, question));
     EXPECT_TRUE(Has(run, "Welcome to Orvandel"));
@@ -212,7 +241,8 @@ TEST(SafekeepingTest, ABeginWithoutMagnitudeIsRefusedInsteadOfRepaintingForEver)
     today.entries.push_back({0, -32768, {"Done", 0, 30, 0, 0, 0, 0, 0, 0x01}});
     image.terms.push_back(today);
     sandbox.WriteFile("TIMEDATA.PAK", image.Bytes());
-    DriverRun run = sandbox.Run(kClock + "command 32\nkey Right\nkey Keypad-\ndump\n");
+    DriverRun run =
+        sandbox.Run(kClock + "command MultipleSchedules\nkey Right\nkey Keypad-\ndump\n");
     EXPECT_EQ(run.exitCode, 0) << "the run ended";
     EXPECT_TRUE(Has(run, "TIMEDATA.PAK file corrupted."));
     EXPECT_EQ(sandbox.ReadFile("TIMEDATA.PAK"), image.Bytes());
@@ -241,6 +271,32 @@ TEST(SafekeepingTest, ASecondSessionOnTheSameDataDirectoryIsRefused) {
     EXPECT_EQ(sandbox.Run(kClock + "close\n", otherSession).exitCode, 0) << "free once it ended";
 }
 
+// A data file reached through a link from another directory is still one data file: whichever
+// directory the first scheduler runs in, a second one in the other is refused, naming the file
+// the link leads to.
+TEST(SafekeepingTest, ASecondSchedulerThroughALinkToTheDataFileIsRefused) {
+    SchedulerSandbox home;
+    SchedulerSandbox linked;
+    home.WriteFile("TIMEDATA.PAK", DataFileWith("Dentist"));
+    fs::create_symlink(home.PathOf("TIMEDATA.PAK"), linked.PathOf("TIMEDATA.PAK"));
+    const std::string refusal = "Orvandel is already running on " +
+                                fs::canonical(home.PathOf("TIMEDATA.PAK")).string() +
+                                " in another session.";
+    for (const bool throughTheLinkFirst : {false, true}) {
+        SCOPED_TRACE(throughTheLinkFirst ? "the link's directory first" : "the file's first");
+        const SchedulerSandbox& first = throughTheLinkFirst ? linked : home;
+        const SchedulerSandbox& second = throughTheLinkFirst ? home : linked;
+        test::StartedRun running = first.Start(kClock + "dump timers\nwait 20\n");
+        ASSERT_TRUE(running.WaitForOutput("\"timers\""));
+        DriverRun refused = second.Run(kClock + "dump\n");
+        EXPECT_TRUE(Has(refused, refusal));
+        EXPECT_FALSE(Has(refused, "\"window\""));
+        running.Signal(SIGTERM);
+        EXPECT_EQ(running.Finish().exitCode, 0);
+    }
+    EXPECT_TRUE(fs::is_symlink(linked.PathOf("TIMEDATA.PAK")));
+}
+
 // Logout, shutdown and a closed terminal end the program as closing does, with its save, also
 // while a dialog is open.
 TEST(SafekeepingTest, EndSignalsSaveAsClosingDoes) {
@@ -252,7 +308,8 @@ TEST(SafekeepingTest, EndSignalsSaveAsClosingDoes) {
     } cases[] = {
         {"terminate", SIGTERM, "", "\"timers\""},
         {"hang up", SIGHUP, "", "\"timers\""},
-        {"terminate in a dialog", SIGTERM, "command 35\ndump\n", "\"dialog\": \"WkGlance\""},
+        {"terminate in a dialog", SIGTERM, "command WeekAtAGlance\ndump\n",
+         "\"dialog\": \"WkGlance\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +377,7 @@ TEST(SafekeepingTest, AKillDuringSavingLeavesAWholeFile) {
     sandbox.WriteFile("TIMEDATA.PAK", previous);
     std::string saves;
     for (int i = 0; i < 200; ++i)
-        saves += "command 1\n";
+        saves += "command Save\n";
     const std::string script = "clock 2026-12-20 12:30\n" + saves;
     ASSERT_EQ(sandbox.Run(script).exitCode, 0);
     const std::vector<std::uint8_t> saved = sandbox.ReadFile("TIMEDATA.PAK");
