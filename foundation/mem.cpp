@@ -206,7 +206,7 @@ class Heap {
     static inline bool faultsArmed = false;
 
   private:
-    bool MustFail(std::size_t size) {
+    [[gnu::noinline]] bool MustFail(std::size_t size) {
         bool fail = false;
         if (faults.failAt != 0 && --faults.failAt == 0) fail = true;
         if (eitherHeap.failAt != 0 && --eitherHeap.failAt == 0) fail = true;
@@ -229,7 +229,7 @@ class Heap {
         Unpoison(table_.BytesOf(block), size);
     }
 
-    std::uint16_t TakeLarge(std::size_t size) {
+    [[gnu::noinline]] std::uint16_t TakeLarge(std::size_t size) {
         LargeBlock fresh{std::make_unique<std::uint8_t[]>(size), static_cast<std::uint32_t>(size)};
         if (!freeLarge_.empty()) {
             std::uint16_t slot = freeLarge_.back();
@@ -276,7 +276,7 @@ class Heap {
         return name;
     }
 
-    bool Reserve() {
+    [[gnu::noinline]] bool Reserve() {
         table_.blocks = reinterpret_cast<Block*>(ReserveZeroed(kTableBytes));
         arena_ = ReserveZeroed(kArenaBytes);
         if (table_.blocks != nullptr && arena_ != nullptr) {
