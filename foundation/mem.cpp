@@ -52,19 +52,19 @@ void Unpoison(std::uint8_t*, std::size_t) {}
 
 // Links take 6 or 8 bytes, records 27 or 28, titles their length plus one (at most 82 when
 // stored): each class holds its blocks side by side, so a big store touches few pages.
-constexpr std::array<std::uint8_t, 13> kClassOfEighths = [] {
-    std::array<std::uint8_t, 13> classes{};
-    for (std::size_t eighths = 0; eighths < classes.size(); ++eighths) {
+constexpr std::array<std::uint8_t, 25> kClassOfQuarters = [] {
+    std::array<std::uint8_t, 25> classes{};
+    for (std::size_t quarters = 0; quarters < classes.size(); ++quarters) {
         std::uint8_t c = 1;
-        while (kSlotSizes[c] < eighths * 8)
+        while (kSlotSizes[c] < quarters * 4)
             ++c;
-        classes[eighths] = c;
+        classes[quarters] = c;
     }
     return classes;
 }();
 
 std::uint8_t SizeClassOf(std::size_t size) {
-    return size <= kSlotSizes.back() ? kClassOfEighths[(size + 7) / 8] : kOwnMemory;
+    return size <= kSlotSizes.back() ? kClassOfQuarters[(size + 3) / 4] : kOwnMemory;
 }
 
 // Address space reserved whole and filled by the system with zeroed pages as they are first

@@ -23,7 +23,15 @@ namespace detail {
 inline constexpr unsigned kMaxBlocks = 65535;
 
 inline constexpr std::uint8_t kFreeName = 0;  // the class of a name that names no block
-inline constexpr std::array<std::uint32_t, 8> kSlotSizes = {0, 8, 16, 24, 32, 48, 64, 96};
+// Records (27 bytes), rules and day records (28) have a class of their own, but under
+// AddressSanitizer, which watches memory in steps of 8 bytes, slots stay multiples of 8 so that
+// reaching past a record is caught.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::uint32_t kRecordSlot = 32;
+#else
+inline constexpr std::uint32_t kRecordSlot = 28;
+#endif
+inline constexpr std::array<std::uint32_t, 9> kSlotSizes = {0, 8, 16, 24, kRecordSlot, 32, 48, 64, 96};
 inline constexpr auto kOwnMemory = static_cast<std::uint8_t>(kSlotSizes.size());
 
 struct Block {
