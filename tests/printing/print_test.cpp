@@ -17,6 +17,7 @@
 #include "store/records.h"
 #include "store/term.h"
 #include "tests/engine/fixture.h"
+#include "tests/support/scratch.h"
 #include "wsys/msgbox.h"
 #include "wsys/printer.h"
 #include "wsys/profile.h"
@@ -64,8 +65,6 @@ class PrintTest : public test::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         InstallClock(&clock);
-        std::string pattern = (fs::temp_directory_path() / "ov-print-XXXXXX").string();
-        directory = mkdtemp(pattern.data());
         wsys::SetProfilePath((directory / "win.ini").string());
         wsys::WriteProfileString("windows", "device", "Test,record,");
         wsys::SetBoxResponder([this](const MessageBoxRequest& box) {
@@ -80,8 +79,6 @@ class PrintTest : public test::EngineTest {
         wsys::SetBoxResponder(nullptr);
         wsys::SetProfilePath("");
         InstallClock(nullptr);
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
         EngineTest::TearDown();
     }
 
@@ -95,7 +92,8 @@ class PrintTest : public test::EngineTest {
     const PrintJob& Job() const { return recorder.jobs.at(0); }
 
     FixedClock clock{LocalTime{2026, 7, 20, 12, 0}};
-    fs::path directory;
+    const test::ScratchDirectory scratch{"ov-print"};
+    const fs::path directory = scratch.Path();
     wsys::PrintRecorder recorder;
     BoxAnswer pageTwo = BoxAnswer::Yes;
     std::function<void()> onQuestion;

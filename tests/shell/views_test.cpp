@@ -13,6 +13,7 @@
 #include "store/term.h"
 #include "tests/shell/views_fixture.h"
 #include "tests/support/row_name.h"
+#include "tests/support/scratch.h"
 #include "tests/support/session_bus.h"
 #include "wsys/application.h"
 #include "wsys/detail.h"
@@ -431,7 +432,8 @@ TEST_F(ScheduleViewTest, WindowsOutsideTheViewAndUnknownStepsAreInternalErrors) 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 1);
+    const ov::test::ScratchDirectory runtime("ov-views-runtime");
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", ov::test::NoSessionBus().c_str(), 1);
     wsys::InitializeWindowSystem(argc, argv, "views_tests: no display");
