@@ -32,10 +32,6 @@ constexpr std::size_t kNumberLength = 40;
 constexpr milliseconds kModemLimit{3000};
 constexpr milliseconds kRetryPause{10};
 
-// The choices of this run; current once they match the profile's Modem entry.
-DialSettings settings;
-bool settingsCurrent = false;
-
 void ShowCannotDial() {
     ShowNotebookWarning(kCannotDial, {}, kMainTitle);
 }
@@ -44,11 +40,11 @@ void ShowCannotDial() {
 // selected part of it.
 std::string FindNumberOnPage() {
     std::string number;
-    const wsys::Selection selection = wsys::EditGetSelection(PageWindow);
+    const wsys::Selection selection = wsys::EditGetSelection(Program().PageWindow);
     const bool selected = selection.start != selection.end;
     if (!selected && FindPhoneNumber(TitleOf(Book().currentEntry), number, kNumberLength))
         return number;
-    std::string text = wsys::EditGetText(PageWindow);
+    std::string text = wsys::EditGetText(Program().PageWindow);
     if (selected) {
         const int from = std::min(selection.start, selection.end);
         text =
@@ -60,12 +56,13 @@ std::string FindNumberOnPage() {
 }
 
 void ShowSettings(wsys::WindowHandle dialog) {
-    wsys::CheckRadioButton(dialog, kToneButton, kPulseButton,
-                           settings.type == DialType::Tone ? kToneButton : kPulseButton);
+    wsys::CheckRadioButton(
+        dialog, kToneButton, kPulseButton,
+        Program().dial.settings.type == DialType::Tone ? kToneButton : kPulseButton);
     wsys::CheckRadioButton(dialog, kCom1Button, kCom2Button,
-                           settings.port == 1 ? kCom1Button : kCom2Button);
+                           Program().dial.settings.port == 1 ? kCom1Button : kCom2Button);
     wsys::CheckRadioButton(dialog, kFastButton, kSlowButton,
-                           settings.baudRate == 1200 ? kFastButton : kSlowButton);
+                           Program().dial.settings.baudRate == 1200 ? kFastButton : kSlowButton);
 }
 
 DialSettings ChosenSettings(wsys::WindowHandle dialog) {
@@ -79,52 +76,53 @@ DialSettings ChosenSettings(wsys::WindowHandle dialog) {
 
 // The choices are written to the profile when they changed or were never read from it.
 void KeepSettings(const DialSettings& chosen) {
-    if (chosen != settings) {
-        settings = chosen;
-        settingsCurrent = false;
+    if (chosen != Program().dial.settings) {
+        Program().dial.settings = chosen;
+        Program().dial.current = false;
     }
-    if (settingsCurrent) return;
-    wsys::WriteProfileString("windows", "Modem", ModemSettingText(settings));
-    settingsCurrent = true;
+    if (Program().dial.current) return;
+    wsys::WriteProfileString("windows", "Modem", ModemSettingText(Program().dial.settings));
+    Program().dial.current = true;
 }
 
 // The number to dial, or nothing when the dialog was cancelled or its field left empty.
 std::optional<std::string> RunAutoDialDialog() {
     std::optional<std::string> number;
-    wsys::DialogBox(kAutoDialDialog, MainWindow, [&](const wsys::Message& m) -> std::intptr_t {
-        const wsys::WindowHandle dialog = m.window;
-        if (m.kind == wsys::MessageKind::InitDialog) {
-            wsys::SetDlgItemText(dialog, kDialNumberField, FindNumberOnPage());
-            if (!settingsCurrent) {
-                const std::string stored = wsys::GetProfileString("windows", "Modem", "");
-                if (!stored.empty()) {
-                    settings = ReadModemSetting(stored);
-                    settingsCurrent = true;
+    wsys::DialogBox(
+        kAutoDialDialog, Program().MainWindow, [&](const wsys::Message& m) -> std::intptr_t {
+            const wsys::WindowHandle dialog = m.window;
+            if (m.kind == wsys::MessageKind::InitDialog) {
+                wsys::SetDlgItemText(dialog, kDialNumberField, FindNumberOnPage());
+                if (!Program().dial.current) {
+                    const std::string stored = wsys::GetProfileString("windows", "Modem", "");
+                    if (!stored.empty()) {
+                        Program().dial.settings = ReadModemSetting(stored);
+                        Program().dial.current = true;
+                    }
                 }
+                ShowSettings(dialog);
+                return 1;  // the number, the first control, gets the focus with its text selected
             }
-            ShowSettings(dialog);
-            return 1;  // the number, the first control, gets the focus with its text selected
-        }
-        if (m.kind != wsys::MessageKind::Command) return 0;
-        if (m.wParam == 1) {
-            KeepSettings(ChosenSettings(dialog));
-            std::string entered = wsys::GetDlgItemText(dialog, kDialNumberField);
-            if (!entered.empty()) number = entered;
-            wsys::EndDialog(dialog, 1);
-        } else if (m.wParam == 2) {
-            wsys::EndDialog(dialog, 2);
-        }
-        return 0;
-    });
+            if (m.kind != wsys::MessageKind::Command) return 0;
+            if (m.wParam == 1) {
+                KeepSettings(ChosenSettings(dialog));
+                std::string entered = wsys::GetDlgItemText(dialog, kDialNumberField);
+                if (!entered.empty()) number = entered;
+                wsys::EndDialog(dialog, 1);
+            } else if (m.wParam == 2) {
+                wsys::EndDialog(dialog, 2);
+            }
+            return 0;
+        });
     return number;
 }
 
 void SetPortFormat(wsys::SerialPort& port) {
-    const std::string name = PortName(settings.port);
+    const std::string name = PortName(Program().dial.settings.port);
     const PortFormat format =
         ReadPortFormat(wsys::GetProfileString("ports", name + ":", "300,n,8,1"));
     wsys::SerialSettings serial;
-    serial.baudRate = settings.baudRate;
+    serial.baudRate = Program().dial.settings.baudRate;
     serial.parity = format.parity == 'n'   ? wsys::Parity::None
                     : format.parity == 'o' ? wsys::Parity::Odd
                                            : wsys::Parity::Even;
@@ -153,7 +151,7 @@ void OfferToDesktop(const std::string& number) {
 }
 
 void DialNumber(const std::string& number) {
-    const std::string device = wsys::SerialDevice(PortName(settings.port));
+    const std::string device = wsys::SerialDevice(PortName(Program().dial.settings.port));
     if (device.empty()) return OfferToDesktop(number);
     std::unique_ptr<wsys::SerialPort> port = wsys::SerialPort::Open(device, kQueueBytes);
     if (!port) return ShowCannotDial();
@@ -163,8 +161,9 @@ void DialNumber(const std::string& number) {
     // nothing behind it takes the bytes too, but nothing comes back.
     const Clock::time_point deadline = Clock::now() + kModemLimit;
     wsys::SetCursor(wsys::Cursor::Hourglass);  // the program takes no input while it waits
-    const bool answered = Send(*port, BuildDialCommand(number, settings.type), deadline) &&
-                          port->WaitForInput(deadline);
+    const bool answered =
+        Send(*port, BuildDialCommand(number, Program().dial.settings.type), deadline) &&
+        port->WaitForInput(deadline);
     wsys::SetCursor(wsys::Cursor::Arrow);
     if (!answered) return ShowNotebookWarning(kNoModem);
     port->FlushInput();

@@ -2,7 +2,6 @@
 
 #include "notebook/ansi.h"
 #include "notebook/filedlg.h"
-#include "notebook/mainwnd.h"
 #include "notebook/messages.h"
 #include "notebook/nbkname.h"
 #include "notebook/pages.h"
@@ -22,7 +21,7 @@ namespace {
 bool HasChanges() {
     const Notebook& book = Book();
     return book.modified || HasFlag(book.currentEntry, kEntryChanged) ||
-           wsys::EditGetModify(PageWindow);
+           wsys::EditGetModify(Program().PageWindow);
 }
 
 std::string NameInQuestion() {
@@ -51,7 +50,7 @@ void RenewTempFile() {
 void WriteNotebook(const std::string& target) {
     wsys::WaitCursor wait;
     Notebook& book = Book();
-    wsys::Selection selection = wsys::EditGetSelection(PageWindow);
+    wsys::Selection selection = wsys::EditGetSelection(Program().PageWindow);
     if (CommitPage(book.currentIndex) == 0) return;
     bool saved = book.SaveNotebook(target) != 0 || SaveUnderANewName();
     if (saved) {
@@ -59,16 +58,24 @@ void WriteNotebook(const std::string& target) {
         RenewTempFile();
     }
     LoadPage(book.currentIndex);
-    wsys::EditSetSelection(PageWindow, selection);
+    wsys::EditSetSelection(Program().PageWindow, selection);
 }
 
 // Takes the focus from the page and gives it back, so that it shows its caret anew.
 void RefocusPage() {
-    wsys::SetFocus(MainWindow);
-    wsys::SetFocus(PageWindow);
+    wsys::SetFocus(Program().MainWindow);
+    wsys::SetFocus(Program().PageWindow);
 }
 
 }  // namespace
+
+void UpdateMainTitle() {
+    const std::string& name = Book().notebookName;
+    std::string shown =
+        name.empty() ? std::string(NotebookString(kUntitled)) : ShownName(FileNamePart(name));
+    wsys::SetWindowText(Program().MainWindow,
+                        std::string(NotebookString(kMainTitle)) + " - " + shown);
+}
 
 int QuerySave() {
     Notebook& book = Book();
@@ -108,7 +115,7 @@ int OpenNotebookCommand(const std::string& name) {
     UpdatePageScroll();
     LoadPage(0);
     SetPageFlags(book.currentEntry, 0);
-    wsys::InvalidateWindow(MainWindow, true);
+    wsys::InvalidateWindow(Program().MainWindow, true);
     FillTitleList();
     return 1;
 }
@@ -125,7 +132,7 @@ std::optional<std::string> AskSaveName() {
         if (!FindExisting(*path)) return path;
         if (AskNotebookQuestion(kReplaceExisting, *name, ov::BoxButtons::YesNo, 2,
                                 kWarningCaption) == ov::BoxAnswer::Yes) {
-            wsys::UpdateWindow(MainWindow);
+            wsys::UpdateWindow(Program().MainWindow);
             return path;
         }
     }
@@ -140,7 +147,7 @@ void NewNotebook() {
         book.CloseFile();
         ForgetNotesSearch();
         UpdateMainTitle();
-        wsys::ListResetContent(TitleList);
+        wsys::ListResetContent(Program().TitleList);
         RenewTempFile();
         book.index.SetCount(1);
         book.index.Reserve(1);
@@ -148,7 +155,7 @@ void NewNotebook() {
         UpdatePageScroll();
         ClearPage();
         book.index.Set(0, book.currentEntry);
-        wsys::InvalidateWindow(MainWindow, true);
+        wsys::InvalidateWindow(Program().MainWindow, true);
     }
     book.modified = false;
     RefocusPage();

@@ -143,7 +143,7 @@ std::string NameToSaveAs() {
 
 std::optional<std::string> RunOpenDialog(const char* templateName) {
     std::optional<std::string> result;
-    wsys::DialogBox(templateName, MainWindow, [&](const Message& m) -> std::intptr_t {
+    wsys::DialogBox(templateName, Program().MainWindow, [&](const Message& m) -> std::intptr_t {
         if (m.kind == MessageKind::InitDialog) {
             wsys::SetDlgItemLimit(m.window, kFileNameField, kMaxNameField);
             ListDirectory(m.window, DefaultSpec());
@@ -157,7 +157,7 @@ std::optional<std::string> RunOpenDialog(const char* templateName) {
 
 std::optional<std::string> RunSaveDialog() {
     std::optional<std::string> result;
-    wsys::DialogBox(kSaveDialog, MainWindow, [&](const Message& m) -> std::intptr_t {
+    wsys::DialogBox(kSaveDialog, Program().MainWindow, [&](const Message& m) -> std::intptr_t {
         const WindowHandle dialog = m.window;
         if (m.kind == MessageKind::InitDialog) {
             wsys::SetDlgItemText(dialog, kDirectoryLabel, ShownName(CurrentDirectory()));

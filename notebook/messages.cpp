@@ -31,7 +31,7 @@ void ShowNotebookWarning(int text, std::string_view name, int caption) {
     box.text = Filled(text, name);
     box.caption = NotebookString(caption);
     box.icon = ov::BoxIcon::Warning;
-    wsys::MessageBox(MainWindow, box);
+    wsys::MessageBox(Program().MainWindow, box);
 }
 
 void ShowMemoryError() {
@@ -40,7 +40,7 @@ void ShowMemoryError() {
     box.caption = NotebookString(kMainTitle);
     box.icon = ov::BoxIcon::Stop;
     box.systemModal = true;
-    wsys::MessageBox(MainWindow, box);
+    wsys::MessageBox(Program().MainWindow, box);
 }
 
 ov::BoxAnswer AskNotebookQuestion(int text, std::string_view name, ov::BoxButtons buttons,
@@ -51,7 +51,7 @@ ov::BoxAnswer AskNotebookQuestion(int text, std::string_view name, ov::BoxButton
     box.buttons = buttons;
     box.icon = ov::BoxIcon::Question;
     box.defaultButton = defaultButton;
-    return wsys::MessageBox(MainWindow, box);
+    return wsys::MessageBox(Program().MainWindow, box);
 }
 
 }  // namespace ovnb

@@ -30,7 +30,7 @@ int FieldLimit(const char* name) {
 std::optional<std::string> RunTextDialog(const char* templateName, const std::string& text) {
     std::optional<std::string> result;
     const bool title = IsTitleDialog(templateName);
-    wsys::DialogBox(templateName, MainWindow, [&](const Message& m) -> std::intptr_t {
+    wsys::DialogBox(templateName, Program().MainWindow, [&](const Message& m) -> std::intptr_t {
         const wsys::WindowHandle dialog = m.window;
         if (m.kind == MessageKind::InitDialog) {
             wsys::SetDlgItemLimit(dialog, kTextField, FieldLimit(templateName));
@@ -54,7 +54,7 @@ void ShowAboutBox() {
     const std::uint16_t count = Book().index.Count();
     std::string line =
         std::to_string(count) + std::string(NotebookString(count == 1 ? kNotePage : kNotePages));
-    wsys::DialogBox(kAboutDialog, MainWindow, [&](const Message& m) -> std::intptr_t {
+    wsys::DialogBox(kAboutDialog, Program().MainWindow, [&](const Message& m) -> std::intptr_t {
         if (m.kind == MessageKind::InitDialog) {
             wsys::SetDlgItemText(m.window, kAboutPageCount, line.substr(0, 40));
             return 1;

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "foundation/starttoken.h"
+#include "notebook/program.h"
 #include "notebook/startup.h"
 #include "wsys/automation.h"
 #include "wsys/profile.h"
@@ -15,11 +16,13 @@ namespace ovnb::test {
 namespace fs = std::filesystem;
 
 NotebookProgramTest::NotebookProgramTest() : previousDirectory_(fs::current_path()) {
+    ResetProgram();
     fs::current_path(directory);
     wsys::SetProfilePath((directory / "win.ini").string());
 }
 
 NotebookProgramTest::~NotebookProgramTest() {
+    ResetProgram();
     wsys::SetProfilePath("");
     fs::current_path(previousDirectory_);
 }
