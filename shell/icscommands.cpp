@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "datafile/datanames.h"
 #include "datafile/filebuffer.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
@@ -18,8 +17,8 @@
 #include "foundation/dates.h"
 #include "foundation/filesearch.h"
 #include "foundation/today.h"
+#include "shell/schedulerfiles.h"
 #include "store/state.h"
-#include "wsys/instance.h"
 
 namespace ov {
 namespace {
@@ -47,18 +46,37 @@ std::optional<std::string> ReadCalendarFile(const std::string& path, std::FILE* 
     return std::string(file.bytes.begin(), file.bytes.end());
 }
 
-// The data file of the directory, loaded; a directory without one gets a new, empty one.
-int LoadDirectoryData(const std::string& directory) {
-    Status status = 0;
-    ConnectEngine();
-    if (!InitialiseStore(status)) return 0;
-    FileLocator locate{
+FileLocator DirectoryFiles(const std::string& directory) {
+    return FileLocator{
         [directory](const std::string& name) { return FindInDirectory(directory, name); },
         directory};
-    if (locate.find(std::string(kDataFileName))) return LoadDataFile(status, locate);
+}
+
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+// The data file, loaded; where there is none, a new, empty one. Only the backup there is no
+// place to start a new one: the scheduler's next save would turn the new file into the backup,
+// and the data of the old one would be in neither file.
+bool LoadImportTarget(DataFile& data, const FileLocator& files, std::FILE* errors) {
+    Status status = 0;
+    ConnectEngine();
+    if (!InitialiseStore(status)) return false;
+    if (Exists(data.Path())) return LoadDataFile(data, files, status) == 1;
+    if (Exists(data.BackupPath())) {
+        std::string directory = data.Directory();
+        if (directory.size() > 1) directory.pop_back();
+        std::fprintf(errors,
+                     "ov: TIMEDATA.PAK is missing from %s, but TIMEDATA.BAK there holds the last "
+                     "saved data. Nothing was imported: copy TIMEDATA.BAK to TIMEDATA.PAK (or "
+                     "start ov there, which offers it) and import again\n",
+                     directory.c_str());
+        return false;
+    }
     SetDefaultAssumptions();
-    DataFilePath = PathInDirectory(directory, std::string(kDataFileName));
-    return 1;
+    return true;
 }
 
 void PrintOutcomes(const ImportPlan& plan, bool skipped, std::FILE* out) {
@@ -78,8 +96,9 @@ std::size_t SkippedCount(const ImportPlan& plan) {
 
 int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
                  std::FILE* errors) {
+    DataFile data = LocateDataFile(locate);
     DayNumber first = 0;
-    if (int code = LoadSchedules(request, locate, first, errors); code != 0) return code;
+    if (int code = LoadSchedules(request, data, locate, first, errors); code != 0) return code;
     DayNumber last = static_cast<DayNumber>(std::min<int>(first + request.days - 1, kLastDay));
     std::vector<CalendarEvent> events;
     int unplaced = 0;
@@ -117,14 +136,17 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
         std::fprintf(errors, "ov: %s: %s; nothing was imported\n", path.c_str(), refusal->c_str());
         return 1;
     }
+    const FileLocator files = DirectoryFiles(directory);
+    DataFile data = LocateDataFile(files);
     // Held until this process ends, so that no desktop program starts on the data meanwhile.
-    if (!wsys::ClaimDataDirectory(directory)) {
+    if (!ClaimDataFile(data)) {
         std::fprintf(errors,
-                     "ov: Orvandel is running; close it first, since it would write over the "
-                     "imported events when it saves. Nothing was imported\n");
+                     "ov: Orvandel is running on %s; close it first, since it would write over "
+                     "the imported events when it saves. Nothing was imported\n",
+                     data.Path().c_str());
         return 1;
     }
-    if (!LoadDirectoryData(directory)) return 1;
+    if (!LoadImportTarget(data, files, errors)) return 1;
 
     std::size_t skipped = SkippedCount(plan);
     std::size_t imported = plan.outcomes.size() - skipped;
@@ -141,12 +163,12 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
         return 0;
     }
     Status status = 0;
-    if (!InsertPlan(plan, status) || !WriteDataFile()) {
+    if (!InsertPlan(plan, status) || !WriteDataFile(data)) {
         std::fprintf(errors, "ov: nothing was imported\n");
         return 1;
     }
     std::fprintf(out, "%zu imported, %zu left out, into %s\n", imported, skipped,
-                 DataFilePath.c_str());
+                 data.Path().c_str());
     return 0;
 }
 

@@ -17,10 +17,7 @@ namespace ov::test {
 
 void DataFileTest::FreshStore() {
     ResetStore();
-    LoadedFlag = 0;
-    ChangeFlag = 0;
-    SampleLoaded = false;
-    ReadOnlyReported = false;
+    data = DataFile();
     Status fresh = 0;
     ASSERT_EQ(InitialiseStore(fresh), 1);
 }
@@ -31,14 +28,12 @@ void DataFileTest::SetUp() {
     InjectSaveFault(std::nullopt);
     Today = kMonday;
     CurrentMinute = 721;
-    DataFilePath.clear();
 }
 
 void DataFileTest::TearDown() {
     InjectSaveFault(std::nullopt);
     ClearAllocationFaults();
     ResetStore();
-    LoadedFlag = 0;
 }
 
 std::string DataFileTest::PathOf(const std::string& name) const {
@@ -86,7 +81,8 @@ Outcome RunLoad(Status& status, Load load) {
 }  // namespace
 
 Outcome DataFileTest::Load() {
-    return RunLoad(status, [&] { return LoadDataFile(status, Locator()); });
+    if (data.Path().empty()) data = LocateDataFile(Locator());
+    return RunLoad(status, [&] { return LoadDataFile(data, Locator(), status); });
 }
 
 Outcome DataFileTest::LoadImage(const std::vector<std::uint8_t>& bytes, bool sample) {
@@ -105,7 +101,7 @@ Outcome DataFileTest::LoadFile(const FileImage& image) {
 
 bool DataFileTest::Save() {
     try {
-        return WriteDataFile() == 1;
+        return WriteDataFile(data) == 1;
     } catch (const ProgramEnded&) {
         return false;
     }

@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 void FreshStore() {
     ResetStore();
-    LoadedFlag = 0;
-    DataFilePath.clear();
 }
 
 }  // namespace
@@ -133,10 +131,12 @@ int ExchangeTest::Export(const std::vector<std::string>& arguments, std::string&
     return code;
 }
 
-int ExchangeTest::Import(const std::string& file, std::string& out, std::string& errors) {
+int ExchangeTest::Import(const std::string& file, std::string& out, std::string& errors,
+                         const std::string& into) {
     FreshStore();
     const CapturedOutput outFile, errorFile;
-    int code = RunImportIcs({file}, directory, outFile.File(), errorFile.File());
+    int code =
+        RunImportIcs({file}, into.empty() ? directory : into, outFile.File(), errorFile.File());
     out = outFile.Text();
     errors = errorFile.Text();
     return code;

@@ -34,7 +34,6 @@ class AgendaTest : public ::testing::Test {
     void TearDown() override {
         InstallClock(nullptr);
         ResetStore();
-        LoadedFlag = 0;
         Today = 0;
     }
 

@@ -1,11 +1,11 @@
 // The define and recurrence dialogs, opened by commands 19 and 20 as the user opens them.
 #include <functional>
 
-#include "datafile/paksave.h"
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "resources/dialog_ids.h"
+#include "shell/desktopfile.h"
 #include "shell/viewstate.h"
 #include "store/actchain.h"
 #include "store/records.h"
@@ -34,10 +34,10 @@ class DefineTest : public ViewsTest {
     void SetUp() override {
         ViewsTest::SetUp();
         SetDefaultAssumptions();
-        ChangeFlag = 0;
+        DesktopDataFile().ClearChange();
     }
     void TearDown() override {
-        ChangeFlag = 0;
+        DesktopDataFile().ClearChange();
         ViewsTest::TearDown();
     }
 
@@ -140,7 +140,7 @@ TEST_F(DefineTest, InsertingStartsFromTheDefaultsAndReadsEachFieldItLeaves) {
              Type(d, def::kBegin, "9");
              wsys::ClickDlgItem(d, def::kOk);
          }});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
     ASSERT_EQ(Activities(kMonday).size(), 1u);
     const std::uint8_t* record = LockRecord(Activities(kMonday)[0]);
     EXPECT_EQ(Duration(record), 75);
@@ -166,7 +166,7 @@ TEST_F(DefineTest, TheDateFieldFollowsTheInstanceChoice) {
                                       EXPECT_FALSE(Enabled(d, def::kDateLabel));
                                   },
                                   Click(def::kCancel)});
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_FALSE(DesktopDataFile().Changed());
 }
 
 // From the list a recurring activity opens on its first occurrence after today; Prior goes
@@ -190,7 +190,7 @@ TEST_F(DefineTest, StepsOverTheInstancesOfATaskFromTheList) {
                                       EXPECT_EQ(ui.beeps, 2) << "never before today";
                                   },
                                   Click(def::kCancel)});
-    EXPECT_EQ(ChangeFlag, 1) << "the steps stored something";
+    EXPECT_TRUE(DesktopDataFile().Changed()) << "the steps stored something";
     EXPECT_NE(FindException(task, kMonday + 2), 0);
 }
 
@@ -234,7 +234,7 @@ TEST_F(DefineTest, TheAlarmDialogSetsTheAlarmOfTheWorkingRecord) {
               AlarmOn | AlarmAtBegin | AlarmAtEnd);
     EXPECT_EQ(AlarmLead(record), 15);
     UnlockRecord(Activities(kMonday)[0]);
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
 }
 
 // Refining a completed event opens the completed-event dialog, not the define dialog; what it
@@ -246,12 +246,12 @@ TEST_F(DefineTest, ACompletedEventGoesToItsOwnDialog) {
             EXPECT_EQ(wsys::DialogName(d), "ArchiveBox");
             wsys::ClickDlgItem(d, 2);
         }});
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_FALSE(DesktopDataFile().Changed());
     Run(Command::RefineActivity, {[](wsys::WindowHandle d) {
             wsys::TypeDlgItemText(d, 4, ":45");
             wsys::ClickDlgItem(d, 1);
         }});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
     EXPECT_EQ(Duration(LockRecord(EntryActivity(done))), 45);
     UnlockRecord(EntryActivity(done));
 }
@@ -264,7 +264,7 @@ TEST_F(DefineTest, InsertingFromTheListSelectsTheNewActivity) {
             wsys::SetDlgItemText(d, def::kTitle, "Write");
             wsys::ClickDlgItem(d, def::kOk);
         }});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
     EXPECT_EQ(ActivityCount, 2);
     const LocalRef selected = CurrentView().ListCursor.selectedLink;
     ASSERT_NE(selected, 0);
@@ -444,7 +444,7 @@ TEST_F(DefineTest, AFailedCommitSetsNoChangeFlagAndShowsWhy) {
                 wsys::ClickDlgItem(d, def::kOk);
                 ClearAllocationFaults();
             }});
-        if (ChangeFlag == 1) break;
+        if (DesktopDataFile().Changed()) break;
         EXPECT_FALSE(ui.boxes.empty());
         EXPECT_EQ(ActivityCount, 0);
         EXPECT_EQ(wsys::ActiveDialog(), 0) << "the dialog ended";

@@ -242,6 +242,32 @@ TEST(SafekeepingTest, ASecondSessionOnTheSameDataDirectoryIsRefused) {
     EXPECT_EQ(sandbox.Run(kClock + "close\n", otherSession).exitCode, 0) << "free once it ended";
 }
 
+// A data file reached through a link from another directory is still one data file: whichever
+// directory the first scheduler runs in, a second one in the other is refused, naming the file
+// the link leads to.
+TEST(SafekeepingTest, ASecondSchedulerThroughALinkToTheDataFileIsRefused) {
+    SchedulerSandbox home;
+    SchedulerSandbox linked;
+    home.WriteFile("TIMEDATA.PAK", DataFileWith("Dentist"));
+    fs::create_symlink(home.PathOf("TIMEDATA.PAK"), linked.PathOf("TIMEDATA.PAK"));
+    const std::string refusal = "Orvandel is already running on " +
+                                fs::canonical(home.PathOf("TIMEDATA.PAK")).string() +
+                                " in another session.";
+    for (const bool throughTheLinkFirst : {false, true}) {
+        SCOPED_TRACE(throughTheLinkFirst ? "the link's directory first" : "the file's first");
+        const SchedulerSandbox& first = throughTheLinkFirst ? linked : home;
+        const SchedulerSandbox& second = throughTheLinkFirst ? home : linked;
+        test::StartedRun running = first.Start(kClock + "dump timers\nwait 20\n");
+        ASSERT_TRUE(running.WaitForOutput("\"timers\""));
+        DriverRun refused = second.Run(kClock + "dump\n");
+        EXPECT_TRUE(Has(refused, refusal));
+        EXPECT_FALSE(Has(refused, "\"window\""));
+        running.Signal(SIGTERM);
+        EXPECT_EQ(running.Finish().exitCode, 0);
+    }
+    EXPECT_TRUE(fs::is_symlink(linked.PathOf("TIMEDATA.PAK")));
+}
+
 // Logout, shutdown and a closed terminal end the program as closing does, with its save, also
 // while a dialog is open.
 TEST(SafekeepingTest, EndSignalsSaveAsClosingDoes) {

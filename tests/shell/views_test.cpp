@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "datafile/paksave.h"
+#include "shell/desktopfile.h"
 #include "shell/face.h"
 #include "shell/mainwnd.h"
 #include "shell/viewstate.h"
@@ -156,15 +156,15 @@ TEST_F(ScheduleViewTest, SelectionStepsAndInDayMoves) {
     EXPECT_EQ(EntryRows(),
               (std::vector<std::string>{" 9:00a | A (:30)", " 9:30a | B (:30)[inverted]",
                                         "10:00a | C (:30)"}));
-    ChangeFlag = 0;
+    DesktopDataFile().ClearChange();
     Send(Command::MoveEventLater);
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
     EXPECT_EQ(EntryRows(), (std::vector<std::string>{" 9:00a | A (:30)", " 9:30a | C (:30)",
                                                      "10:00a | B (:30)[inverted]"}));
     EXPECT_EQ(TermChangeCount(FindTerm(kTuesday)), 1);
     Send(Command::MoveEventLater);
     EXPECT_EQ(beeps, 2);
-    ChangeFlag = 0;
+    DesktopDataFile().ClearChange();
 }
 
 TEST_F(ScheduleViewTest, PageUpAtTheTopShowsTheFirstEntry) {
@@ -374,7 +374,7 @@ TEST_F(ScheduleViewTest, IncrementalPaintsEqualAFullRepaint) {
             ASSERT_EQ(incremental[static_cast<std::size_t>(i)], Rows(Window(i)))
                 << "window " << i << " after step " << step << " (pick " << pick << ")";
     }
-    ChangeFlag = 0;
+    DesktopDataFile().ClearChange();
 }
 
 // Free time starts where everything before it has ended: when the event sliding with the
