@@ -10,6 +10,7 @@
 #include "shell/mainwnd.h"
 #include "tests/support/scheduler_window.h"
 #include "tests/support/scratch.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 
 // After the scheduler's headers: Qt's keyword macros would rename their fields.

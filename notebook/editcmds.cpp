@@ -7,7 +7,7 @@
 #include "wsys/clipboard.h"
 #include "wsys/edit.h"
 #include "wsys/msgbox.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 #include "wsys/window.h"
 
 namespace ovnb {

@@ -12,7 +12,7 @@
 #include "wsys/edit.h"
 #include "wsys/listbox.h"
 #include "wsys/msgbox.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 #include "wsys/window.h"
 
 namespace ovnb {

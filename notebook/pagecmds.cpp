@@ -9,7 +9,7 @@
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/listbox.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 #include "wsys/window.h"
 
 namespace ovnb {

@@ -10,7 +10,7 @@
 #include "resources/nb_strings.h"
 #include "wsys/edit.h"
 #include "wsys/listbox.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 #include "wsys/scrollbar.h"
 
 namespace ovnb {

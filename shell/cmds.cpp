@@ -21,6 +21,7 @@
 #include "store/term.h"
 #include "store/utilacts.h"
 #include "wsys/msgbox.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
 

@@ -11,7 +11,7 @@
 #include "store/records.h"
 #include "store/task.h"
 #include "store/utilacts.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 
 namespace ov {
 namespace {

@@ -19,6 +19,7 @@
 #include "tests/support/row_name.h"
 #include "tests/support/store_check.h"
 #include "wsys/dialog.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 
 namespace ov::test {

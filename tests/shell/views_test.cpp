@@ -20,6 +20,7 @@
 #include "wsys/dialog.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
 
