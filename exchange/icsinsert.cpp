@@ -75,12 +75,7 @@ Handle NewTask(const RecurringImport& recurring, Status& status) {
     }
     std::uint8_t* bytes = LockRule(rule);
     std::memset(bytes, 0, kRuleSize);
-    SetRuleKind(bytes, recurring.rule.kind);
-    SetRuleWeekdays(bytes, recurring.rule.weekdays);
-    SetRuleInterval(bytes, recurring.rule.interval);
-    SetRuleDaySet(bytes, recurring.rule.daySet);
-    SetRuleFirstDay(bytes, recurring.rule.firstDay);
-    SetRuleLastDay(bytes, recurring.rule.lastDay);
+    WriteRuleFields(bytes, recurring.rule);
     UnlockRule(rule);
     SetTaskRef(LockRecord(task), rule);
     UnlockRecord(task);

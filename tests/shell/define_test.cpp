@@ -152,7 +152,7 @@ TEST_F(DefineTest, InsertingStartsFromTheDefaultsAndReadsEachFieldItLeaves) {
 }
 
 TEST_F(DefineTest, TheDateFieldFollowsTheInstanceChoice) {
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleSpec{});
+    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleFields{});
     Select(EntryOf(task, kMonday));
     Run(Command::RefineActivity, {[&](wsys::WindowHandle d) {
                                       EXPECT_EQ(Text(d, def::kDate), "Recur'ng");
@@ -173,7 +173,7 @@ TEST_F(DefineTest, TheDateFieldFollowsTheInstanceChoice) {
 // From the list a recurring activity opens on its first occurrence after today; Prior goes
 // back as far as today, Next as far as the last day, and each step commits what it leaves.
 TEST_F(DefineTest, StepsOverTheInstancesOfATaskFromTheList) {
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleSpec{1, 0, 1, 0, 0, kMonday + 2});
+    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleFields{1, 0, 1, 0, 0, kMonday + 2});
     SelectInList(task);
     Run(Command::RefineActivity, {[&](wsys::WindowHandle d) {
                                       EXPECT_EQ(Text(d, def::kInstanceDay), "Tuesday 7/21/26");
@@ -277,7 +277,7 @@ TEST_F(DefineTest, InsertingFromTheListSelectsTheNewActivity) {
 struct RecurrenceCase {
     const char* name;
     std::vector<Step> steps;  // in the recurrence dialog, ending with OK
-    RuleSpec expected;
+    RuleFields expected;
 };
 
 class RecurrenceTest : public DefineTest, public testing::WithParamInterface<RecurrenceCase> {};
@@ -293,7 +293,7 @@ TEST_P(RecurrenceTest, StoresWhatWasChosen) {
     Run(Command::InsertActivity, steps);
     ASSERT_EQ(TaskCount(), 1);
     const RuleImage rule = RuleBytes(LinkItem(LinkNext(TaskChain)));
-    const RuleSpec& want = GetParam().expected;
+    const RuleFields& want = GetParam().expected;
     EXPECT_EQ(RuleKindOf(rule.data()), want.kind);
     EXPECT_EQ(RuleInterval(rule.data()), want.interval);
     EXPECT_EQ(RuleWeekdays(rule.data()), want.weekdays);
@@ -367,7 +367,7 @@ const RecurrenceCase kRecurrences[] = {
 INSTANTIATE_TEST_SUITE_P(Kinds, RecurrenceTest, testing::ValuesIn(kRecurrences), NamedRow{});
 
 TEST_F(DefineTest, CancellingTheRecurrenceDialogKeepsTheRuleItOpenedWith) {
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleSpec{Weekly, 0x02, 1, 0, kMonday, 0});
+    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleFields{Weekly, 0x02, 1, 0, kMonday, 0});
     const RuleImage before = RuleBytes(task);
     Select(EntryOf(task, kMonday));
     Run(Command::RefineActivity, {Click(def::kRecurring),
@@ -383,7 +383,7 @@ TEST_F(DefineTest, CancellingTheRecurrenceDialogKeepsTheRuleItOpenedWith) {
 
 struct RoundTrip {
     const char* name;
-    RuleSpec rule;  // kind 0: a one-time activity
+    RuleFields rule;  // kind 0: a one-time activity
     bool exception = false;
 };
 

@@ -232,7 +232,7 @@ TEST_F(ScheduleViewTest, NextScheduleMovesAcrossWindowsThenStepsTheDay) {
 TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
     Add(kMonday, Floating("Alpha", At(9, 0), 10));
     Add(kMonday, Floating("Done", At(9, 30), 20, Completed), At(9, 30));
-    MakeTask(Floating("Weekly", At(8, 0), 15), RuleSpec{1, 0, 1, 0, kMonday, 0});
+    MakeTask(Floating("Weekly", At(8, 0), 15), RuleFields{1, 0, 1, 0, kMonday, 0});
     Send(Command::ActivitiesList);
     EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip),
               "List of 3 activities - 12pm Mon 7/20/26");
