@@ -78,7 +78,7 @@ void FreeArchivedDay(DataFile& data, LocalRef term) {
 // question. False when its file could not be written.
 bool ArchiveAcceptedDay(DataFile& data, DayNumber day) {
     const LocalRef term = FindTerm(day);
-    if (term == 0 || AllEntriesCompleted(term) == 0) return true;
+    if (term == 0 || !AllEntriesCompleted(term)) return true;
     if (ArchiveDay(data, term) == 0) return false;
     FreeArchivedDay(data, term);
     return true;
@@ -160,7 +160,7 @@ int ArchiveDay(const DataFile& data, LocalRef term) {
 int ArchivePass(DataFile& data) {
     if (TermChain == 0) return 0;
     for (LocalRef link = LinkNext(TermChain); link != 0;) {
-        if (AllEntriesCompleted(LinkItem(link)) == 0) {
+        if (!AllEntriesCompleted(LinkItem(link))) {
             link = LinkNext(link);
             continue;
         }

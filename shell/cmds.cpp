@@ -193,7 +193,7 @@ void ScrollPage(wsys::WindowHandle window, Command command) {
 void CommonTail() {
     const LocalRef selected = SelectedEntry();
     if (selected != 0 && (ActivityFlags(EntryActivity(selected)) & Exception) != 0 &&
-        ExceptionMatchesTask(selected) == 1)
+        ExceptionMatchesTask(selected))
         RevertException(selected);
     CalendarFollow(CurrentView().DisplayedDay);
 }

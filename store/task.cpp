@@ -89,7 +89,7 @@ Handle ConvertToException(LocalRef entry, Status& status) {
     return exception;
 }
 
-int ExceptionMatchesTask(LocalRef entry) {
+bool ExceptionMatchesTask(LocalRef entry) {
     const Handle exception = EntryActivity(entry);
     const std::uint8_t* exceptionRecord = LockRecord(exception);
     const Handle task = TaskRef(exceptionRecord);
@@ -99,7 +99,7 @@ int ExceptionMatchesTask(LocalRef entry) {
                    ReadName(NameHandle(exceptionRecord)) == ReadName(NameHandle(taskRecord));
     UnlockRecord(task);
     UnlockRecord(exception);
-    return matches ? 1 : 0;
+    return matches;
 }
 
 void RevertException(LocalRef entry) {
