@@ -96,11 +96,8 @@ LocalRef CreateTerm(DayNumber day, Status& status) {
     PurgeTerms();
     if (TermChain == 0) InternalError(kModule, 30);
     const LocalRef place = PlaceForDay(day);
-    const LocalRef link = AllocLocal(status, kShortLink);
-    if (link == 0) {
-        ShowNoMemory("Couldn't add new schedule. (01)");
-        return 0;
-    }
+    const LocalRef link = AllocLocalOrReport(status, kShortLink, "Couldn't add new schedule. (01)");
+    if (link == 0) return 0;
     const LocalRef term = AllocLocal(status, kTermSize);
     if (term == 0) {
         FreeLocal(link);
