@@ -85,36 +85,45 @@ void KeepSettings(const DialSettings& chosen) {
     Program().dial.current = true;
 }
 
+// The number to dial and the modem's choices.
+class AutoDialDialog {
+  public:
+    const std::optional<std::string>& Number() const { return number_; }
+
+    // The number, the first control, gets the focus with its text selected.
+    wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
+        wsys::SetDlgItemText(dialog, kDialNumberField, FindNumberOnPage());
+        if (!Program().dial.current) {
+            const std::string stored = wsys::GetProfileString("windows", "Modem", "");
+            if (!stored.empty()) {
+                Program().dial.settings = ReadModemSetting(stored);
+                Program().dial.current = true;
+            }
+        }
+        ShowSettings(dialog);
+        return wsys::InitialFocus::FirstControl;
+    }
+
+    void OnCommand(wsys::WindowHandle dialog, int id, wsys::Notify) {
+        if (id == wsys::kIdOk) {
+            KeepSettings(ChosenSettings(dialog));
+            std::string entered = wsys::GetDlgItemText(dialog, kDialNumberField);
+            if (!entered.empty()) number_ = entered;
+            wsys::EndDialog(dialog, wsys::kIdOk);
+        } else if (id == wsys::kIdCancel) {
+            wsys::EndDialog(dialog, wsys::kIdCancel);
+        }
+    }
+
+  private:
+    std::optional<std::string> number_;
+};
+
 // The number to dial, or nothing when the dialog was cancelled or its field left empty.
 std::optional<std::string> RunAutoDialDialog() {
-    std::optional<std::string> number;
-    wsys::DialogBox(
-        kAutoDialDialog, Program().MainWindow, [&](const wsys::Message& m) -> std::intptr_t {
-            const wsys::WindowHandle dialog = m.window;
-            if (m.kind == wsys::MessageKind::InitDialog) {
-                wsys::SetDlgItemText(dialog, kDialNumberField, FindNumberOnPage());
-                if (!Program().dial.current) {
-                    const std::string stored = wsys::GetProfileString("windows", "Modem", "");
-                    if (!stored.empty()) {
-                        Program().dial.settings = ReadModemSetting(stored);
-                        Program().dial.current = true;
-                    }
-                }
-                ShowSettings(dialog);
-                return 1;  // the number, the first control, gets the focus with its text selected
-            }
-            if (m.kind != wsys::MessageKind::Command) return 0;
-            if (m.wParam == 1) {
-                KeepSettings(ChosenSettings(dialog));
-                std::string entered = wsys::GetDlgItemText(dialog, kDialNumberField);
-                if (!entered.empty()) number = entered;
-                wsys::EndDialog(dialog, 1);
-            } else if (m.wParam == 2) {
-                wsys::EndDialog(dialog, 2);
-            }
-            return 0;
-        });
-    return number;
+    AutoDialDialog dialog;
+    wsys::RunDialog(kAutoDialDialog, Program().MainWindow, dialog);
+    return dialog.Number();
 }
 
 void SetPortFormat(wsys::SerialPort& port) {

@@ -93,7 +93,8 @@ TEST(SafekeepingTest, AReadOnlyDataFileIsLeftAloneWithOneMessage) {
     sandbox.WriteFile("TIMEDATA.PAK", file);
     fs::permissions(sandbox.PathOf("TIMEDATA.PAK"), fs::perms::owner_read | fs::perms::group_read);
 
-    DriverRun run = sandbox.Run(kClock + "command 1\nkey Ctrl+Down\ntick\ncommand 1\nclose\n");
+    DriverRun run =
+        sandbox.Run(kClock + "command Save\nkey Ctrl+Down\ntick\ncommand Save\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.LinesWith("\"box\"").size(), 1u);
     EXPECT_TRUE(Has(run, "The data file " + sandbox.PathOf("TIMEDATA.PAK") +
@@ -193,7 +194,7 @@ TEST(SafekeepingTest, ALoneBackupIsOfferedAndNeverRotatedAway) {
     SchedulerSandbox sandbox;
     sandbox.ProvideSample();
     sandbox.WriteFile("TIMEDATA.BAK", backup);
-    DriverRun run = sandbox.Run(kClock + "answer no\nkey Ctrl+Down\ntick\ncommand 1\nclose\n");
+    DriverRun run = sandbox.Run(kClock + "answer no\nkey Ctrl+Down\ntick\ncommand Save\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(Has(run, question));
     EXPECT_TRUE(Has(run, "Welcome to Orvandel"));
@@ -212,7 +213,8 @@ TEST(SafekeepingTest, ABeginWithoutMagnitudeIsRefusedInsteadOfRepaintingForEver)
     today.entries.push_back({0, -32768, {"Done", 0, 30, 0, 0, 0, 0, 0, 0x01}});
     image.terms.push_back(today);
     sandbox.WriteFile("TIMEDATA.PAK", image.Bytes());
-    DriverRun run = sandbox.Run(kClock + "command 32\nkey Right\nkey Keypad-\ndump\n");
+    DriverRun run =
+        sandbox.Run(kClock + "command MultipleSchedules\nkey Right\nkey Keypad-\ndump\n");
     EXPECT_EQ(run.exitCode, 0) << "the run ended";
     EXPECT_TRUE(Has(run, "TIMEDATA.PAK file corrupted."));
     EXPECT_EQ(sandbox.ReadFile("TIMEDATA.PAK"), image.Bytes());
@@ -279,7 +281,8 @@ TEST(SafekeepingTest, EndSignalsSaveAsClosingDoes) {
     } cases[] = {
         {"terminate", SIGTERM, "", "\"timers\""},
         {"hang up", SIGHUP, "", "\"timers\""},
-        {"terminate in a dialog", SIGTERM, "command 35\ndump\n", "\"dialog\": \"WkGlance\""},
+        {"terminate in a dialog", SIGTERM, "command WeekAtAGlance\ndump\n",
+         "\"dialog\": \"WkGlance\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,7 +350,7 @@ TEST(SafekeepingTest, AKillDuringSavingLeavesAWholeFile) {
     sandbox.WriteFile("TIMEDATA.PAK", previous);
     std::string saves;
     for (int i = 0; i < 200; ++i)
-        saves += "command 1\n";
+        saves += "command Save\n";
     const std::string script = "clock 2026-12-20 12:30\n" + saves;
     ASSERT_EQ(sandbox.Run(script).exitCode, 0);
     const std::vector<std::uint8_t> saved = sandbox.ReadFile("TIMEDATA.PAK");
