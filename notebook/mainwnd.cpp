@@ -136,24 +136,25 @@ std::intptr_t MainWindowProc(const wsys::Message& message) {
 }
 
 void LayoutChildren(int width, int height) {
-    if (Program().TitleList == 0 || Program().PageWindow == 0) return;
+    ProgramState& program = Program();
+    if (program.TitleList == 0 || program.PageWindow == 0) return;
     const wsys::TextMetrics font = wsys::MeasureFont(wsys::Font{});
     const int bar = wsys::GetSystemMetric(wsys::Metric::VScrollWidth);
     const int listWidth = std::min(30 * font.averageCharWidth + bar + 2,
                                    std::max(20 * font.averageCharWidth + bar + 2, width - 16));
     const int listHeight = 7 * font.height;
-    const int gap = Program().Metrics.lineHeight / 2;
-    wsys::MoveWindow(Program().TitleList, wsys::Rect{8, gap, 8 + listWidth, gap + listHeight});
-    Program().PageAreaWidth = std::max(0, width - 16);
-    Program().PageAreaHeight = std::max(0, height - listHeight - 2 * gap);
-    const int top = height - (2 * gap) / 3 - Program().PageAreaHeight;
-    wsys::MoveWindow(Program().PageWindow, wsys::Rect{8, top, 8 + Program().PageAreaWidth,
-                                                      top + Program().PageAreaHeight});
+    const int gap = program.Metrics.lineHeight / 2;
+    wsys::MoveWindow(program.TitleList, wsys::Rect{8, gap, 8 + listWidth, gap + listHeight});
+    program.PageAreaWidth = std::max(0, width - 16);
+    program.PageAreaHeight = std::max(0, height - listHeight - 2 * gap);
+    const int top = height - (2 * gap) / 3 - program.PageAreaHeight;
+    wsys::MoveWindow(program.PageWindow,
+                     wsys::Rect{8, top, 8 + program.PageAreaWidth, top + program.PageAreaHeight});
     const wsys::TextMetrics page = wsys::MeasureFont(wsys::EditFont());
-    Program().VisibleLines = wsys::EditFormattingRect(Program().PageWindow).Height() /
-                             std::max(1, page.height + page.externalLeading);
-    Program().CharsPerLine = Program().PageAreaWidth / std::max(1, Program().Metrics.charWidth);
-    Program().ImportChunkSize = std::max(0, Program().CharsPerLine - 1) * Program().VisibleLines;
+    program.VisibleLines = wsys::EditFormattingRect(program.PageWindow).Height() /
+                           std::max(1, page.height + page.externalLeading);
+    program.CharsPerLine = program.PageAreaWidth / std::max(1, program.Metrics.charWidth);
+    program.ImportChunkSize = std::max(0, program.CharsPerLine - 1) * program.VisibleLines;
 }
 
 void UpdatePrinterState() {
