@@ -126,10 +126,21 @@ std::optional<std::string> RunAutoDialDialog() {
     return dialog.Number();
 }
 
-void SetPortFormat(wsys::SerialPort& port) {
-    const std::string name = PortName(Program().dial.settings.port);
-    const PortFormat format =
-        ReadPortFormat(wsys::GetProfileString("ports", name + ":", "300,n,8,1"));
+// The port's entry of [ports], or the format it has without one; nothing after the message when
+// the entry is no format the port can be set to.
+std::optional<PortFormat> ReadPortEntry() {
+    const std::string key = PortName(Program().dial.settings.port) + ":";
+    const std::string entry = wsys::GetProfileString("ports", key, "300,n,8,1");
+    if (IsPortFormat(entry)) return ReadPortFormat(entry);
+    ShowNotebookWarning(kCannotDial, {}, kMainTitle,
+                        "The entry " + key + "=" + entry + " in the [ports] section of " +
+                            wsys::ProfilePath() +
+                            " is no serial format: it is the speed, the parity n, o or e, 7 "
+                            "or 8 data bits and 1 or 2 stop bits, as in 1200,n,8,1.");
+    return std::nullopt;
+}
+
+void SetPortFormat(wsys::SerialPort& port, const PortFormat& format) {
     wsys::SerialSettings serial;
     serial.baudRate = Program().dial.settings.baudRate;
     serial.parity = format.parity == 'n'   ? wsys::Parity::None
@@ -162,9 +173,11 @@ void OfferToDesktop(const std::string& number) {
 void DialNumber(const std::string& number) {
     const std::string device = wsys::SerialDevice(PortName(Program().dial.settings.port));
     if (device.empty()) return OfferToDesktop(number);
+    const std::optional<PortFormat> format = ReadPortEntry();
+    if (!format) return;
     std::unique_ptr<wsys::SerialPort> port = wsys::SerialPort::Open(device, kQueueBytes);
     if (!port) return ShowCannotDial();
-    SetPortFormat(*port);
+    SetPortFormat(*port, *format);
     port->ClearError();
     // A modem takes the command and answers it at once (its echo or its result): a port with
     // nothing behind it takes the bytes too, but nothing comes back.

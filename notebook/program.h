@@ -63,6 +63,10 @@ struct ProgramState {
     bool InPictureMode = false;
 
     std::unique_ptr<Notebook> OpenBook;
+    // The directory the notebook started in, where its recovery files go.
+    std::string startDirectory;
+    // Once nobody is there to answer them (the session ends), boxes go to standard error.
+    bool boxesToStandardError = false;
 
     // The cursor the page showed before picture mode, given back with text mode.
     wsys::Cursor textCursor = wsys::Cursor::IBeam;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "foundation/starttoken.h"
 #include "notebook/filecmds.h"
 #include "notebook/mainwnd.h"
@@ -17,6 +19,7 @@
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/signals.h"
 #include "wsys/window.h"
 
 namespace ovnb {
@@ -53,8 +56,8 @@ int StartFailed() {
     return 0;
 }
 
-void ReportFileFailure(int text, std::string_view name) {
-    ShowNotebookWarning(text, name);
+void ReportFileFailure(int text, std::string_view name, std::string_view cause) {
+    ShowNotebookWarning(text, name, kWarningCaption, cause);
 }
 
 // The class outlives a run of the notebook: another run in the same process finds it, as a
@@ -137,11 +140,16 @@ int RunNotebook(const std::string& commandLine) {
     if (accelerators == 0 || !RegisterMainClass()) return StartFailed();
     if (!HasStartToken(commandLine)) return Refused();
 
+    // The open dialog changes the current directory; recovery files stay where it started.
+    std::error_code error;
+    Program().startDirectory = std::filesystem::current_path(error).string();
     Program().OpenBook = std::make_unique<Notebook>(Program().Metrics, ReportFileFailure);
     if (!Book().MakeEmpty() || !CreateWindows()) return StartFailed();
+    wsys::PostEndSignalsTo(Program().MainWindow);
     wsys::ShowWindow(Program().MainWindow, wsys::ShowCommand::Show);
     Book().CreateTempFile();
     OpenFirstNotebook();
+    OfferRecovery();
     int code = RunMessageLoop(accelerators);
     // Its blocks go back to the heap while the heap is still there.
     Program().OpenBook.reset();

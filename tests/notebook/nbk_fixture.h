@@ -33,6 +33,7 @@ class NotebookFileTest : public ::testing::Test {
     static void StorePage(Notebook& book, std::uint16_t i, const std::string& text);
 
     std::vector<std::pair<int, std::string>> reports;
+    std::vector<std::string> causes;  // the cause of each report
 
   private:
     const ov::test::ScratchDirectory scratch_{"ovnb-test"};

@@ -148,9 +148,13 @@ DriverRun SchedulerSandbox::Run(const std::string& script, const RunOptions& opt
 
 DriverRun SchedulerSandbox::RunNotebook(const std::string& script,
                                         const std::vector<std::string>& arguments) const {
+    return StartNotebook(script, {}, arguments).Finish();
+}
+
+StartedRun SchedulerSandbox::StartNotebook(const std::string& script, const RunOptions& options,
+                                           const std::vector<std::string>& arguments) const {
     // A clock line of the script's own comes later and wins.
-    return StartProgram(OV_NOTEBOOK_PATH, "clock 2026-07-20 12:00\n" + script, {}, arguments)
-        .Finish();
+    return StartProgram(OV_NOTEBOOK_PATH, "clock 2026-07-20 12:00\n" + script, options, arguments);
 }
 
 std::string SchedulerSandbox::StartToken() {

@@ -78,6 +78,8 @@ class SchedulerSandbox {
     // keeps no dates: a script that sets no clock runs at a fixed time.
     DriverRun RunNotebook(const std::string& script,
                           const std::vector<std::string>& arguments = {StartToken()}) const;
+    StartedRun StartNotebook(const std::string& script, const RunOptions& options = {},
+                             const std::vector<std::string>& arguments = {StartToken()}) const;
     static std::string StartToken();
 
   private:
