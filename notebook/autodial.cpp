@@ -88,41 +88,62 @@ void KeepSettings(const DialSettings& chosen) {
     settingsCurrent = true;
 }
 
-// The number to dial, or nothing when the dialog was cancelled or its field left empty.
-std::optional<std::string> RunAutoDialDialog() {
-    std::optional<std::string> number;
-    wsys::DialogBox(kAutoDialDialog, MainWindow, [&](const wsys::Message& m) -> std::intptr_t {
-        const wsys::WindowHandle dialog = m.window;
-        if (m.kind == wsys::MessageKind::InitDialog) {
-            wsys::SetDlgItemText(dialog, kDialNumberField, FindNumberOnPage());
-            if (!settingsCurrent) {
-                const std::string stored = wsys::GetProfileString("windows", "Modem", "");
-                if (!stored.empty()) {
-                    settings = ReadModemSetting(stored);
-                    settingsCurrent = true;
-                }
+// The number to dial and the modem's choices.
+class AutoDialDialog {
+  public:
+    const std::optional<std::string>& Number() const { return number_; }
+
+    // The number, the first control, gets the focus with its text selected.
+    wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
+        wsys::SetDlgItemText(dialog, kDialNumberField, FindNumberOnPage());
+        if (!settingsCurrent) {
+            const std::string stored = wsys::GetProfileString("windows", "Modem", "");
+            if (!stored.empty()) {
+                settings = ReadModemSetting(stored);
+                settingsCurrent = true;
             }
-            ShowSettings(dialog);
-            return 1;  // the number, the first control, gets the focus with its text selected
         }
-        if (m.kind != wsys::MessageKind::Command) return 0;
-        if (m.wParam == 1) {
+        ShowSettings(dialog);
+        return wsys::InitialFocus::FirstControl;
+    }
+
+    void OnCommand(wsys::WindowHandle dialog, int id, wsys::Notify) {
+        if (id == wsys::kIdOk) {
             KeepSettings(ChosenSettings(dialog));
             std::string entered = wsys::GetDlgItemText(dialog, kDialNumberField);
-            if (!entered.empty()) number = entered;
-            wsys::EndDialog(dialog, 1);
-        } else if (m.wParam == 2) {
-            wsys::EndDialog(dialog, 2);
+            if (!entered.empty()) number_ = entered;
+            wsys::EndDialog(dialog, wsys::kIdOk);
+        } else if (id == wsys::kIdCancel) {
+            wsys::EndDialog(dialog, wsys::kIdCancel);
         }
-        return 0;
-    });
-    return number;
+    }
+
+  private:
+    std::optional<std::string> number_;
+};
+
+// The number to dial, or nothing when the dialog was cancelled or its field left empty.
+std::optional<std::string> RunAutoDialDialog() {
+    AutoDialDialog dialog;
+    wsys::RunDialog(kAutoDialDialog, MainWindow, dialog);
+    return dialog.Number();
 }
 
-void SetPortFormat(wsys::SerialPort& port) {
-    const std::string name = PortName(settings.port);
-    const PortFormat format =
-        ReadPortFormat(wsys::GetProfileString("ports", name + ":", "300,n,8,1"));
+// The port's entry of [ports], or the format it has without one; nothing after the message when
+// the entry is no format the port can be set to.
+std::optional<PortFormat> ReadPortEntry() {
+    const std::string key = PortName(settings.port) + ":";
+    const std::string entry = wsys::GetProfileString("ports", key, "300,n,8,1");
+    if (IsPortFormat(entry)) return ReadPortFormat(entry);
+    ShowNotebookWarning(kCannotDial, {}, kMainTitle,
+                        "The entry " + key + "=" + entry + " in the [ports] section of " +
+                            wsys::ProfilePath() +
+                            " is no serial format: it is the speed, the parity n, o or e, 7 "
+                            "or 8 data bits and 1 or 2 stop bits, as in 1200,n,8,1.");
+    return std::nullopt;
+}
+
+void SetPortFormat(wsys::SerialPort& port, const PortFormat& format) {
     wsys::SerialSettings serial;
     serial.baudRate = settings.baudRate;
     serial.parity = format.parity == 'n'   ? wsys::Parity::None
@@ -155,9 +176,11 @@ void OfferToDesktop(const std::string& number) {
 void DialNumber(const std::string& number) {
     const std::string device = wsys::SerialDevice(PortName(settings.port));
     if (device.empty()) return OfferToDesktop(number);
+    const std::optional<PortFormat> format = ReadPortEntry();
+    if (!format) return;
     std::unique_ptr<wsys::SerialPort> port = wsys::SerialPort::Open(device, kQueueBytes);
     if (!port) return ShowCannotDial();
-    SetPortFormat(*port);
+    SetPortFormat(*port, *format);
     port->ClearError();
     // A modem takes the command and answers it at once (its echo or its result): a port with
     // nothing behind it takes the bytes too, but nothing comes back.

@@ -1,5 +1,9 @@
 #include "notebook/filecmds.h"
 
+#include <unistd.h>
+
+#include <vector>
+
 #include "notebook/ansi.h"
 #include "notebook/filedlg.h"
 #include "notebook/mainwnd.h"
@@ -7,6 +11,7 @@
 #include "notebook/nbkname.h"
 #include "notebook/pages.h"
 #include "notebook/program.h"
+#include "notebook/recovery.h"
 #include "notebook/search.h"
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
@@ -31,13 +36,47 @@ std::string NameInQuestion() {
     return AnsiUpper(ShownName(FileNamePart(name)));
 }
 
+// How a save into a file goes on.
+enum class SaveChoice { Save, OtherName, Cancel };
+
+// A save into the notebook's own file, which another notebook or program changed since this one
+// read it, would drop what that one saved: it is asked first.
+SaveChoice ConfirmReplacing(const std::string& target) {
+    if (!Book().ChangedOnDisk(target)) return SaveChoice::Save;
+    switch (AskNotebookQuestion(kChangedOnDiskQuestion, AnsiUpper(ShownName(FileNamePart(target))),
+                                ov::BoxButtons::YesNoCancel, 2, kWarningCaption)) {
+        case ov::BoxAnswer::Yes:
+            return SaveChoice::Save;
+        case ov::BoxAnswer::No:
+            return SaveChoice::OtherName;
+        default:
+            return SaveChoice::Cancel;
+    }
+}
+
 // Saves under new names until a save succeeds; false when the user cancelled.
 bool SaveUnderANewName() {
     for (;;) {
         std::optional<std::string> path = AskSaveName();
         if (!path) return false;
-        if (Book().SaveNotebook(*path) != 0) return true;
+        const SaveChoice choice = ConfirmReplacing(*path);
+        if (choice == SaveChoice::Cancel) return false;
+        if (choice == SaveChoice::Save && Book().SaveNotebook(*path) != 0) return true;
     }
+}
+
+// Saves to `target`; a failed save, or the choice of another name, asks for a name. False when
+// nothing was saved.
+bool SaveOrAskAName(const std::string& target) {
+    switch (ConfirmReplacing(target)) {
+        case SaveChoice::Save:
+            return Book().SaveNotebook(target) != 0 || SaveUnderANewName();
+        case SaveChoice::OtherName:
+            return SaveUnderANewName();
+        case SaveChoice::Cancel:
+            break;
+    }
+    return false;
 }
 
 // A fresh TempFile for the notebook as it now is.
@@ -53,8 +92,7 @@ void WriteNotebook(const std::string& target) {
     Notebook& book = Book();
     wsys::Selection selection = wsys::EditGetSelection(PageWindow);
     if (CommitPage(book.currentIndex) == 0) return;
-    bool saved = book.SaveNotebook(target) != 0 || SaveUnderANewName();
-    if (saved) {
+    if (SaveOrAskAName(target)) {
         UpdateMainTitle();
         RenewTempFile();
     }
@@ -82,13 +120,15 @@ int QuerySave() {
             return 0;
         case ov::BoxAnswer::No:
             book.picture.image.Release();
+            book.DropRecoveryFile();
             return 1;
         default:
             break;
     }
     if (CommitPage(book.currentIndex) == 0) return 0;
-    if (!book.notebookName.empty() && book.SaveNotebook(book.notebookName) != 0) return 1;
-    if (SaveUnderANewName()) return 1;
+    const bool saved =
+        book.notebookName.empty() ? SaveUnderANewName() : SaveOrAskAName(book.notebookName);
+    if (saved) return 1;
     LoadPage(book.currentIndex);
     return 0;
 }
@@ -167,6 +207,39 @@ void SaveCommand() {
 
 void SaveAsCommand() {
     if (std::optional<std::string> path = AskSaveName()) WriteNotebook(*path);
+}
+
+void SaveAtSessionEnd() {
+    WriteBoxesToStandardError();
+    Notebook& book = Book();
+    if (!HasChanges() || CommitPage(book.currentIndex) == 0) return;
+    const std::string name = book.notebookName;
+    if (!name.empty() && !book.ChangedOnDisk(name) && book.SaveNotebook(name) != 0) return;
+    const std::string recovery = NewRecoveryPath(name.empty() ? book.recoveryFile : name);
+    if (!recovery.empty()) book.SaveNotebook(recovery);
+}
+
+void OfferRecovery() {
+    const std::vector<std::string> files = RecoveryFiles();
+    if (files.empty()) return;
+    const std::string path = files.front();
+    switch (AskNotebookQuestion(kOpenRecoveryQuestion, ShownName(FileNamePart(path)),
+                                ov::BoxButtons::YesNoCancel, 1, kQuestionCaption)) {
+        case ov::BoxAnswer::Yes:
+            break;
+        case ov::BoxAnswer::No:
+            unlink(path.c_str());
+            return;
+        default:
+            return;
+    }
+    if (OpenNotebookCommand(path) == 0) return;
+    // Its pages are saved where the user chooses; until then the file keeps them.
+    Notebook& book = Book();
+    book.notebookName.clear();
+    book.modified = true;
+    book.recoveryFile = path;
+    UpdateMainTitle();
 }
 
 }  // namespace ovnb

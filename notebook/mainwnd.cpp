@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/ui.h"
 #include "notebook/dispatch.h"
 #include "notebook/editcmds.h"
 #include "notebook/filecmds.h"
@@ -71,6 +72,13 @@ std::intptr_t OnCommand(const wsys::Message& message) {
     return 0;
 }
 
+// The session ends (logout, shutdown, a closed terminal): nobody can answer the save question
+// any more, so the changes are kept without it, and the program ends, also from inside a dialog.
+[[noreturn]] void OnEndSession() {
+    SaveAtSessionEnd();
+    ov::EndProgram(0);
+}
+
 std::intptr_t OnQueryEndSession() {
     if (QuerySave() == 0) return 0;
     LoadPage(Book().currentIndex);
@@ -109,6 +117,8 @@ std::intptr_t MainWindowProc(const wsys::Message& message) {
             return 0;
         case MessageKind::QueryEndSession:
             return OnQueryEndSession();
+        case MessageKind::EndSession:
+            OnEndSession();
         case MessageKind::Destroy:
             Book().DeleteTempFile();
             wsys::PostQuitMessage(0);

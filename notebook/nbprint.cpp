@@ -35,10 +35,11 @@ wsys::WindowHandle AbortBox = 0;
 
 enum class PrintError { Aborted, OutOfDisk, Other };
 
-void ReportPrintError(PrintError error) {
+void ReportPrintError(PrintError error, const wsys::PrinterSurface& printer) {
     PrintFailed = true;
-    if (error == PrintError::OutOfDisk) return ShowNotebookWarning(kNoDiskSpaceToPrint);
-    if (error == PrintError::Other) ShowNotebookWarning(kCannotPrint);
+    if (error == PrintError::Aborted) return;
+    ShowNotebookWarning(error == PrintError::OutOfDisk ? kNoDiskSpaceToPrint : kCannotPrint, {},
+                        kWarningCaption, printer.FailureCause());
 }
 
 std::string ShownNotebookName() {
@@ -117,7 +118,8 @@ std::unique_ptr<wsys::PrinterSurface> StartPrinting(std::string& ownFile) {
             }
         }
     }
-    ShowNotebookWarning(kCannotPrint);
+    ShowNotebookWarning(kCannotPrint, {}, kWarningCaption,
+                        printer ? printer->FailureCause() : std::string());
     return nullptr;  // a document begun is abandoned with its printer
 }
 
@@ -128,7 +130,8 @@ void EndPrinting(std::unique_ptr<wsys::PrinterSurface> printer, const std::strin
     const bool completed = ending && printer->EndDocument();
     if (AbortBox != 0) CloseAbortBox();
     if (ending && !completed)
-        ReportPrintError(printer->OutOfDiskSpace() ? PrintError::OutOfDisk : PrintError::Other);
+        ReportPrintError(printer->OutOfDiskSpace() ? PrintError::OutOfDisk : PrintError::Other,
+                         *printer);
     if (completed && !ownFile.empty()) TellWhereTheFileWent(ownFile);
 }
 
@@ -138,10 +141,11 @@ bool EndSheet(wsys::PrinterSurface& printer) {
         case wsys::SheetEnd::Printed:
             return true;
         case wsys::SheetEnd::Aborted:
-            ReportPrintError(PrintError::Aborted);
+            ReportPrintError(PrintError::Aborted, printer);
             return false;
         case wsys::SheetEnd::Failed:
-            ReportPrintError(printer.OutOfDiskSpace() ? PrintError::OutOfDisk : PrintError::Other);
+            ReportPrintError(printer.OutOfDiskSpace() ? PrintError::OutOfDisk : PrintError::Other,
+                             printer);
             return false;
     }
     return false;

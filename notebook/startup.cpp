@@ -9,6 +9,7 @@
 #include "notebook/nbkname.h"
 #include "notebook/pagewnd.h"
 #include "notebook/program.h"
+#include "notebook/recovery.h"
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/accel.h"
@@ -17,6 +18,7 @@
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/signals.h"
 #include "wsys/window.h"
 
 namespace ovnb {
@@ -53,8 +55,8 @@ int StartFailed() {
     return 0;
 }
 
-void ReportFileFailure(int text, std::string_view name) {
-    ShowNotebookWarning(text, name);
+void ReportFileFailure(int text, std::string_view name, std::string_view cause) {
+    ShowNotebookWarning(text, name, kWarningCaption, cause);
 }
 
 // The class outlives a run of the notebook: another run in the same process finds it, as a
@@ -137,11 +139,14 @@ int RunNotebook(const std::string& commandLine) {
     if (accelerators == 0 || !RegisterMainClass()) return StartFailed();
     if (!HasStartToken(commandLine)) return Refused();
 
+    RememberStartDirectory();
     OpenBook = std::make_unique<Notebook>(Metrics, ReportFileFailure);
     if (!Book().MakeEmpty() || !CreateWindows()) return StartFailed();
+    wsys::PostEndSignalsTo(MainWindow);
     wsys::ShowWindow(MainWindow, wsys::ShowCommand::Show);
     Book().CreateTempFile();
     OpenFirstNotebook();
+    OfferRecovery();
     int code = RunMessageLoop(accelerators);
     // Its blocks go back to the heap while the heap is still there.
     OpenBook.reset();

@@ -44,7 +44,7 @@ fi
 [[ $("$prefix/usr/bin/ovnb" --version) == "ovnb (Orvandel) 2.0" ]]
 mkdir "$prefix/home"
 agenda=$(cd "$prefix/home" && ORVANDEL_RUNTIME_DIR="$prefix/home" "$prefix/usr/bin/ov" --agenda 2>/dev/null)
-grep -q " occupying " <<<"$agenda" || { echo "the installed agenda found no sample"; exit 1; }
+grep -q "events\? occupying" <<<"$agenda" || { echo "the installed agenda found no sample"; exit 1; }
 
 # The project's machines have both checkers (scripts/setup.sh); a packager's may lack them.
 if command -v groff >/dev/null; then

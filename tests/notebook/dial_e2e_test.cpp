@@ -127,6 +127,21 @@ TEST_F(AutoDialTest, APortThatCannotBeOpenedCannotDial) {
     }
 }
 
+// A port entry that is no serial format dials nothing and says which entry, where, and what
+// it should hold.
+TEST_F(AutoDialTest, AnInvalidPortEntryIsNamedAndNothingIsDialled) {
+    FakeModem modem(FakeModem::Kind::Answering);
+    WriteProfile("[ports]\nCOM1.device=" + modem.Device() + "\nCOM1:=1200,x,9,3\n");
+    WriteNotebook("Smith 555-1234", "");
+    DriverRun run = sandbox.RunNotebook("key F5\nclick 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(Has(run,
+                    "\"text\": \"Cannot dial number.\\nThe entry COM1:=1200,x,9,3 in the "
+                    "[ports] section of " +
+                        sandbox.PathOf(".win.ini") + " is no serial format"));
+    EXPECT_TRUE(modem.Commands().empty());
+}
+
 TEST_F(AutoDialTest, WithoutASerialDeviceTheNumberGoesToTheDesktop) {
     WriteNotebook("Ann", "home 555-0101\r\nwork (030) 555-0202");
     DriverRun run = sandbox.RunNotebook(

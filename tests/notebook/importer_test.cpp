@@ -1,6 +1,7 @@
 #include "notebook/importer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -158,11 +159,25 @@ TEST_F(ImportTest, WhatCannotBeImportedLeavesTheNotebookOrKeepsThePagesBefore) {
     auto import = [&](const std::string& name, ImportKind kind = ImportKind::Text) {
         return book->ImportFile(PathOf(name), kind, ImportShape{40, 2048}, [](std::string_view) {});
     };
+    // Nothing of that name, a folder, a pipe (which must not hang the import) and an endless
+    // device: each is named with what is wrong.
     EXPECT_EQ(import("MISSING.TXT"), 0);
     std::filesystem::create_directory(PathOf("folder.txt"));
     EXPECT_EQ(import("FOLDER.TXT"), 0);
+    ASSERT_EQ(mkfifo(PathOf("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(import("PIPE."), 0);
+    std::filesystem::create_symlink("/dev/zero", PathOf("zeros.bin"));
+    EXPECT_EQ(import("ZEROS.BIN", ImportKind::Binary), 0);
     EXPECT_EQ(book->index.Count(), 1);
     EXPECT_FALSE(book->modified);
+    EXPECT_EQ(reports, (decltype(reports){{kCannotFind, PathOf("MISSING.TXT")},
+                                          {kCannotOpen, PathOf("FOLDER.TXT")},
+                                          {kCannotOpen, PathOf("PIPE.")},
+                                          {kCannotOpen, PathOf("ZEROS.BIN")}}));
+    const std::string notAFile = "It is not a plain file but a pipe or a device.";
+    EXPECT_EQ(causes,
+              (std::vector<std::string>{"", "It is a folder, not a file.", notAFile, notAFile}));
+    reports.clear();
 
     WriteFile("empty.txt", {});
     EXPECT_EQ(import("EMPTY.TXT"), 1);

@@ -55,8 +55,10 @@ std::vector<std::string> NotebookFileTest::Files() const {
 
 std::unique_ptr<Notebook> NotebookFileTest::NewBook() {
     auto book = std::make_unique<Notebook>(
-        DisplayMetrics{7, 16},
-        [this](int text, std::string_view name) { reports.emplace_back(text, name); });
+        DisplayMetrics{7, 16}, [this](int text, std::string_view name, std::string_view cause) {
+            reports.emplace_back(text, name);
+            causes.emplace_back(cause);
+        });
     EXPECT_TRUE(book->MakeEmpty());
     book->CreateTempFile();
     return book;

@@ -32,6 +32,7 @@ class NotebookFileTest : public ::testing::Test {
     static void StorePage(Notebook& book, std::uint16_t i, const std::string& text);
 
     std::vector<std::pair<int, std::string>> reports;
+    std::vector<std::string> causes;  // the cause of each report
 
   private:
     std::string directory_;

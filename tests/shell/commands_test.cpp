@@ -140,7 +140,7 @@ TEST_F(CommandsTest, AJuggledOccurrenceBecomesAnExceptionBesideTheNextDaysOwn) {
 
 TEST_F(CommandsTest, JugglingFollowsTheWindowsOfTheMultipleAndWeekViews) {
     const LocalRef gym = Add(kMonday, Fixed("Gym", At(18, 0), 60));
-    Send(ScheduleCountCommand(3));
+    Send(Command::ThreeSchedules);
     Send(Command::MoveEventNextSchedule);
     EXPECT_EQ(CurrentView().SelectedScheduleIndex, 1);
     EXPECT_EQ(CurrentView().DisplayedDay, kTuesday);
@@ -180,8 +180,7 @@ TEST_F(CommandsTest, JugglingKeepsToTheDayLimits) {
         {Command::MoveEventNextWeek, kLastDay - 7, kLastDay - 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "command " << CommandNumber(c.command) << " from " << c.from);
+        SCOPED_TRACE(testing::Message() << CommandName(c.command) << " from " << c.from);
         Show(c.from);
         Send(c.command);
         EXPECT_EQ(CurrentView().DisplayedDay, c.to);
@@ -209,7 +208,7 @@ TEST_F(CommandsTest, FixTimeFixesAFloatingEventWhereItIsAndFreesItAgain) {
 TEST_F(CommandsTest, HighlightingAnOccurrenceShowsEveryOccurrenceHighlighted) {
     MakeTask(kWalk, kDaily);
     Show(kTuesday);
-    Send(ScheduleCountCommand(2));
+    Send(Command::TwoSchedules);
     Send(Command::HighlightActivity);
     EXPECT_EQ(EntryRows(0),
               std::vector<std::string>{" 7:00a | Walk -r (:30)[underline][inverted]"});
@@ -220,7 +219,7 @@ TEST_F(CommandsTest, HighlightingAnOccurrenceShowsEveryOccurrenceHighlighted) {
 TEST_F(CommandsTest, CompletingAnOccurrenceMarksThatDayOnlyAndSpaceAgainRevertsIt) {
     const Handle task = MakeTask(kWalk, kDaily);
     Show(kTuesday);
-    Send(ScheduleCountCommand(2));
+    Send(Command::TwoSchedules);
     Send(Command::MarkEventCompleted);
     EXPECT_EQ(EntryRows(0), std::vector<std::string>{" 7:00a  | Walk -rx (:30)[strike][inverted]"});
     EXPECT_EQ(EntryRows(1), std::vector<std::string>{" 7:00a | Walk -r (:30)"});
@@ -319,7 +318,7 @@ TEST_P(DeleteTest, AsksAndDeletesWhatTheAnswersSay) {
     const DeleteCase& c = GetParam();
     const Handle task = MakeTask(kWalk, kDaily);
     const LocalRef lunch = Add(kMonday, Fixed("Lunch", At(12, 30), 60));
-    Send(ScheduleCountCommand(2));
+    Send(Command::TwoSchedules);
     if (c.selected == Selected::OneTime) Select(lunch);
     if (c.selected == Selected::Exception) ChangedOccurrence(task);
     ui.answers.assign(c.answers.begin(), c.answers.end());

@@ -86,14 +86,22 @@ TEST(SafekeepingTest, ADataFileKeptElsewhereThroughALinkIsSavedThere) {
     EXPECT_EQ(WordAt(sandbox, "synced/TIMEDATA.BAK", 113), kToday);
 }
 
-// Every save of the run meets the read-only file: the user is told once, the file stays.
+// Every save of the run meets the read-only file: the user is told once, the file stays. Its
+// completed day is not offered for archiving: the file could not let it go.
 TEST(SafekeepingTest, AReadOnlyDataFileIsLeftAloneWithOneMessage) {
     SchedulerSandbox sandbox;
-    const std::vector<std::uint8_t> file = DataFileWith("Dentist");
+    test::FileImage image;
+    image.lastSaveDay = kToday - 1;
+    image.firstSaveDay = kToday - 30;
+    image.terms.push_back(test::TermImage{static_cast<DayNumber>(kToday - 1),
+                                          {{0, 601, {"Done", 0, 30, 0, 0, 0, 0, 0, 0x01}}}});
+    image.terms.push_back(test::TermImage{kToday, {{0, 601, {"Dentist", 0, 30}}}});
+    const std::vector<std::uint8_t> file = image.Bytes();
     sandbox.WriteFile("TIMEDATA.PAK", file);
     fs::permissions(sandbox.PathOf("TIMEDATA.PAK"), fs::perms::owner_read | fs::perms::group_read);
 
-    DriverRun run = sandbox.Run(kClock + "command 1\nkey Ctrl+Down\ntick\ncommand 1\nclose\n");
+    DriverRun run =
+        sandbox.Run(kClock + "command Save\nkey Ctrl+Down\ntick\ncommand Save\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.LinesWith("\"box\"").size(), 1u);
     EXPECT_TRUE(Has(run, "The data file " + sandbox.PathOf("TIMEDATA.PAK") +
@@ -102,6 +110,27 @@ TEST(SafekeepingTest, AReadOnlyDataFileIsLeftAloneWithOneMessage) {
     EXPECT_EQ(fs::status(sandbox.PathOf("TIMEDATA.PAK")).permissions(),
               fs::perms::owner_read | fs::perms::group_read);
     EXPECT_FALSE(sandbox.Exists("TIMEDATA.BAK"));
+    EXPECT_FALSE(sandbox.Exists("ov-Dec26.arc"));
+}
+
+// A folder where nothing can be made: each save says so, naming the folder and the cause.
+TEST(SafekeepingTest, AReadOnlyDataDirectoryIsNamedInTheSaveMessage) {
+    SchedulerSandbox sandbox;
+    const std::vector<std::uint8_t> file = DataFileWith("Dentist");
+    sandbox.WriteFile("TIMEDATA.PAK", file);
+    fs::permissions(sandbox.Directory(), fs::perms::owner_read | fs::perms::owner_exec);
+    test::RunOptions asUser;
+    asUser.withoutPermissionOverride = true;
+    DriverRun run = sandbox.Run(kClock + "command Save\n", asUser);
+    fs::permissions(sandbox.Directory(), fs::perms::owner_all);
+    if (run.exitCode == test::kCannotDropOverride) GTEST_SKIP() << "permissions cannot bind here";
+    EXPECT_EQ(run.LinesWith("\"text\": \"Unable to open file to save data.\\nNothing can be "
+                            "created in " +
+                            sandbox.Directory() + ": Permission denied.\"")
+                  .size(),
+              2u)
+        << "the save and the one at the end";
+    EXPECT_EQ(sandbox.ReadFile("TIMEDATA.PAK"), file);
 }
 
 // A data file that is there but cannot be read is no damaged file: the message says what is
@@ -193,7 +222,7 @@ TEST(SafekeepingTest, ALoneBackupIsOfferedAndNeverRotatedAway) {
     SchedulerSandbox sandbox;
     sandbox.ProvideSample();
     sandbox.WriteFile("TIMEDATA.BAK", backup);
-    DriverRun run = sandbox.Run(kClock + "answer no\nkey Ctrl+Down\ntick\ncommand 1\nclose\n");
+    DriverRun run = sandbox.Run(kClock + "answer no\nkey Ctrl+Down\ntick\ncommand Save\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(Has(run, question));
     EXPECT_TRUE(Has(run, "Welcome to Orvandel"));
@@ -212,7 +241,8 @@ TEST(SafekeepingTest, ABeginWithoutMagnitudeIsRefusedInsteadOfRepaintingForEver)
     today.entries.push_back({0, -32768, {"Done", 0, 30, 0, 0, 0, 0, 0, 0x01}});
     image.terms.push_back(today);
     sandbox.WriteFile("TIMEDATA.PAK", image.Bytes());
-    DriverRun run = sandbox.Run(kClock + "command 32\nkey Right\nkey Keypad-\ndump\n");
+    DriverRun run =
+        sandbox.Run(kClock + "command MultipleSchedules\nkey Right\nkey Keypad-\ndump\n");
     EXPECT_EQ(run.exitCode, 0) << "the run ended";
     EXPECT_TRUE(Has(run, "TIMEDATA.PAK file corrupted."));
     EXPECT_EQ(sandbox.ReadFile("TIMEDATA.PAK"), image.Bytes());
@@ -278,7 +308,8 @@ TEST(SafekeepingTest, EndSignalsSaveAsClosingDoes) {
     } cases[] = {
         {"terminate", SIGTERM, "", "\"timers\""},
         {"hang up", SIGHUP, "", "\"timers\""},
-        {"terminate in a dialog", SIGTERM, "command 35\ndump\n", "\"dialog\": \"WkGlance\""},
+        {"terminate in a dialog", SIGTERM, "command WeekAtAGlance\ndump\n",
+         "\"dialog\": \"WkGlance\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -346,7 +377,7 @@ TEST(SafekeepingTest, AKillDuringSavingLeavesAWholeFile) {
     sandbox.WriteFile("TIMEDATA.PAK", previous);
     std::string saves;
     for (int i = 0; i < 200; ++i)
-        saves += "command 1\n";
+        saves += "command Save\n";
     const std::string script = "clock 2026-12-20 12:30\n" + saves;
     ASSERT_EQ(sandbox.Run(script).exitCode, 0);
     const std::vector<std::uint8_t> saved = sandbox.ReadFile("TIMEDATA.PAK");

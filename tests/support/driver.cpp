@@ -137,7 +137,12 @@ DriverRun SchedulerSandbox::Run(const std::string& script, const RunOptions& opt
 
 DriverRun SchedulerSandbox::RunNotebook(const std::string& script,
                                         const std::vector<std::string>& arguments) const {
-    return StartProgram(OV_NOTEBOOK_PATH, script, {}, arguments).Finish();
+    return StartNotebook(script, {}, arguments).Finish();
+}
+
+StartedRun SchedulerSandbox::StartNotebook(const std::string& script, const RunOptions& options,
+                                           const std::vector<std::string>& arguments) const {
+    return StartProgram(OV_NOTEBOOK_PATH, script, options, arguments);
 }
 
 std::string SchedulerSandbox::StartToken() {

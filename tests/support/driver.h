@@ -77,6 +77,8 @@ class SchedulerSandbox {
     // The notebook with these arguments as its command line (by default the start token).
     DriverRun RunNotebook(const std::string& script,
                           const std::vector<std::string>& arguments = {StartToken()}) const;
+    StartedRun StartNotebook(const std::string& script, const RunOptions& options = {},
+                             const std::vector<std::string>& arguments = {StartToken()}) const;
     static std::string StartToken();
 
   private:

@@ -24,7 +24,7 @@ struct Page {
 
 // An untitled notebook of one new page with its TempFile, on 7 x 16 pixel characters; its
 // messages go to `report`.
-Notebook NewNotebook(Reporter report = [](int, std::string_view) {});
+Notebook NewNotebook(Reporter report = [](int, std::string_view, std::string_view) {});
 // Reads the page at index position i; its text must end within the buffer and hold at most 2048
 // characters.
 Page ReadPage(Notebook& book, std::uint16_t i);
