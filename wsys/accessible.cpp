@@ -13,6 +13,7 @@
 #include <QWindow>
 #include <optional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "wsys/detail.h"
@@ -53,8 +54,6 @@ struct RowReading {
     QString looks;
     bool marked = false;
     QRect rect;  // in the client area
-
-    bool operator==(const RowReading&) const = default;
 };
 
 // A window's rows as they read now.
@@ -83,8 +82,6 @@ int MarkedRow(const std::vector<RowReading>& rows) {
     }
     return -1;
 }
-
-class ViewInterface;
 
 // The view whose marked row has the keyboard: the view with the focus, or the first view inside
 // it, in tree order, that has a marked row (the scheduler keeps the focus on its main window,
@@ -200,8 +197,9 @@ class ViewInterface : public QAccessibleWidget {
     int childCount() const override { return RowCount() + QAccessibleWidget::childCount(); }
 
     QAccessibleInterface* child(int index) const override {
+        const int rows = RowCount();
         if (index < 0) return nullptr;
-        if (index >= RowCount()) return QAccessibleWidget::child(index - RowCount());
+        if (index >= rows) return QAccessibleWidget::child(index - rows);
         while (rowIds_.size() <= static_cast<std::size_t>(index)) {
             auto* row = new RowInterface(widget(), static_cast<int>(rowIds_.size()));
             rowIds_.push_back(QAccessible::registerAccessibleInterface(row));
@@ -231,12 +229,10 @@ class ViewInterface : public QAccessibleWidget {
             QAccessibleEvent reorder(widget(), QAccessible::ObjectReorder);
             QAccessible::updateAccessibility(&reorder);
         }
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const RowReading before = i < told_.size() ? told_[i] : RowReading{};
-            if (i >= told_.size()) continue;
-            if (rows[i].text != before.text) Tell(QAccessible::NameChanged, i);
-            if (rows[i].looks != before.looks) Tell(QAccessible::DescriptionChanged, i);
-            if (rows[i].marked != before.marked) Tell(QAccessible::Selection, i);
+        for (std::size_t i = 0; i < rows.size() && i < told_.size(); ++i) {
+            if (rows[i].text != told_[i].text) Tell(QAccessible::NameChanged, i);
+            if (rows[i].looks != told_[i].looks) Tell(QAccessible::DescriptionChanged, i);
+            if (rows[i].marked != told_[i].marked) Tell(QAccessible::Selection, i);
         }
         told_ = rows;
     }

@@ -25,6 +25,9 @@ events = []
 
 def fail(what):
     print("FAIL:", what)
+    log = os.path.join(scratch, "ov.log")
+    if os.path.exists(log):
+        print("The programs wrote:\n" + open(log).read()[-4000:])
     sys.exit(1)
 
 
@@ -131,7 +134,9 @@ def start():
                       None, Gio.DBusCallFlags.NONE, -1, None)
     started.append(subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL))
-    environment = dict(os.environ, FAKETIME_DONT_FAKE_MONOTONIC="1")
+    # The clock's library comes before the sanitizers' runtime in a sanitizer build.
+    asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
+    environment = dict(os.environ, FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=asan)
     log = open(os.path.join(scratch, "ov.log"), "w")
     # A process group of its own, with the notebook it starts.
     started.append(subprocess.Popen(["faketime", "-f", "2027-01-04 09:00:05", program],
