@@ -83,12 +83,14 @@ void RestoreTask(const TaskRecords& saved, int missingCode) {
     WriteRuleFields(saved.rule, saved.ruleBytes, missingCode);
 }
 
-// The working record as the task's own: its title block, its rule, no exception day.
+// The working record as the task's own: its title block, its rule, no exception day, and never
+// completed (only an occurrence is, as an exception of its own).
 ActivityImage AsTaskRecord(const ActivityImage& working, const TaskRecords& task) {
     ActivityImage record = working;
     SetNameHandle(record.data(), NameHandle(task.record.data()));
     SetTaskRef(record.data(), task.rule);
     SetExceptionDay(record.data(), 0);
+    SetFlags(record.data(), static_cast<std::uint8_t>(Flags(record.data()) & ~Completed));
     return record;
 }
 

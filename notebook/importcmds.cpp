@@ -29,7 +29,8 @@ ImportKind KindOf(Command command) {
 int AddPagesFrom(Command command, const std::string& path) {
     Notebook& book = Book();
     if (command == Command::Merge) return book.MergeNotebook(path, [] { AddTitleLine(); });
-    return book.ImportFile(path, KindOf(command), ImportShape{CharsPerLine, ImportChunkSize},
+    return book.ImportFile(path, KindOf(command),
+                           ImportShape{CharsPerLine, ImportChunkSize, VisibleLines},
                            [](std::string_view text) {
                                AddTitleLine();
                                wsys::EditSetText(PageWindow, text);

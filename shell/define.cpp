@@ -50,7 +50,9 @@ void RevertListedException() {
     const LocalRef link = CurrentView().ListCursor.selectedLink;
     if (link == 0 || (ActivityFlags(LinkItem(link)) & Exception) == 0) return;
     const LocalRef entry = FindEntryAnywhere(LinkItem(link));
-    if (entry != 0 && ExceptionMatchesTask(entry) == 1) RevertException(entry);
+    if (entry == 0 || ExceptionMatchesTask(entry) == 0) return;
+    RevertException(entry);
+    NoteChange();
 }
 
 void RepaintList() {

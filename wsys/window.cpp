@@ -172,8 +172,11 @@ unsigned TypedCharacter(unsigned char c, const std::optional<KeyStroke>& stroke)
 // Shows a window's client image, with its border and caption bar for child windows.
 class ClientView : public QWidget {
   public:
+    // A click gives no focus: a window takes it when its procedure asks (SetFocus), as edit
+    // fields and list boxes do. Schedule windows are remade at every layout; one holding the
+    // focus would take it along.
     ClientView(WindowHandle handle, QWidget* parent) : QWidget(parent), handle_(handle) {
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 

@@ -224,6 +224,18 @@ TEST_F(CommitTest, ExceptionTurnedStandardRedefinesTheTask) {
     UnlockRecord(task);
 }
 
+TEST_F(CommitTest, ACompletedExceptionTurnedStandardLeavesTheTaskOpen) {
+    const Handle task = DailyWalk();
+    const LocalRef entry = ExceptionOn(task, kTuesday);
+    std::uint8_t* record = LockRecord(EntryActivity(entry));
+    SetFlags(record, static_cast<std::uint8_t>(Flags(record) | Completed));
+    UnlockRecord(EntryActivity(entry));
+    Definition definition = Refine(entry);
+    Choose(definition, Task);
+    Commit(definition);
+    EXPECT_EQ(ActivityFlags(task) & Completed, 0);
+}
+
 TEST_F(CommitTest, OccurrenceMadeAnExceptionOnAnotherDayLeavesItsOwnDayEmpty) {
     const Handle task = DailyWalk();
     Definition definition = Refine(EntryOf(task, kTuesday));

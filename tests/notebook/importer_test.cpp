@@ -93,6 +93,32 @@ TEST_F(ImportTest, TextFilesAreCutIntoPagesAfterTheirLastWholeLine) {
         << "twelve characters of the name";
 }
 
+// Four characters a line show, two lines: a page holds what the page area shows of it.
+TEST_F(ImportTest, TextPagesHoldTheLinesThePageAreaShows) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"short lines", "a\nb\nc\nd\ne\n", {"a\r\nb\r\n", "c\r\nd\r\n", "e\r\n"}},
+        {"a line that wraps takes a line for each part",
+         "abcdefgh\nij\n",
+         {"abcdefgh\r\n", "ij\r\n"}},
+        {"a line longer than the page ends where the page ends",
+         "abcdefghijk\nl",
+         {"abcdefgh", "ijk\r\nl"}},
+        {"a file's own line ends count once", "a\r\nb\r\nc", {"a\r\nb\r\n", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pages pages = Read(ImportKind::Text, ImportShape{5, 100, 2}, c.file);
+        std::vector<std::string> texts;
+        for (const auto& page : pages)
+            texts.push_back(page.second);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
 TEST_F(ImportTest, AnyFileBecomesPagesOfHexadecimalLinesOverCharacterLines) {
     // Ten characters a line: eight digits, and under each two of them a blank and the byte.
     Pages three = Read(ImportKind::Binary, ImportShape{10, 2048}, "abc", "DATA.BIN");

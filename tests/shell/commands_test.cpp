@@ -229,6 +229,21 @@ TEST_F(CommandsTest, CompletingAnOccurrenceMarksThatDayOnlyAndSpaceAgainRevertsI
     EXPECT_EQ(FindException(task, kTuesday), 0);
 }
 
+// The task comes to equal its exception; selecting the exception makes it a plain occurrence,
+// on the screen at once and in the next save.
+TEST_F(CommandsTest, AnExceptionRevertedBySelectionShowsAsAnOccurrenceAndIsSaved) {
+    const Handle task = MakeTask(kWalk, kDaily);
+    const LocalRef walk = ChangedOccurrence(task);
+    SetDuration(LockRecord(task), 45);
+    UnlockRecord(task);
+    Select(Add(kMonday, Fixed("Lunch", At(12, 30), 60)));
+    Show(kMonday);
+    Send(Command::PriorEvent);
+    EXPECT_EQ(EntryActivity(walk), task);
+    EXPECT_EQ(EntryRows().front(), "12:00p | > | Walk -r (:45)[inverted]");
+    EXPECT_TRUE(DesktopDataFile().Changed());
+}
+
 TEST_F(CommandsTest, TheListViewIgnoresTheDayCommands) {
     MakeTask(kWalk, kDaily);
     Add(kMonday, Fixed("Lunch", At(12, 30), 60));

@@ -194,6 +194,31 @@ TEST_F(DefineTest, StepsOverTheInstancesOfATaskFromTheList) {
     EXPECT_NE(FindException(task, kMonday + 2), 0);
 }
 
+// A completed instance is an exception of its own; as the standard it would complete the task.
+TEST_F(DefineTest, StandardIsGreyedForACompletedInstance) {
+    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleSpec{});
+    Show(kTuesday);
+    Select(EntryOf(task, kTuesday));
+    Send(Command::MarkEventCompleted);
+    Show(kMonday);
+    Select(EntryOf(task, kMonday));
+    Run(Command::RefineActivity, {[&](wsys::WindowHandle d) {
+                                      EXPECT_TRUE(Enabled(d, def::kStandard));
+                                      wsys::ClickDlgItem(d, def::kNext);
+                                      EXPECT_EQ(Text(d, def::kInstanceDay), "Tuesday 7/21/26");
+                                      EXPECT_FALSE(Enabled(d, def::kStandard));
+                                      EXPECT_EQ(Checked(d, def::kException), 1);
+                                      wsys::ClickDlgItem(d, def::kStandard);
+                                      EXPECT_EQ(Checked(d, def::kException), 1);
+                                      wsys::ClickDlgItem(d, def::kNext);
+                                      EXPECT_TRUE(Enabled(d, def::kStandard));
+                                  },
+                                  Click(kOk)});
+    EXPECT_EQ(ActivityFlags(task) & Completed, 0);
+    ASSERT_EQ(Entries(kTuesday).size(), 1u);
+    EXPECT_NE(ActivityFlags(EntryActivity(Entries(kTuesday)[0])) & Completed, 0);
+}
+
 TEST_F(DefineTest, TheAlarmBoxStaysClearWhenTheAlarmDialogSetsNoAlarm) {
     Run(Command::InsertActivity, {Click(def::kAlarmOn),
                                   [](wsys::WindowHandle alarm) {

@@ -11,11 +11,18 @@ usage="usage: $0 BUILD_DIR"
 build=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 
-# The packages scripts/setup.sh installs; without them the test fails rather than passing unseen.
+# The packages scripts/setup.sh installs. Without one the test is skipped (exit 77), unless
+# OV_REQUIRE_DESKTOP is set (scripts/test.sh sets it, so that CI never skips it).
+missing=()
 for tool in Xvfb openbox dbus-run-session xdotool faketime /usr/libexec/at-spi-bus-launcher; do
-    command -v "$tool" >/dev/null || { echo "missing $tool (scripts/setup.sh installs it)"; exit 1; }
+    command -v "$tool" >/dev/null || missing+=("$tool")
 done
-/usr/bin/python3 -c 'import pyatspi' || { echo "missing python3-pyatspi"; exit 1; }
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "missing: ${missing[*]} (scripts/setup.sh installs them)"
+    [[ -n ${OV_REQUIRE_DESKTOP:-} ]] && exit 1
+    exit 77
+fi
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/ov-screenreader.XXXXXX")
 xvfb=""
