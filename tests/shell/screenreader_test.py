@@ -97,6 +97,10 @@ def row(lst, name):
     return None
 
 
+def dialog_open(app):
+    return any(window.getRole() == pyatspi.ROLE_DIALOG for window in app)
+
+
 def list_starting(app, text):
     """The list whose first row begins with text."""
     for lst in lists(app):
@@ -202,7 +206,7 @@ def check_list_views(scheduler):
            ["Thu 1/07/27 Review the budget draft (1:00)"])
     # The week at a glance: its dialog proposes two schedules, Monday and Tuesday's.
     key("alt+d", "w")
-    pump(1)
+    wait_for("week dialog", lambda: dialog_open(scheduler))
     key("Return")
     wait_for("two schedules of the week view", lambda: list_starting(scheduler, "Mon 1/4/27")
              and list_starting(scheduler, "Tue 1/5/27"))
@@ -235,10 +239,11 @@ def check_notebook():
         (lst for lst in lists(notebook) if lst.name == "Notebook Page Titles"), None))
     for title in ("Beta", "Alpha"):
         key("F7")  # Add, asking for the new page's title
-        pump(1)
+        wait_for("title dialog", lambda: dialog_open(notebook))
         type_text(title)
         key("Return")
         wait_for(f"the page {title} in the list", lambda: title in rows(titles))
+        wait_for("the title dialog closed", lambda: not dialog_open(notebook))
     expect("titles", rows(titles), ["Alpha", "Beta"])
     expect("the title of the current page", selected(titles), ["Alpha"])
     key("Next")  # PgDn turns to the next page
