@@ -98,7 +98,8 @@ def row(lst, name):
 
 
 def dialog_open(app):
-    return any(window.getRole() == pyatspi.ROLE_DIALOG for window in app)
+    return any(window.getRole() == pyatspi.ROLE_DIALOG
+               and window.getState().contains(pyatspi.STATE_SHOWING) for window in app)
 
 
 def list_starting(app, text):
@@ -237,19 +238,23 @@ def check_notebook():
     notebook = wait_for("notebook", lambda: application("ovnb"))
     titles = wait_for("title list", lambda: next(
         (lst for lst in lists(notebook) if lst.name == "Notebook Page Titles"), None))
-    for title in ("Beta", "Alpha"):
-        key("F7")  # Add, asking for the new page's title
+
+    def name_page(command_key, title):
+        key(command_key)
         wait_for("title dialog", lambda: dialog_open(notebook))
         type_text(title)
         key("Return")
         wait_for(f"the page {title} in the list", lambda: title in rows(titles))
-        wait_for("the title dialog closed", lambda: not dialog_open(notebook))
+        wait_for("closing of the title dialog", lambda: not dialog_open(notebook))
+
+    name_page("F6", "Alpha")  # Title names the first page
+    name_page("F7", "Beta")  # Add asks for the new page's title
     expect("titles", rows(titles), ["Alpha", "Beta"])
-    expect("the title of the current page", selected(titles), ["Alpha"])
-    key("Next")  # PgDn turns to the next page
-    wait_for("the selection of the next title",
-             lambda: event_seen("object:state-changed:selected", "Beta", 1))
-    expect("the title of the current page after PgDn", selected(titles), ["Beta"])
+    expect("the title of the current page", selected(titles), ["Beta"])
+    key("Prior")  # PgUp turns to the prior page
+    wait_for("the selection of the prior title",
+             lambda: event_seen("object:state-changed:selected", "Alpha", 1))
+    expect("the title of the current page after PgUp", selected(titles), ["Alpha"])
 
 
 def main():
