@@ -35,7 +35,9 @@ mkdir -m 700 "$scratch/home" "$scratch/run" "$scratch/tmp"
 mkdir "$scratch/data"
 
 # Xvfb picks a free display and says which; tests running at once each get their own.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+# -noreset: the accessibility bus launcher connects and leaves before the programs come, and
+# a server that resets when its last client leaves would refuse them meanwhile.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$scratch/display" 2>"$scratch/xvfb.log" &
 xvfb=$!
 for _ in $(seq 100); do [[ -s "$scratch/display" ]] && break; sleep 0.1; done
 [[ -s "$scratch/display" ]] || { echo "Xvfb did not start"; cat "$scratch/xvfb.log"; exit 1; }
