@@ -38,11 +38,8 @@ Handle AssignName(Handle title, std::string_view text, Status& status) {
     const auto length = static_cast<std::uint32_t>(text.size());
     const bool fresh = title == 0;
     if (fresh) {
-        title = AllocGlobal(status, length + 1);
-        if (title == 0) {
-            ShowNoMemory("Unable to assign activity name");
-            return 0;
-        }
+        title = AllocGlobalOrReport(status, length + 1, "Unable to assign activity name");
+        if (title == 0) return 0;
     }
     std::uint8_t* bytes = LockTitle(title, 326);
     // A new block has the size of its title already.

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "wsys/detail.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
 
@@ -119,6 +120,7 @@ void InitializeWindowSystem(int& argc, char** argv, std::string_view noDisplay) 
     QApplication::setStyle(new DeferredIconsStyle);
     qInstallMessageHandler(previous);
     ReleaseHeldMessages();
+    detail::InstallAccessibility();
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(application, &QGuiApplication::commitDataRequest,
                      [](QSessionManager& manager) {
