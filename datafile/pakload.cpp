@@ -26,6 +26,9 @@
 namespace ov {
 namespace {
 
+// A stored entry begins with a task identifier and a begin, two words.
+constexpr std::size_t kEntryHeadSize = 4;
+
 constexpr std::string_view kWelcome =
     "      Welcome to Orvandel !!\n\n\nThe Windows Time Management System";
 
@@ -105,8 +108,8 @@ std::string Folded(std::string title) {
 
 class Loader {
   public:
-    Loader(ByteReader& reader, bool sample, Status& status)
-        : reader_(reader), sample_(sample), status_(status) {}
+    Loader(ByteReader& reader, bool sample, DaysRead days, Status& status)
+        : reader_(reader), sample_(sample), days_(days), status_(status) {}
 
     int Run();
 
@@ -117,6 +120,8 @@ class Loader {
     int ReadTerm();
     int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
     int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
+    bool NextIsCounted(DayNumber day);
+    int CountOwnActivity();
     void AttachException(LocalRef entry, std::uint8_t* record);
     std::string_view ReadName(std::uint16_t length);
     bool ListActivity(Handle activity, DayNumber daySlot);
@@ -125,6 +130,7 @@ class Loader {
 
     ByteReader& reader_;
     bool sample_;
+    DaysRead days_;
     Status& status_;
     int shift_ = 0;
     std::vector<LoadedTask> tasks_;   // sorted by id once the task section is read
@@ -327,6 +333,41 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     return ListActivity(activity, day) ? 1 : 0;
 }
 
+// Whether the next entry is an activity of its own, not a changed occurrence, on a day the run
+// does not read. It is read ahead (the task identifier, the begin and the record) before its
+// entry's block is taken, so that counted and made entries take their blocks in the same order.
+bool Loader::NextIsCounted(DayNumber day) {
+    if (days_.Holds(day)) return false;
+    const std::uint8_t* next = reader_.Peek(kEntryHeadSize + kActivitySize);
+    return next != nullptr && ReadWord(next, 0) == 0 &&
+           (Flags(next + kEntryHeadSize) & Exception) == 0;
+}
+
+// The entry as ReadEntry and ReadOwnActivity read and check it, its four blocks (entry, record,
+// title, activity-list link) counted where they would be made and with the same messages.
+int Loader::CountOwnActivity() {
+    if (!CountLocal(status_, kLongLink)) FailLoading("Unable to load data. 08");
+    std::uint16_t id = 0;
+    std::uint16_t begin = 0;
+    RequireThat(reader_.TakeWord(id) && reader_.TakeWord(begin) && RepresentableBegin(begin));
+    if (!CountGlobal(status_, kActivitySize)) FailLoading("Unable to load data. 09");
+    const std::uint8_t* record = reader_.Take(kActivitySize);
+    RequireThat(record != nullptr);
+    RequireThat((Flags(record) & Task) == 0 && TaskRef(record) == 0 &&
+                HasRepresentableTimes(record));
+    const std::string_view name = ReadName(ReadWord(record, 0));
+    if (!CountGlobal(status_, static_cast<std::uint32_t>(name.size() + 1))) {
+        ShowNoMemory("Unable to assign activity name");
+        FailLoading("Unable to load data. 10");
+    }
+    if (!CountLocal(status_, kLongLink)) {
+        ShowNoMemory("Couldn't add new activity to list");
+        return 0;
+    }
+    ++ActivityCount;
+    return 1;
+}
+
 int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day) {
     std::uint16_t id = 0;
     std::uint16_t begin = 0;
@@ -374,6 +415,10 @@ int Loader::ReadTerm() {
     SetTermOccurrenceCount(term, 0);
     LocalRef last = entries;
     for (std::uint16_t i = 0; i < TermEntryCount(term); ++i) {
+        if (NextIsCounted(day)) {
+            if (CountOwnActivity() == 0) return 0;
+            continue;
+        }
         LocalRef entry = AllocLocal(status_, kLongLink);
         if (entry == 0) FailLoading("Unable to load data. 08");
         if (ReadEntry(term, entry, last, day) == 0) return 0;
@@ -414,9 +459,9 @@ bool IsVersion1(ByteReader& reader) {
     return magic != nullptr && (ReadWord(magic, 0) == 1 || ReadWord(magic, 0) == 2);
 }
 
-int LoadImage(ByteReader& reader, bool sample, Status& status) {
-    const int loaded =
-        IsVersion1(reader) ? ConvertVersion1(reader, status) : Loader(reader, sample, status).Run();
+int LoadImage(ByteReader& reader, bool sample, DaysRead days, Status& status) {
+    const int loaded = IsVersion1(reader) ? ConvertVersion1(reader, status)
+                                          : Loader(reader, sample, days, status).Run();
     if (loaded == 0 && status != 0) ReportTooLarge();
     return loaded;
 }
@@ -462,24 +507,24 @@ bool UserTakesBackup(const DataFile& data) {
 }
 
 int LoadFrom(DataFile& data, Source source, const std::string& path, ByteReader& reader,
-             Status& status) {
+             DaysRead days, Status& status) {
     loading = LoadedFile{source, path};
     const bool sample = source == Source::Sample;
-    const int loaded = LoadImage(reader, sample, status);
+    const int loaded = LoadImage(reader, sample, days, status);
     if (loaded == 1) data.NoteLoaded(sample);
     return loaded;
 }
 
 // The file is read as the load reaches each part of it, so that no buffer holds it whole.
 int LoadFrom(DataFile& data, Source source, const std::string& path, const OpenedFile& file,
-             Status& status) {
+             DaysRead days, Status& status) {
     ByteReader reader(file.file.get(), kMaxDataFileBytes, [](int error) {
         RefuseUnreadable(loading.path, ReadOutcome{ReadProblem::Unreadable, error});
     });
-    return LoadFrom(data, source, path, reader, status);
+    return LoadFrom(data, source, path, reader, days, status);
 }
 
-int LoadSample(DataFile& data, const FileLocator& locate, Status& status) {
+int LoadSample(DataFile& data, const FileLocator& locate, DaysRead days, Status& status) {
     ShowInformation(kWelcome);
     std::optional<std::string> path = locate.find(std::string(kSampleFileName));
     if (!path) return 0;
@@ -490,7 +535,7 @@ int LoadSample(DataFile& data, const FileLocator& locate, Status& status) {
         return 0;
     }
     ByteReader reader(sample.bytes);
-    return LoadFrom(data, Source::Sample, *path, reader, status);
+    return LoadFrom(data, Source::Sample, *path, reader, days, status);
 }
 
 }  // namespace
@@ -500,26 +545,26 @@ bool HasRepresentableTimes(const std::uint8_t* record) {
            LatestEnd(record) >= 0;
 }
 
-int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
+int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status, DaysRead days) {
     loading = sample ? LoadedFile{Source::Sample, std::string(kSampleFileName)}
                      : LoadedFile{Source::DataFile, std::string(kDataFileName)};
     ByteReader reader(bytes);
-    return LoadImage(reader, sample, status);
+    return LoadImage(reader, sample, days, status);
 }
 
-int LoadDataFile(DataFile& data, const FileLocator& locate, Status& status) {
+int LoadDataFile(DataFile& data, const FileLocator& locate, Status& status, DaysRead days) {
     if (data.Loaded()) InternalError(modules::kPakload, 88);
     // Where the search finds no file, the name may still be taken by something else (a
     // directory, a pipe): the saves would fail on it at every turn, or replace it.
     OpenedFile file = OpenForReading(data.Path(), kMaxDataFileBytes);
-    if (file.Read()) return LoadFrom(data, Source::DataFile, data.Path(), file, status);
+    if (file.Read()) return LoadFrom(data, Source::DataFile, data.Path(), file, days, status);
     if (file.problem != ReadProblem::Missing) RefuseUnreadable(data.Path(), file);
 
     const std::string backupPath = data.BackupPath();
     OpenedFile backup = OpenForReading(backupPath, kMaxDataFileBytes);
     if (backup.Read() && UserTakesBackup(data))
-        return LoadFrom(data, Source::Backup, backupPath, backup, status);
-    return LoadSample(data, locate, status);
+        return LoadFrom(data, Source::Backup, backupPath, backup, days, status);
+    return LoadSample(data, locate, days, status);
 }
 
 }  // namespace ov

@@ -146,6 +146,24 @@ class Heap {
         return name;
     }
 
+    bool Count(Status& status, std::size_t size) {
+        if (faultsArmed && MustFail(size)) {
+            status = 1;
+            return false;
+        }
+        if (!freeNames_.empty()) {
+            freeNames_.pop_back();  // the name an allocation would take, never handed out now
+        } else if (table_.count + counted_ < detail::kMaxBlocks) {
+            ++counted_;
+        } else {
+            status = 1;
+            return false;
+        }
+        liveBytes_ += size;
+        ++allocations;
+        return true;
+    }
+
     bool Resize(Status& status, unsigned name, std::size_t size) {
         Block* block = table_.Find(name);
         if (block == nullptr) return false;
@@ -191,12 +209,13 @@ class Heap {
         arena_ = nullptr;
         freeLarge_.clear();
         freeNames_.clear();
+        counted_ = 0;
         liveBytes_ = 0;
         faults = {};
     }
 
-    // Every name handed out is live unless it waits for reuse.
-    std::size_t LiveCount() const { return table_.count - freeNames_.size(); }
+    // Every name handed out is live unless it waits for reuse; so is every block counted.
+    std::size_t LiveCount() const { return table_.count - freeNames_.size() + counted_; }
 
     Faults faults;
     static inline Faults eitherHeap;
@@ -267,7 +286,8 @@ class Heap {
 
     unsigned TakeName() {
         if (freeNames_.empty()) {
-            if (table_.count < detail::kMaxBlocks && (table_.blocks != nullptr || Reserve()))
+            if (table_.count + counted_ < detail::kMaxBlocks &&
+                (table_.blocks != nullptr || Reserve()))
                 return ++table_.count;
             return 0;
         }
@@ -298,6 +318,7 @@ class Heap {
     std::vector<std::uint16_t> freeLarge_;
     std::size_t liveBytes_ = 0;
     std::vector<unsigned> freeNames_;
+    unsigned counted_ = 0;  // blocks counted, not made, each with a name of its own
 };
 
 Heap localHeap(detail::localBlocks);
@@ -307,6 +328,14 @@ Heap globalHeap(detail::globalBlocks);
 
 LocalRef AllocLocal(Status& status, std::size_t size) {
     return static_cast<LocalRef>(localHeap.Allocate(status, size));
+}
+
+bool CountLocal(Status& status, std::size_t size) {
+    return localHeap.Count(status, size);
+}
+
+bool CountGlobal(Status& status, std::uint32_t size) {
+    return globalHeap.Count(status, size);
 }
 
 int FreeLocal(LocalRef block) {

@@ -117,6 +117,13 @@ inline unsigned GlobalLockCount(Handle handle) {
 }
 std::uint32_t GlobalSize(Handle handle);
 
+// Counts a block against its heap as an allocation of `size` bytes would count (a name, its
+// bytes against a budget, the fault switches, the allocation count) without making it: for a
+// block of the data file that a run never reads. A counted block is never freed. False, with
+// the status flag set, where the allocation would have failed.
+bool CountLocal(Status& status, std::size_t size);
+bool CountGlobal(Status& status, std::uint32_t size);
+
 // Takes 2 bytes of local heap and gives them back; 0 after the memory message when that failed.
 int ProbeMemory();
 
