@@ -400,12 +400,14 @@ void CreateTopLevelWidgets(WindowData& w, const WindowData* owner) {
     auto* host = new HostWidget(w.handle, owner != nullptr ? owner->host : nullptr);
     host->setWindowTitle(detail::ToQt(w.title));
     w.host = host;
+    // The system menu's items are set before the menu bar exists, so that the bar is built
+    // once.
+    w.systemMenu = detail::CreateSystemMenu();
+    detail::UpdateSystemMenu(w, DesktopMovesWindows());
     w.menuBar = new QMenuBar(host);
     w.view = new ClientView(w.handle, host);
     w.scrollBar = detail::CreateScrollBar(w, host);
     ShowCursor(w);
-    w.systemMenu = detail::CreateSystemMenu();
-    detail::UpdateSystemMenu(w, DesktopMovesWindows());
     detail::RebuildMenuBar(w);
     host->PlaceFrame(w.rect);
     host->LayOut();
