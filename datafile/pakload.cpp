@@ -206,15 +206,7 @@ std::string Loader::ReadName(std::uint16_t length) {
 
 // The activity list is put in title order when it is first read (store/actchain.h).
 bool Loader::ListActivity(Handle activity, DayNumber daySlot) {
-    LocalRef link = AllocLocal(status_, kLongLink);
-    if (link == 0) {
-        ShowNoMemory("Couldn't add new activity to list");
-        return false;
-    }
-    SetLinkItem(link, activity);
-    SetLinkExtra(link, daySlot);
-    AddUnorderedToActivityList(link);
-    return true;
+    return AddToActivityListUnordered(activity, daySlot, status_) != 0;
 }
 
 LoadedTask& Loader::TaskById(std::uint16_t id) {
