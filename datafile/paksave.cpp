@@ -7,6 +7,7 @@
 
 #include "datafile/archive.h"
 #include "datafile/datanames.h"
+#include "datafile/identfile.h"
 #include "datafile/pakload.h"
 #include "foundation/atomicfile.h"
 #include "foundation/link.h"
@@ -15,6 +16,7 @@
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
+#include "store/identity.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"
@@ -215,6 +217,7 @@ int WriteDataFile() {
         LoadedFlag = 0;
         return 0;
     }
+    if (IdentitiesKept()) WriteIdentityFile();
     return 1;
 }
 

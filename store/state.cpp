@@ -5,6 +5,7 @@
 #include "foundation/record.h"
 #include "foundation/report.h"
 #include "store/actchain.h"
+#include "store/identity.h"
 #include "store/records.h"
 #include "store/term.h"
 
@@ -67,6 +68,7 @@ void ResetStore() {
     TaskChain = 0;
     detail::activityListHead = 0;
     ForgetUnorderedActivities();
+    ClearIdentities();
     Assumptions = 0;
     ActivityCount = 0;
     DataHeader.fill(0);

@@ -1,0 +1,171 @@
+#include "datafile/identfile.h"
+
+#include <sys/stat.h>
+
+#include <charconv>
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "datafile/datanames.h"
+#include "datafile/filebuffer.h"
+#include "datafile/pakload.h"
+#include "foundation/atomicfile.h"
+#include "foundation/clock.h"
+#include "foundation/util.h"
+#include "store/identity.h"
+
+namespace ov {
+namespace {
+
+constexpr std::string_view kFirstLine = "Orvandel identities 1\n";
+// Far above the lines of the most activities the store holds.
+constexpr std::size_t kMaxIdentityFileBytes = 16u << 20;
+
+// The present moment by the program's clock, in seconds since 1970.
+std::int64_t Now() {
+    const LocalTime time = ReadLocalTime();
+    std::tm local{};
+    local.tm_year = time.year - 1900;
+    local.tm_mon = time.month - 1;
+    local.tm_mday = time.day;
+    local.tm_hour = time.hour;
+    local.tm_min = time.minute;
+    local.tm_sec = time.second;
+    local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+// A UID may hold any character but a line break; the file's fields are parted by tabs.
+std::string Escaped(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte > ' ' && byte != '%' && byte != 0x7F) {
+            out.push_back(c);
+            continue;
+        }
+        constexpr char kHex[] = "0123456789ABCDEF";
+        out += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+    return out;
+}
+
+std::optional<std::string> Unescaped(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out.push_back(text[i]);
+            continue;
+        }
+        unsigned value = 0;
+        if (i + 2 >= text.size()) return std::nullopt;
+        auto [end, error] = std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16);
+        if (error != std::errc() || end != text.data() + i + 3) return std::nullopt;
+        out.push_back(static_cast<char>(value));
+        i += 2;
+    }
+    return out;
+}
+
+template <typename Number>
+bool ReadNumber(std::string_view text, Number& number, int base = 10) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::vector<std::string_view> Fields(std::string_view line) {
+    std::vector<std::string_view> fields;
+    for (std::size_t at = 0;;) {
+        const std::size_t tab = line.find('\t', at);
+        fields.push_back(line.substr(at, tab - at));
+        if (tab == std::string_view::npos) return fields;
+        at = tab + 1;
+    }
+}
+
+std::optional<Identity> ParseLine(std::string_view line) {
+    const std::vector<std::string_view> fields = Fields(line);
+    if (fields.size() != 5) return std::nullopt;
+    Identity identity;
+    std::optional<std::string> uid = Unescaped(fields[0]);
+    std::optional<std::string> origin = Unescaped(fields[1]);
+    if (!uid || uid->empty() || !origin || !ReadNumber(fields[2], identity.sequence) ||
+        !ReadNumber(fields[3], identity.modified) || !ReadNumber(fields[4], identity.content, 16))
+        return std::nullopt;
+    identity.uid = std::move(*uid);
+    identity.origin = std::move(*origin);
+    return identity;
+}
+
+// The identities of the file, in its order; none when it is missing or not such a file.
+std::vector<Identity> ReadIdentities() {
+    WholeFile file = ReadWholeFile(IdentityFilePath(), kMaxIdentityFileBytes);
+    if (!file.Read()) return {};
+    std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
+    if (text.substr(0, kFirstLine.size()) != kFirstLine) return {};
+    std::vector<Identity> identities;
+    std::unordered_set<std::string> uids;
+    for (std::size_t at = kFirstLine.size(); at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) return {};  // cut short: not the file that was written
+        std::optional<Identity> identity = ParseLine(text.substr(at, end - at));
+        if (!identity) return {};
+        if (uids.insert(identity->uid).second) identities.push_back(std::move(*identity));
+        at = end + 1;
+    }
+    return identities;
+}
+
+bool DataFileExists() {
+    struct stat status {};
+    return stat(DataFilePath.c_str(), &status) == 0;
+}
+
+}  // namespace
+
+std::string IdentityFilePath() {
+    std::string directory = LinkTarget(DataFilePath);
+    if (DirectoryOfPath(directory) == 0) directory.clear();
+    return directory + std::string(kIdentityFileName);
+}
+
+bool ReadIdentityFile() {
+    KeepIdentities();
+    std::vector<Identity> identities = ReadIdentities();
+    std::unordered_map<std::uint64_t, std::deque<std::size_t>> byContent;
+    for (std::size_t i = 0; i < identities.size(); ++i)
+        byContent[identities[i].content].push_back(i);
+    std::size_t matched = 0;
+    for (const IdentifiedActivity& activity : IdentifiedActivities()) {
+        auto found = byContent.find(activity.content);
+        if (found == byContent.end() || found->second.empty()) continue;
+        SetIdentity(activity.activity, std::move(identities[found->second.front()]));
+        found->second.pop_front();
+        ++matched;
+    }
+    MarkIdentitiesWritten();
+    return UpdateIdentities(Now()) || matched != identities.size();
+}
+
+bool WriteIdentityFile() {
+    if (!UpdateIdentities(Now()) || !DataFileExists()) return true;
+    std::string text(kFirstLine);
+    for (const IdentifiedActivity& activity : IdentifiedActivities()) {
+        const Identity& identity = *IdentityOf(activity.activity);
+        text += Escaped(identity.uid) + '\t' + Escaped(identity.origin) + '\t' +
+                std::to_string(identity.sequence) + '\t' + std::to_string(identity.modified);
+        char content[24];
+        auto end = std::to_chars(content, content + sizeof content, identity.content, 16).ptr;
+        text += '\t' + std::string(content, end) + '\n';
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    if (ReplaceFile({IdentityFilePath(), std::nullopt}, {bytes, text.size()})) return false;
+    MarkIdentitiesWritten();
+    return true;
+}
+
+}  // namespace ov

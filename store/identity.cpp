@@ -1,0 +1,202 @@
+#include "store/identity.h"
+
+#include <sys/random.h>
+
+#include <cstdio>
+#include <random>
+#include <unordered_map>
+
+#include "foundation/link.h"
+#include "foundation/util.h"
+#include "store/records.h"
+#include "store/state.h"
+#include "store/task.h"
+#include "store/utilacts.h"
+
+namespace ov {
+namespace {
+
+struct IdentityTable {
+    std::unordered_map<Handle, Identity> byActivity;
+    // Each activity under its UID, and under its origin when it has one.
+    std::unordered_multimap<std::string, Handle> byUid;
+    bool kept = false;
+    bool changed = false;
+};
+
+IdentityTable table;
+
+void Unindex(const std::string& uid, Handle activity) {
+    auto [first, last] = table.byUid.equal_range(uid);
+    for (auto it = first; it != last; ++it) {
+        if (it->second == activity) {
+            table.byUid.erase(it);
+            return;
+        }
+    }
+}
+
+// FNV-1a, 64 bits.
+class Fingerprint {
+  public:
+    void Add(const void* bytes, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) {
+            hash_ = (hash_ ^ static_cast<const std::uint8_t*>(bytes)[i]) * 1099511628211ull;
+        }
+    }
+    void AddWord(std::uint32_t word) { Add(&word, sizeof word); }
+    void AddText(const std::string& text) {
+        AddWord(static_cast<std::uint32_t>(text.size()));
+        Add(text.data(), text.size());
+    }
+    std::uint64_t Value() const { return hash_ == 0 ? 1 : hash_; }  // 0 means "not known"
+
+  private:
+    std::uint64_t hash_ = 14695981039346656037ull;
+};
+
+// What the user set of an activity: the snooze offset is left out, as it changes with a snooze.
+void AddRecord(Fingerprint& print, Handle activity) {
+    const std::uint8_t* record = LockRecord(activity);
+    const Handle title = NameHandle(record);
+    print.AddWord(static_cast<std::uint16_t>(PreferredBegin(record)));
+    print.AddWord(static_cast<std::uint16_t>(Duration(record)));
+    print.AddWord(static_cast<std::uint16_t>(Earliest(record)));
+    print.AddWord(static_cast<std::uint16_t>(LatestEnd(record)));
+    print.AddWord(static_cast<std::uint8_t>(AlarmLead(record)));
+    print.AddWord(Flags(record));
+    UnlockRecord(activity);
+    print.AddText(ReadName(title));
+}
+
+std::uint64_t TaskContent(Handle task) {
+    Fingerprint print;
+    AddRecord(print, task);
+    const Handle rule = TaskRef(LockRecord(task));
+    UnlockRecord(task);
+    const std::uint8_t* bytes = LockRule(rule);
+    print.AddWord(RuleKindOf(bytes));
+    print.AddWord(RuleWeekdays(bytes));
+    print.AddWord(RuleInterval(bytes));
+    print.AddWord(RuleDaySet(bytes));
+    print.AddWord(RuleFirstDay(bytes));
+    print.AddWord(RuleLastDay(bytes));
+    const LocalRef exceptions = RuleExceptions(bytes);
+    UnlockRule(rule);
+    if (exceptions == 0) return print.Value();
+    for (LocalRef xentry = LinkNext(exceptions); xentry != 0; xentry = LinkNext(xentry)) {
+        print.AddWord(LinkItem(xentry));
+        if (const LocalRef entry = LinkExtra(xentry); entry != 0) {
+            AddRecord(print, EntryActivity(entry));
+            print.AddWord(DayOfEntry(entry));
+        }
+    }
+    return print.Value();
+}
+
+std::uint64_t OneTimeContent(Handle activity, DayNumber day) {
+    Fingerprint print;
+    AddRecord(print, activity);
+    print.AddWord(day);
+    return print.Value();
+}
+
+}  // namespace
+
+const Identity* IdentityOf(Handle activity) {
+    auto found = table.byActivity.find(activity);
+    return found != table.byActivity.end() ? &found->second : nullptr;
+}
+
+void SetIdentity(Handle activity, Identity identity) {
+    ForgetIdentity(activity);
+    table.byUid.emplace(identity.uid, activity);
+    if (!identity.origin.empty()) table.byUid.emplace(identity.origin, activity);
+    table.byActivity.emplace(activity, std::move(identity));
+    table.changed = true;
+}
+
+void ForgetIdentity(Handle activity) {
+    auto found = table.byActivity.find(activity);
+    if (found == table.byActivity.end()) return;
+    Unindex(found->second.uid, activity);
+    if (!found->second.origin.empty()) Unindex(found->second.origin, activity);
+    table.byActivity.erase(found);
+    table.changed = true;
+}
+
+std::vector<Handle> ActivitiesOfUid(std::string_view uid) {
+    std::vector<Handle> activities;
+    auto [first, last] = table.byUid.equal_range(std::string(uid));
+    for (auto it = first; it != last; ++it)
+        activities.push_back(it->second);
+    return activities;
+}
+
+void ClearIdentities() {
+    table = IdentityTable{};
+}
+
+void KeepIdentities() {
+    table.kept = true;
+}
+
+bool IdentitiesKept() {
+    return table.kept;
+}
+
+std::vector<IdentifiedActivity> IdentifiedActivities() {
+    std::vector<IdentifiedActivity> activities;
+    activities.reserve(ActivityCount);
+    for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link))
+        activities.push_back({LinkItem(link), TaskContent(LinkItem(link))});
+    for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
+        const LocalRef term = LinkItem(link);
+        for (LocalRef entry = LinkNext(TermEntries(term)); entry != 0; entry = LinkNext(entry)) {
+            const Handle activity = EntryActivity(entry);
+            if ((ActivityFlags(activity) & (Task | Exception)) != 0) continue;
+            activities.push_back({activity, OneTimeContent(activity, TermDay(term))});
+        }
+    }
+    return activities;
+}
+
+bool UpdateIdentities(std::int64_t now) {
+    for (const IdentifiedActivity& activity : IdentifiedActivities()) {
+        auto found = table.byActivity.find(activity.activity);
+        if (found == table.byActivity.end()) {
+            SetIdentity(activity.activity, {NewUid(), "", 0, now, activity.content});
+            continue;
+        }
+        Identity& identity = found->second;
+        if (identity.content == activity.content) continue;
+        // An identity made by an import learns its fingerprint at the first save.
+        if (identity.content != 0) {
+            ++identity.sequence;
+            identity.modified = now;
+        }
+        identity.content = activity.content;
+        table.changed = true;
+    }
+    return table.changed;
+}
+
+void MarkIdentitiesWritten() {
+    table.changed = false;
+}
+
+std::string NewUid() {
+    std::uint64_t bits[2];
+    if (getrandom(bits, sizeof bits, 0) != static_cast<ssize_t>(sizeof bits)) {
+        std::random_device device;
+        for (std::uint64_t& word : bits)
+            word = (static_cast<std::uint64_t>(device()) << 32) ^ device();
+    }
+    char uid[48];
+    std::snprintf(uid, sizeof uid, "%016llx%016llx@orvandel",
+                  static_cast<unsigned long long>(bits[0]),
+                  static_cast<unsigned long long>(bits[1]));
+    return uid;
+}
+
+}  // namespace ov
