@@ -8,16 +8,21 @@
 
 #include "datafile/datanames.h"
 #include "datafile/filebuffer.h"
+#include "datafile/identfile.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "engine/betasche.h"
-#include "exchange/icsexport.h"
-#include "exchange/icsimport.h"
-#include "exchange/icsinsert.h"
+#include "exchange/insert.h"
+#include "exchange/localzone.h"
+#include "exchange/objects.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
 #include "foundation/filesearch.h"
+#include "foundation/format.h"
 #include "foundation/today.h"
+#include "foundation/util.h"
+#include "icalendar/icsexport.h"
+#include "icalendar/icsimport.h"
 #include "store/state.h"
 #include "wsys/instance.h"
 
@@ -26,22 +31,23 @@ namespace {
 
 // The file's text, or nothing after saying why it cannot be had.
 std::optional<std::string> ReadCalendarFile(const std::string& path, std::FILE* errors) {
+    const std::string shown = PrintableText(path);
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) {
-        std::fprintf(errors, "ov: %s: %s\n", path.c_str(), std::strerror(errno));
+        std::fprintf(errors, "ov: %s: %s\n", shown.c_str(), std::strerror(errno));
         return std::nullopt;
     }
     if (!S_ISREG(status.st_mode)) {
-        std::fprintf(errors, "ov: %s: not a file\n", path.c_str());
+        std::fprintf(errors, "ov: %s: not a file\n", shown.c_str());
         return std::nullopt;
     }
     if (static_cast<std::size_t>(status.st_size) > kMaxCalendarBytes) {
-        std::fprintf(errors, "ov: %s: larger than 8 MiB; nothing was imported\n", path.c_str());
+        std::fprintf(errors, "ov: %s: larger than 8 MiB; nothing was imported\n", shown.c_str());
         return std::nullopt;
     }
     WholeFile file = ReadWholeFile(path, kMaxCalendarBytes);
     if (!file.Read()) {
-        std::fprintf(errors, "ov: %s: cannot be read\n", path.c_str());
+        std::fprintf(errors, "ov: %s: cannot be read\n", shown.c_str());
         return std::nullopt;
     }
     return std::string(file.bytes.begin(), file.bytes.end());
@@ -61,17 +67,41 @@ int LoadDirectoryData(const std::string& directory) {
     return 1;
 }
 
-void PrintOutcomes(const ImportPlan& plan, bool skipped, std::FILE* out) {
+std::string DataDirectory() {
+    std::string directory = DataFilePath;
+    if (DirectoryOfPath(directory) == 0) directory.clear();
+    return directory;
+}
+
+// The identities of the loaded data file; new ones are written beside it at once, so that the
+// next export gives the same UIDs, unless the desktop program runs there (it writes its own).
+void ReadIdentities() {
+    if (!ReadIdentityFile()) return;
+    const std::string directory = DataDirectory();
+    if (!wsys::ClaimDataDirectory(directory)) return;
+    WriteIdentityFile();
+    wsys::ReleaseDataDirectory(directory);
+}
+
+std::int64_t Now() {
+    return MomentOfLocal(Today, CurrentMinute);
+}
+
+void PrintOutcomes(const ImportPlan& plan, OutcomeKind kind, const char* heading, std::FILE* out) {
+    bool first = true;
     for (const ImportOutcome& outcome : plan.outcomes) {
-        if (outcome.skipped != skipped) continue;
+        if (outcome.kind != kind) continue;
+        if (first) std::fputs(heading, out);
+        first = false;
         std::fprintf(out, "  \"%s\": %s\n", PrintableUtf8(outcome.title).c_str(),
-                     outcome.text.c_str());
+                     PrintableText(outcome.text).c_str());
     }
 }
 
-std::size_t SkippedCount(const ImportPlan& plan) {
-    return static_cast<std::size_t>(std::count_if(plan.outcomes.begin(), plan.outcomes.end(),
-                                                  [](const auto& o) { return o.skipped; }));
+std::size_t CountOf(const ImportPlan& plan, OutcomeKind kind) {
+    return static_cast<std::size_t>(
+        std::count_if(plan.outcomes.begin(), plan.outcomes.end(),
+                      [kind](const auto& o) { return o.kind == kind; }));
 }
 
 }  // namespace
@@ -80,25 +110,22 @@ int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::F
                  std::FILE* errors) {
     DayNumber first = 0;
     if (int code = LoadSchedules(request, locate, first, errors); code != 0) return code;
+    ReadIdentities();
     DayNumber last = static_cast<DayNumber>(std::min<int>(first + request.days - 1, kLastDay));
-    std::vector<CalendarEvent> events;
-    int unplaced = 0;
-    int code = 0;
-    for (DayNumber day = first; day <= last; ++day) {
-        if (LocalRef chain = ResolvedDay(day, errors)) {
-            std::vector<CalendarEvent> ofDay = EventsOfDay(chain, day, unplaced);
-            events.insert(events.end(), ofDay.begin(), ofDay.end());
-        } else {
-            code = kDayNotBuilt;
-        }
+    const ExportedDays days = ObjectsOfDays(first, last, Now());
+    for (DayNumber day : days.notBuilt) {
+        std::fprintf(errors,
+                     "ov: the schedule of %s could not be built: the scheduler's memory is full\n",
+                     FormatLongDate(day).c_str());
     }
-    std::fputs(WriteCalendar(events, first, last).c_str(), out);
-    if (unplaced == 1)
-        std::fprintf(errors, "ov: 1 event was left out: it does not fit its schedule\n");
-    if (unplaced > 1)
-        std::fprintf(errors, "ov: %d events were left out: they do not fit their schedules\n",
-                     unplaced);
-    return code;
+    std::fputs(WriteCalendar(days.objects, first).c_str(), out);
+    if (days.notFitting == 1)
+        std::fprintf(errors, "ov: 1 event does not fit its schedule: it is marked tentative\n");
+    if (days.notFitting > 1)
+        std::fprintf(errors,
+                     "ov: %d events do not fit their schedules: they are marked tentative\n",
+                     days.notFitting);
+    return days.notBuilt.empty() ? 0 : kDayNotBuilt;
 }
 
 int RunImportIcs(const std::vector<std::string>& arguments, const std::string& directory,
@@ -108,14 +135,18 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
         return 2;
     }
     const std::string& path = arguments[0];
-    std::optional<std::string> text = ReadCalendarFile(path, errors);
-    if (!text) return 1;
+    const std::string shown = PrintableText(path);
     Today = ReadToday();
     CurrentMinute = ReadClockMinute();
     ImportPlan plan;
-    if (std::optional<std::string> refusal = ReadCalendar(*text, Today, plan)) {
-        std::fprintf(errors, "ov: %s: %s; nothing was imported\n", path.c_str(), refusal->c_str());
-        return 1;
+    {
+        std::optional<std::string> text = ReadCalendarFile(path, errors);
+        if (!text) return 1;
+        if (std::optional<std::string> refusal = ReadCalendar(*text, Today, plan)) {
+            std::fprintf(errors, "ov: %s: %s; nothing was imported\n", shown.c_str(),
+                         PrintableText(*refusal).c_str());
+            return 1;
+        }
     }
     // Held until this process ends, so that no desktop program starts on the data meanwhile.
     if (!wsys::ClaimDataDirectory(directory)) {
@@ -125,28 +156,36 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
         return 1;
     }
     if (!LoadDirectoryData(directory)) return 1;
-
-    std::size_t skipped = SkippedCount(plan);
-    std::size_t imported = plan.outcomes.size() - skipped;
-    if (imported > 0) {
-        std::fprintf(out, "Imported from %s:\n", path.c_str());
-        PrintOutcomes(plan, false, out);
-    }
-    if (skipped > 0) {
-        std::fprintf(out, "Left out:\n");
-        PrintOutcomes(plan, true, out);
-    }
-    if (plan.oneTime.empty() && plan.recurring.empty()) {
-        std::fprintf(out, "Nothing was imported.\n");
-        return 0;
-    }
+    ReadIdentityFile();
     Status status = 0;
-    if (!InsertPlan(plan, status) || !WriteDataFile()) {
+    if (!ApplyPlan(plan, status)) {
         std::fprintf(errors, "ov: nothing was imported\n");
         return 1;
     }
-    std::fprintf(out, "%zu imported, %zu left out, into %s\n", imported, skipped,
-                 DataFilePath.c_str());
+    const std::size_t imported = CountOf(plan, OutcomeKind::Imported);
+    const std::size_t updated = CountOf(plan, OutcomeKind::Updated);
+    const std::size_t unchanged = CountOf(plan, OutcomeKind::Unchanged);
+    const std::size_t leftOut = CountOf(plan, OutcomeKind::LeftOut);
+    const std::string from = "from " + shown + ":\n";
+    PrintOutcomes(plan, OutcomeKind::Imported, ("Imported " + from).c_str(), out);
+    PrintOutcomes(plan, OutcomeKind::Updated, ("Updated " + from).c_str(), out);
+    PrintOutcomes(plan, OutcomeKind::LeftOut, "Left out:\n", out);
+    if (imported + updated == 0) {
+        if (unchanged > 0)
+            std::fprintf(out, "%zu already in the data file, unchanged.\n", unchanged);
+        std::fprintf(out, "Nothing was imported.\n");
+        WriteIdentityFile();
+        return 0;
+    }
+    if (!WriteDataFile()) {
+        std::fprintf(errors, "ov: nothing was imported\n");
+        return 1;
+    }
+    std::string counts = std::to_string(imported) + " imported";
+    if (updated > 0) counts += ", " + std::to_string(updated) + " updated";
+    if (unchanged > 0) counts += ", " + std::to_string(unchanged) + " unchanged";
+    std::fprintf(out, "%s, %zu left out, into %s\n", counts.c_str(), leftOut,
+                 PrintableText(DataFilePath).c_str());
     return 0;
 }
 

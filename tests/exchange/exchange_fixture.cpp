@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "datafile/pakload.h"
-#include "exchange/icsimport.h"
 #include "foundation/dates.h"
 #include "foundation/today.h"
+#include "icalendar/icsimport.h"
 #include "shell/agenda.h"
 #include "shell/icscommands.h"
 #include "store/state.h"
@@ -50,6 +50,21 @@ std::uint16_t At(int hour, int minute) {
     return static_cast<std::uint16_t>(hour * 60 + minute + 1);
 }
 
+std::vector<OneTimeImport> OneTimes(const ImportPlan& plan) {
+    std::vector<OneTimeImport> all;
+    for (const ImportObject& object : plan.objects)
+        all.insert(all.end(), object.oneTime.begin(), object.oneTime.end());
+    return all;
+}
+
+std::vector<RecurringImport> Recurrings(const ImportPlan& plan) {
+    std::vector<RecurringImport> all;
+    for (const ImportObject& object : plan.objects) {
+        if (object.recurring) all.push_back(*object.recurring);
+    }
+    return all;
+}
+
 std::set<DayNumber> LibraryOccurrences(const std::string& rule, const std::string& start,
                                        DayNumber last) {
     icalrecur_iterator* iterator = icalrecur_iterator_new(
@@ -73,8 +88,10 @@ void ExchangeTest::SetUp() {
     today = DateToDayNumber(12, 20, 2026);
     Today = today;
     CurrentMinute = At(8, 0);
-    char pattern[] = "/tmp/ov-exchange-XXXXXX";
-    directory = mkdtemp(pattern);
+    const char* scratch = std::getenv("TMPDIR");
+    std::string pattern = std::string(scratch != nullptr && *scratch != '\0' ? scratch : "/tmp") +
+                          "/ov-exchange-XXXXXX";
+    directory = mkdtemp(pattern.data());
     wsys::SetRuntimeDirectory(directory);
     FreshStore();
 }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/betasche.h"
-#include "exchange/icsinsert.h"
+#include "exchange/insert.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"
 #include "store/state.h"
@@ -71,20 +71,20 @@ TEST_F(RuleMapTest, MappedRulesGiveTheLibrarysDays) {
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
         ImportPlan plan = PlanOf(c);
-        ASSERT_EQ(plan.recurring.size(), 1u) << plan.outcomes.at(0).text;
-        EXPECT_TRUE(plan.oneTime.empty());
+        ASSERT_EQ(Recurrings(plan).size(), 1u) << plan.outcomes.at(0).text;
+        EXPECT_TRUE(OneTimes(plan).empty());
         Status status = 0;
         ConnectEngine();
         InitialiseStore(status);
-        ASSERT_EQ(InsertPlan(plan, status), 1);
+        ASSERT_EQ(ApplyPlan(plan, status), 1);
         EXPECT_EQ(ScheduledDays(today, last), LibraryOccurrences(c.rule, c.start, last));
         EXPECT_EQ(CheckStore(), std::vector<std::string>{});
         ResetStore();
     }
 }
 
-// Excluded dates become cancelled occurrences, a changed instance an exception on its day, a
-// moved one a one-time activity on its new day.
+// Excluded dates become cancelled occurrences, a changed instance an exception, standing on
+// its own day or on the day it was moved to.
 TEST_F(RuleMapTest, ExcludedAndChangedInstances) {
     std::vector<std::string> lines =
         Event({"UID:d", "DTSTART:20261221T090000", "DURATION:PT30M", "SUMMARY:Daily",
@@ -99,15 +99,17 @@ TEST_F(RuleMapTest, ExcludedAndChangedInstances) {
     }
     std::string text = Calendar(lines);
     ImportPlan plan = Plan(text);
-    ASSERT_EQ(plan.recurring.size(), 1u);
-    const RecurringImport& recurring = plan.recurring[0];
+    ASSERT_EQ(Recurrings(plan).size(), 1u);
+    const RecurringImport recurring = Recurrings(plan)[0];
     auto day = [](int d) { return DateToDayNumber(12, d, 2026); };
-    EXPECT_EQ(recurring.cancelled, (std::vector<DayNumber>{day(22), day(23), day(25), day(26)}));
-    ASSERT_EQ(recurring.changed.size(), 1u);
+    EXPECT_EQ(recurring.cancelled, (std::vector<DayNumber>{day(22), day(23), day(26)}));
+    ASSERT_EQ(recurring.changed.size(), 2u);
     EXPECT_EQ(recurring.changed[0].day, day(24));
+    EXPECT_EQ(recurring.changed[0].standsOn, day(24));
     EXPECT_EQ(recurring.changed[0].values.begin, At(10, 0));
-    ASSERT_EQ(plan.oneTime.size(), 1u);
-    EXPECT_EQ(plan.oneTime[0].day, day(27));
+    EXPECT_EQ(recurring.changed[1].day, day(25));
+    EXPECT_EQ(recurring.changed[1].standsOn, day(27));
+    EXPECT_TRUE(OneTimes(plan).empty());
 
     WriteFile("changes.ics", text);
     std::string out, errors;
@@ -124,7 +126,7 @@ TEST_F(RuleMapTest, ExcludedAndChangedInstances) {
               "Sunday 12/27/26 <+7> 2 events occupying :45 (1:30 free) 33% full\n"
               " 9:00a Daily -r (:30)\n"
               " 9:30a FREE (1:30)\n"
-              "11:00a Changed (:15)\n");
+              "11:00a Changed -rx (:15)\n");
 }
 
 TEST_F(RuleMapTest, OtherRulesAreExpandedOverTheComingYear) {
@@ -143,13 +145,13 @@ TEST_F(RuleMapTest, OtherRulesAreExpandedOverTheComingYear) {
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
         ImportPlan plan = PlanOf(c);
-        EXPECT_TRUE(plan.recurring.empty());
+        EXPECT_TRUE(Recurrings(plan).empty());
         std::set<DayNumber> expected;
         for (DayNumber d : LibraryOccurrences(c.rule, c.start, last))
             if (d >= today) expected.insert(d);
         if (!c.more.empty()) expected.insert(DateToDayNumber(12, 24, 2026));
         std::set<DayNumber> days;
-        for (const OneTimeImport& oneTime : plan.oneTime) {
+        for (const OneTimeImport& oneTime : OneTimes(plan)) {
             days.insert(oneTime.day);
             EXPECT_EQ(oneTime.values.begin, At(9, 0));
         }

@@ -1,0 +1,247 @@
+#include "exchange/insert.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+
+#include "engine/betasche.h"
+#include "engine/deletion.h"
+#include "engine/sched.h"
+#include "foundation/dates.h"
+#include "foundation/link.h"
+#include "foundation/mem.h"
+#include "foundation/report.h"
+#include "foundation/util.h"
+#include "store/actchain.h"
+#include "store/beta.h"
+#include "store/identity.h"
+#include "store/records.h"
+#include "store/state.h"
+#include "store/utilacts.h"
+#include "store/xlist.h"
+
+namespace ov {
+namespace {
+
+Handle NewActivity(const ActivityValues& values, std::uint8_t roleFlags, Status& status) {
+    Handle activity = AllocGlobal(status, kActivitySize);
+    if (activity == 0) {
+        ShowNoMemory("Couldn't create new activity");
+        return 0;
+    }
+    Handle title = AssignName(0, values.title, status);
+    if (title == 0) return 0;
+    std::uint8_t* record = LockRecord(activity);
+    std::memset(record, 0, kActivitySize);
+    SetNameHandle(record, title);
+    SetPreferredBegin(record, values.begin);
+    SetDuration(record, static_cast<std::int16_t>(values.duration));
+    SetEarliest(record, values.earliest);
+    SetLatestEnd(record, values.latestEnd);
+    SetAlarmLead(record, values.alarmLead);
+    SetFlags(record, static_cast<std::uint8_t>(values.flags | roleFlags));
+    UnlockRecord(activity);
+    return activity;
+}
+
+// Places a new entry into the day as it is scheduled now, as the desktop program places into a
+// day it shows; a completed activity keeps its begin.
+int PlaceNewEntry(LocalRef entry, DayNumber day, Status& status) {
+    LocalRef chain = DayEntryChain(day, status);
+    if (chain == 0) return 0;
+    RetimeDay(chain);
+    return PlaceEntry(entry, day, status);
+}
+
+int PlaceOnDay(Handle activity, DayNumber day, MinuteOfDay begin, Status& status) {
+    LocalRef entry = AllocLocal(status, kLongLink);
+    if (entry == 0) {
+        ShowNoMemory("Couldn't create new task");
+        return 0;
+    }
+    SetEntryActivity(entry, activity);
+    SetEntryBegin(entry, begin);
+    return PlaceNewEntry(entry, day, status);
+}
+
+std::string PieceUid(const std::string& uid, DayNumber piece) {
+    const CalendarDate date = DayNumberToDate(piece);
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "-%04d%02d%02d", date.year, date.month, date.day);
+    return uid + suffix;
+}
+
+Identity IdentityOfObject(const ImportObject& object, DayNumber piece) {
+    if (piece == 0) return {object.uid, "", object.sequence, object.modified, 0};
+    return {PieceUid(object.uid, piece), object.uid, object.sequence, object.modified, 0};
+}
+
+int InsertOneTime(const OneTimeImport& oneTime, Identity identity, Status& status) {
+    Handle activity = NewActivity(oneTime.values, 0, status);
+    if (activity == 0 || !AddToActivityListUnordered(activity, oneTime.day, status)) return 0;
+    SetIdentity(activity, std::move(identity));
+    return PlaceOnDay(activity, oneTime.day, oneTime.values.begin, status);
+}
+
+Handle NewTask(const RecurringImport& recurring, Status& status) {
+    Handle task = NewActivity(recurring.values, Task, status);
+    if (task == 0) return 0;
+    Handle rule = AllocGlobal(status, kRuleSize);
+    if (rule == 0) {
+        ShowNoMemory("Couldn't finish creating new activity");
+        return 0;
+    }
+    std::uint8_t* bytes = LockRule(rule);
+    std::memset(bytes, 0, kRuleSize);
+    SetRuleKind(bytes, recurring.rule.kind);
+    SetRuleWeekdays(bytes, recurring.rule.weekdays);
+    SetRuleInterval(bytes, recurring.rule.interval);
+    SetRuleDaySet(bytes, recurring.rule.daySet);
+    SetRuleFirstDay(bytes, recurring.rule.firstDay);
+    SetRuleLastDay(bytes, recurring.rule.lastDay);
+    UnlockRule(rule);
+    SetTaskRef(LockRecord(task), rule);
+    UnlockRecord(task);
+    return task;
+}
+
+// The days whose occurrence the task must not have: those the file cancels, those it changes
+// (their exceptions come later) and those between the rule's first day and the event's first.
+std::set<DayNumber> DaysWithoutOccurrence(const RecurringImport& recurring) {
+    std::set<DayNumber> days(recurring.cancelled.begin(), recurring.cancelled.end());
+    for (DayNumber day = recurring.rule.firstDay; day < recurring.firstOccurrence; ++day)
+        days.insert(day);
+    for (const ChangedOccurrence& changed : recurring.changed)
+        days.insert(changed.day);
+    return days;
+}
+
+// A changed occurrence becomes an exception of the task, standing on its own day, as the
+// loader builds one.
+int InsertException(Handle task, const ChangedOccurrence& changed, Status& status) {
+    Handle exception = NewActivity(changed.values, Exception, status);
+    if (exception == 0) return 0;
+    std::uint8_t* record = LockRecord(exception);
+    SetTaskRef(record, task);
+    SetExceptionDay(record, changed.day);
+    UnlockRecord(exception);
+    LocalRef entry = AllocLocal(status, kLongLink);
+    if (entry == 0) {
+        ShowNoMemory("Couldn't create task. ");
+        return 0;
+    }
+    SetEntryActivity(entry, exception);
+    SetEntryBegin(entry, changed.values.begin);
+    SetExceptionEntry(task, changed.day, entry);
+    return AddToActivityListUnordered(exception, changed.standsOn, status) &&
+           PlaceNewEntry(entry, changed.standsOn, status);
+}
+
+int FillTask(Handle task, const ImportObject& object, Status& status) {
+    const RecurringImport& recurring = *object.recurring;
+    for (DayNumber day : DaysWithoutOccurrence(recurring)) {
+        if (OccursOn(task, day) && !AddException(task, day, 0, status)) return 0;
+    }
+    if (!AddTaskToDays(task, status)) return 0;
+    for (const ChangedOccurrence& changed : recurring.changed) {
+        // A change of a day the rule does not give stands on its own.
+        int inserted = FindException(task, changed.day) != 0
+                           ? InsertException(task, changed, status)
+                           : InsertOneTime({changed.standsOn, changed.values, changed.day},
+                                           IdentityOfObject(object, changed.day), status);
+        if (!inserted) return 0;
+    }
+    return 1;
+}
+
+bool IsNewer(const ImportObject& object, const Identity& stored) {
+    if (object.sequence != stored.sequence) return object.sequence > stored.sequence;
+    return object.modified > stored.modified;
+}
+
+class PlanApplier {
+  public:
+    explicit PlanApplier(ImportPlan& plan) : plan_(plan) {}
+
+    int Apply(Status& status);
+
+  private:
+    void RemoveActivities(const std::vector<Handle>& activities);
+    LocalRef EntryOf(Handle activity);
+
+    ImportPlan& plan_;
+    // The entry of each one-time activity, found in one walk when the first is looked for.
+    std::unordered_map<Handle, LocalRef> entries_;
+    bool entriesFound_ = false;
+};
+
+LocalRef PlanApplier::EntryOf(Handle activity) {
+    if (!entriesFound_) {
+        for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
+            for (LocalRef entry = LinkNext(TermEntries(LinkItem(link))); entry != 0;
+                 entry = LinkNext(entry))
+                entries_.emplace(EntryActivity(entry), entry);
+        }
+        entriesFound_ = true;
+    }
+    auto found = entries_.find(activity);
+    return found != entries_.end() ? found->second : 0;
+}
+
+void PlanApplier::RemoveActivities(const std::vector<Handle>& activities) {
+    for (Handle activity : activities) {
+        if ((ActivityFlags(activity) & Task) != 0) {
+            DeleteTask(activity);
+        } else if (LocalRef entry = EntryOf(activity)) {
+            entries_.erase(activity);
+            DeleteActivityEntry(entry);
+        }
+    }
+}
+
+int PlanApplier::Apply(Status& status) {
+    std::vector<const ImportObject*> taken;
+    for (const ImportObject& object : plan_.objects) {
+        ImportOutcome& outcome = plan_.outcomes[object.outcome];
+        const std::vector<Handle> known = ActivitiesOfUid(object.uid);
+        if (!known.empty()) {
+            if (!IsNewer(object, *IdentityOf(known.front()))) {
+                outcome.kind = OutcomeKind::Unchanged;
+                continue;
+            }
+            RemoveActivities(known);
+            outcome.kind = OutcomeKind::Updated;
+        }
+        taken.push_back(&object);
+    }
+    // The tasks first, in one walk along the task chain; their occurrences fill the days.
+    std::vector<Handle> tasks;
+    std::vector<const ImportObject*> recurring;
+    for (const ImportObject* object : taken) {
+        if (!object->recurring) continue;
+        Handle task = NewTask(*object->recurring, status);
+        if (task == 0 || !AddToActivityListUnordered(task, kTaskSlot, status)) return 0;
+        SetIdentity(task, IdentityOfObject(*object, 0));
+        tasks.push_back(task);
+        recurring.push_back(object);
+    }
+    if (!AddTasks(tasks, status)) return 0;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (!FillTask(tasks[i], *recurring[i], status)) return 0;
+    }
+    for (const ImportObject* object : taken) {
+        for (const OneTimeImport& oneTime : object->oneTime) {
+            if (!InsertOneTime(oneTime, IdentityOfObject(*object, oneTime.piece), status)) return 0;
+        }
+    }
+    return 1;
+}
+
+}  // namespace
+
+int ApplyPlan(ImportPlan& plan, Status& status) {
+    return PlanApplier(plan).Apply(status);
+}
+
+}  // namespace ov
