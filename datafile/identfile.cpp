@@ -153,8 +153,10 @@ bool ReadIdentityFile() {
 
 bool WriteIdentityFile() {
     if (!UpdateIdentities(Now()) || !DataFileExists()) return true;
+    const std::vector<IdentifiedActivity> activities = IdentifiedActivities();
     std::string text(kFirstLine);
-    for (const IdentifiedActivity& activity : IdentifiedActivities()) {
+    text.reserve(activities.size() * 80);
+    for (const IdentifiedActivity& activity : activities) {
         const Identity& identity = *IdentityOf(activity.activity);
         text += Escaped(identity.uid) + '\t' + Escaped(identity.origin) + '\t' +
                 std::to_string(identity.sequence) + '\t' + std::to_string(identity.modified);

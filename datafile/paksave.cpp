@@ -207,12 +207,11 @@ std::string BackupFilePath() {
 
 int WriteDataFile() {
     StampHeader();
-    Image image = DataFileImage();
     FileReplacement target{DataFilePath, std::nullopt};
     // After a failed save the previous backup is the one to keep; a run on the sample keeps
     // whatever backup there is, which may be the user's only copy of their data.
     if (LoadedFlag == 1 && !SampleLoaded) target.backupPath = BackupFilePath();
-    if (auto failure = ReplaceFile(target, image)) {
+    if (auto failure = ReplaceFile(target, DataFileImage())) {
         ReportFailure(*failure);
         LoadedFlag = 0;
         return 0;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -84,7 +85,7 @@ struct ImportObject {
     std::string uid;
     std::int32_t sequence = 0;
     std::int64_t modified = 0;  // its last revision, seconds since 1970; 0 when not told
-    std::optional<RecurringImport> recurring;
+    std::unique_ptr<RecurringImport> recurring;  // apart: an import holds thousands of objects
     std::vector<OneTimeImport> oneTime;
     std::size_t outcome = 0;  // its line among the plan's outcomes
 };

@@ -201,8 +201,8 @@ void PlanApplier::RemoveActivities(const std::vector<Handle>& activities) {
 }
 
 int PlanApplier::Apply(Status& status) {
-    std::vector<const ImportObject*> taken;
-    for (const ImportObject& object : plan_.objects) {
+    std::vector<ImportObject*> taken;
+    for (ImportObject& object : plan_.objects) {
         ImportOutcome& outcome = plan_.outcomes[object.outcome];
         const std::vector<Handle> known = ActivitiesOfUid(object.uid);
         if (!known.empty()) {
@@ -217,8 +217,8 @@ int PlanApplier::Apply(Status& status) {
     }
     // The tasks first, in one walk along the task chain; their occurrences fill the days.
     std::vector<Handle> tasks;
-    std::vector<const ImportObject*> recurring;
-    for (const ImportObject* object : taken) {
+    std::vector<ImportObject*> recurring;
+    for (ImportObject* object : taken) {
         if (!object->recurring) continue;
         Handle task = NewTask(*object->recurring, status);
         if (task == 0 || !AddToActivityListUnordered(task, kTaskSlot, status)) return 0;
@@ -227,13 +227,17 @@ int PlanApplier::Apply(Status& status) {
         recurring.push_back(object);
     }
     if (!AddTasks(tasks, status)) return 0;
+    // Each object's activities go as the store takes them: an import of thousands is held
+    // once, not twice.
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (!FillTask(tasks[i], *recurring[i], status)) return 0;
+        recurring[i]->recurring.reset();
     }
-    for (const ImportObject* object : taken) {
+    for (ImportObject* object : taken) {
         for (const OneTimeImport& oneTime : object->oneTime) {
             if (!InsertOneTime(oneTime, IdentityOfObject(*object, oneTime.piece), status)) return 0;
         }
+        object->oneTime = std::vector<OneTimeImport>();
     }
     return 1;
 }

@@ -11,6 +11,7 @@ namespace ov {
 // placed into their days, tasks with their occurrences in every existing day from today on.
 // An object whose UID the store knows replaces what it brought before when it is newer (a
 // higher SEQUENCE, else a later revision) and is passed over otherwise; its outcome says which.
+// The objects' activities are given over to the store: the plan keeps their UIDs and outcomes.
 // 1, or 0 when memory ran out (after its message); the store then holds part of the plan and
 // must not be saved.
 int ApplyPlan(ImportPlan& plan, Status& status);

@@ -22,7 +22,6 @@ namespace ov {
 namespace {
 
 using ics::Component;
-using ics::ComponentSpan;
 using ics::Property;
 
 // Bounds of one import: what the file may hold, and how much following its rules may cost.
@@ -269,16 +268,22 @@ struct Occurrence {
     LocalMoment local;
 };
 
-class CalendarReader {
+class EventReader {
   public:
-    CalendarReader(std::string_view text, DayNumber today, ImportPlan& plan)
-        : text_(text),
-          plan_(plan),
+    EventReader(DayNumber today, ImportPlan& plan)
+        : plan_(plan),
           windowFirst_(today),
           windowLast_(static_cast<DayNumber>(std::min<int>(today + kExpansionDays - 1, kLastDay))) {
     }
 
-    void Read(const std::vector<ComponentSpan>& spans);
+    // The first reading of the file: its zones, and the UIDs of its events and changed
+    // occurrences, so that the second can take each event with its changes as soon as it has
+    // them all.
+    void Learn(const Component& component);
+    // The second reading, component by component.
+    void Take(Component component);
+    // Room for what the second reading makes, as the first counted it.
+    void Reserve();
 
   private:
     void ReadEvent(const Component& event, const std::vector<Component>& changes, std::string uid);
@@ -315,8 +320,23 @@ class CalendarReader {
     void LeaveOut(const std::string& title, std::string why);
     void CheckCount();
 
-    std::string_view text_;
+    // What the first reading learned of each UID.
+    struct Counts {
+        int events = 0;
+        std::size_t changes = 0;
+    };
+    // An event waiting for its changed occurrences, and those that came.
+    struct Waiting {
+        std::optional<Component> event;
+        std::string uid;
+        std::vector<Component> changes;
+    };
+
     ImportPlan& plan_;
+    std::unordered_map<std::string, Counts> counts_;
+    std::unordered_map<std::string, int> taken_;  // events of each UID taken so far
+    std::unordered_map<std::string, Waiting> waiting_;
+    std::size_t reported_ = 0;  // the events, to-dos and journal entries
     DayNumber windowFirst_;
     DayNumber windowLast_;
     ics::FileZones zones_;
@@ -324,15 +344,15 @@ class CalendarReader {
     std::size_t activities_ = 0;
 };
 
-void CalendarReader::Report(const std::string& title, std::string text, OutcomeKind kind) {
+void EventReader::Report(const std::string& title, std::string text, OutcomeKind kind) {
     plan_.outcomes.push_back({title, std::move(text), kind});
 }
 
-void CalendarReader::LeaveOut(const std::string& title, std::string why) {
+void EventReader::LeaveOut(const std::string& title, std::string why) {
     Report(title, std::move(why), OutcomeKind::LeftOut);
 }
 
-void CalendarReader::CheckCount() {
+void EventReader::CheckCount() {
     if (activities_ > kMaxActivities)
         throw Refusal{"it holds more than " + std::to_string(kMaxActivities) +
                       " activities to import"};
@@ -340,8 +360,8 @@ void CalendarReader::CheckCount() {
 
 // A date-time of the event, in its zone. A zone that neither the file nor the time zone
 // database knows leaves the time local, with a note.
-icaltimetype CalendarReader::TimeOf(const Property& property, std::string_view value,
-                                    std::string& note) const {
+icaltimetype EventReader::TimeOf(const Property& property, std::string_view value,
+                                 std::string& note) const {
     // A period's start (RDATE;VALUE=PERIOD).
     if (std::size_t slash = value.find('/'); slash != std::string_view::npos)
         value = value.substr(0, slash);
@@ -349,7 +369,7 @@ icaltimetype CalendarReader::TimeOf(const Property& property, std::string_view v
     if (!time) throw Unreadable(property, value, "a date or a date and time");
     if (!IsValidTime(*time)) throw Unreadable(property, value, "a date that exists");
     if (time->is_date || time->zone != nullptr) return *time;
-    if (std::optional<std::string_view> tzid = property.ParameterValue("TZID")) {
+    if (std::optional<std::string> tzid = property.ParameterValue("TZID")) {
         time->zone = zones_.Find(*tzid);
         const std::string unknown = "; its time zone " + Shown(*tzid) +
                                     " is not known, so its times were taken as local times";
@@ -359,8 +379,8 @@ icaltimetype CalendarReader::TimeOf(const Property& property, std::string_view v
 }
 
 // The dates of every property of the name (EXDATE, RDATE), each list item in its zone.
-std::vector<icaltimetype> CalendarReader::DatesOf(const Component& event,
-                                                  std::string_view name) const {
+std::vector<icaltimetype> EventReader::DatesOf(const Component& event,
+                                               std::string_view name) const {
     std::vector<icaltimetype> dates;
     std::string note;
     for (const Property* property : event.All(name)) {
@@ -370,7 +390,7 @@ std::vector<icaltimetype> CalendarReader::DatesOf(const Component& event,
     return dates;
 }
 
-std::vector<icalrecurrencetype> CalendarReader::RulesOf(const Component& event) const {
+std::vector<icalrecurrencetype> EventReader::RulesOf(const Component& event) const {
     std::vector<icalrecurrencetype> rules;
     for (const Property* property : event.All("RRULE")) {
         if (property->value.size() > kMaxRuleText) throw Unreadable(*property, "a rule");
@@ -388,14 +408,14 @@ bool Recurs(const Component& event) {
 }
 
 // A date-time a day before today in the zone of `like`, where following a rule may skip to.
-icaltimetype CalendarReader::WindowStartFor(const icaltimetype& like) const {
+icaltimetype EventReader::WindowStartFor(const icaltimetype& like) const {
     return icaltime_from_timet_with_zone(MomentOfLocal(windowFirst_, kDayStart) - kSecondsPerDay,
                                          like.is_date, like.zone);
 }
 
 // The first occurrence of a recurring event from today on; nothing when it has none.
-std::optional<icaltimetype> CalendarReader::FirstOccurrenceFromToday(const Component& event,
-                                                                     const EventTimes& times) {
+std::optional<icaltimetype> EventReader::FirstOccurrenceFromToday(const Component& event,
+                                                                  const EventTimes& times) {
     std::optional<icaltimetype> first;
     auto consider = [&](const icaltimetype& time) {
         std::optional<LocalMoment> local = LocalOf(time);
@@ -411,7 +431,7 @@ std::optional<icaltimetype> CalendarReader::FirstOccurrenceFromToday(const Compo
     return first;
 }
 
-EventTimes CalendarReader::TimesOf(const Component& event, std::string& note) {
+EventTimes EventReader::TimesOf(const Component& event, std::string& note) {
     const Property* startProperty = event.First("DTSTART");
     if (startProperty == nullptr) throw LeftOut{"it has no start"};
     EventTimes times;
@@ -455,8 +475,8 @@ EventTimes CalendarReader::TimesOf(const Component& event, std::string& note) {
     return times;
 }
 
-void CalendarReader::AddAlarm(const Component& event, const EventTimes& times,
-                              ActivityValues& values, std::string& note) const {
+void EventReader::AddAlarm(const Component& event, const EventTimes& times, ActivityValues& values,
+                           std::string& note) const {
     std::vector<CalendarAlarmRead> alarms;
     for (const Component* alarm : event.Children("VALARM")) {
         const Property* trigger = alarm->First("TRIGGER");
@@ -495,8 +515,8 @@ void CalendarReader::AddAlarm(const Component& event, const EventTimes& times,
         note += "; only its alarm " + AlarmText(first.minutesBefore, first.atEnd) + " was kept";
 }
 
-ActivityValues CalendarReader::ValuesOf(const Component& event, const std::string& title,
-                                        const EventTimes& times, std::string& note) const {
+ActivityValues EventReader::ValuesOf(const Component& event, const std::string& title,
+                                     const EventTimes& times, std::string& note) const {
     ActivityValues values = AllDayValues(title);
     if (!times.allDay) {
         values.earliest = values.latestEnd = 0;
@@ -520,8 +540,8 @@ ActivityValues CalendarReader::ValuesOf(const Component& event, const std::strin
     return values;
 }
 
-void CalendarReader::AddOneTime(ImportObject& object, const EventTimes& times,
-                                const ActivityValues& values, std::string& text) {
+void EventReader::AddOneTime(ImportObject& object, const EventTimes& times,
+                             const ActivityValues& values, std::string& text) {
     for (int i = 0; i < times.days; ++i) {
         const auto day = static_cast<DayNumber>(times.local.day + i);
         object.oneTime.push_back({day, values, times.days > 1 ? day : DayNumber{0}});
@@ -534,7 +554,7 @@ void CalendarReader::AddOneTime(ImportObject& object, const EventTimes& times,
 
 // A changed occurrence as an activity of the day it stands on, its piece the day it replaces;
 // nothing when it is cancelled or cannot be kept (the report then says why).
-std::optional<OneTimeImport> CalendarReader::ChangedValues(const Component& change) {
+std::optional<OneTimeImport> EventReader::ChangedValues(const Component& change) {
     const std::string title = StoredTitle(change);
     const Property* status = change.First("STATUS");
     if (status != nullptr && EqualsNoCase(status->value, "CANCELLED")) return std::nullopt;
@@ -551,7 +571,7 @@ std::optional<OneTimeImport> CalendarReader::ChangedValues(const Component& chan
 
 // The start of the occurrence that a changed occurrence replaces; nothing (and the report says
 // why) when it cannot be read.
-std::optional<icaltimetype> CalendarReader::ReplacedTime(const Component& change) {
+std::optional<icaltimetype> EventReader::ReplacedTime(const Component& change) {
     try {
         std::string note;
         return TimeOf(*change.First("RECURRENCE-ID"), note);
@@ -561,8 +581,8 @@ std::optional<icaltimetype> CalendarReader::ReplacedTime(const Component& change
     }
 }
 
-std::vector<Occurrence> CalendarReader::OccurrencesOverTheYear(const icalrecurrencetype& rule,
-                                                               const EventTimes& times) {
+std::vector<Occurrence> EventReader::OccurrencesOverTheYear(const icalrecurrencetype& rule,
+                                                            const EventTimes& times) {
     std::vector<Occurrence> occurrences;
     rules_.Follow(rule, times.ruleStart, WindowStartFor(times.ruleStart),
                   [&](const icaltimetype& time) {
@@ -577,8 +597,8 @@ std::vector<Occurrence> CalendarReader::OccurrencesOverTheYear(const icalrecurre
 }
 
 // The day of the rule's last occurrence: 0 when it goes on past 2068; nothing when it has none.
-std::optional<DayNumber> CalendarReader::LastDayOf(const icalrecurrencetype& rule,
-                                                   const EventTimes& times, MinuteOfDay minute) {
+std::optional<DayNumber> EventReader::LastDayOf(const icalrecurrencetype& rule,
+                                                const EventTimes& times, MinuteOfDay minute) {
     if (rule.count > 0) {
         icaltimetype last = icaltime_null_time();
         bool ended =
@@ -627,9 +647,9 @@ std::pair<int, MinuteOfDay> UsualLocalTime(const std::vector<Occurrence>& occurr
     return usual;
 }
 
-bool CalendarReader::AddRecurring(ImportObject& object, const Component& event,
-                                  const EventTimes& times, ActivityValues values,
-                                  const std::vector<Component>& changes, std::string& text) {
+bool EventReader::AddRecurring(ImportObject& object, const Component& event,
+                               const EventTimes& times, ActivityValues values,
+                               const std::vector<Component>& changes, std::string& text) {
     std::vector<icalrecurrencetype> rules = RulesOf(event);
     if (rules.size() != 1 || event.First("RDATE") != nullptr) return false;
     const icalrecurrencetype& rule = rules.front();
@@ -680,7 +700,7 @@ bool CalendarReader::AddRecurring(ImportObject& object, const Component& event,
     for (auto& [day, change] : changed)
         recurring.changed.push_back(std::move(change));
     activities_ += 1 + recurring.changed.size();
-    object.recurring = std::move(recurring);
+    object.recurring = std::make_unique<RecurringImport>(std::move(recurring));
     text = "recurring from " + WhenText(start, values);
     if (*lastDay != 0) text += " until " + FormatDate(*lastDay);
     if (moved > 0)
@@ -690,9 +710,9 @@ bool CalendarReader::AddRecurring(ImportObject& object, const Component& event,
     return true;
 }
 
-void CalendarReader::AddExpanded(ImportObject& object, const Component& event,
-                                 const EventTimes& times, const ActivityValues& values,
-                                 const std::vector<Component>& changes, std::string& text) {
+void EventReader::AddExpanded(ImportObject& object, const Component& event, const EventTimes& times,
+                              const ActivityValues& values, const std::vector<Component>& changes,
+                              std::string& text) {
     std::set<DayNumber> excluded;
     for (const icaltimetype& time : DatesOf(event, "EXDATE")) {
         if (std::optional<LocalMoment> local = LocalOf(time)) excluded.insert(local->day);
@@ -766,8 +786,8 @@ void AddRevision(ImportObject& object, const Component& event) {
     }
 }
 
-void CalendarReader::ReadEvent(const Component& event, const std::vector<Component>& changes,
-                               std::string uid) {
+void EventReader::ReadEvent(const Component& event, const std::vector<Component>& changes,
+                            std::string uid) {
     const std::string title = StoredTitle(event);
     try {
         const Property* status = event.First("STATUS");
@@ -806,8 +826,7 @@ void CalendarReader::ReadEvent(const Component& event, const std::vector<Compone
 
 // Changed occurrences whose recurring event the file does not hold: each stands on its own,
 // as a piece of the object of their UID.
-void CalendarReader::ReadLoneChanges(const std::vector<Component>& changes,
-                                     const std::string& uid) {
+void EventReader::ReadLoneChanges(const std::vector<Component>& changes, const std::string& uid) {
     ImportObject object;
     object.uid = uid;
     std::string title;
@@ -834,78 +853,133 @@ void CalendarReader::ReadLoneChanges(const std::vector<Component>& changes,
     plan_.objects.push_back(std::move(object));
 }
 
-// A UID for an event that has none, the same whenever the same text is imported.
-std::string MadeUpUid(std::string_view text) {
+// A UID for an event that has none, the same whenever the same event is imported.
+std::string MadeUpUid(const Component& event) {
     std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (char c : text)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    auto add = [&hash](std::string_view text) {
+        for (char c : text)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        hash = (hash ^ 0xFF) * 1099511628211ull;
+    };
+    for (const Property& property : event.properties) {
+        add(property.name);
+        add(property.value);
+    }
     char uid[48];
     std::snprintf(uid, sizeof uid, "%016llx@import.orvandel",
                   static_cast<unsigned long long>(hash));
     return uid;
 }
 
-void CalendarReader::Read(const std::vector<ComponentSpan>& spans) {
-    for (const ComponentSpan& span : spans) {
-        if (span.name == "VTIMEZONE") zones_.Add(ics::ReadComponent(text_, span));
+std::string UidOf(const Component& event) {
+    const Property* uid = event.First("UID");
+    return uid != nullptr ? ics::Unescaped(uid->value) : std::string();
+}
+
+// A changed occurrence of another event: one with a RECURRENCE-ID and a UID to find it by.
+bool ChangesOne(const Component& event, const std::string& uid) {
+    return event.First("RECURRENCE-ID") != nullptr && !uid.empty();
+}
+
+void EventReader::Learn(const Component& component) {
+    if (component.name == "VTIMEZONE") zones_.Add(component);
+    if (component.name != "VEVENT" && component.name != "VTODO" && component.name != "VJOURNAL")
+        return;
+    ++reported_;
+    if (component.name != "VEVENT") return;
+    const std::string uid = UidOf(component);
+    Counts& counts = counts_[uid];
+    if (ChangesOne(component, uid)) {
+        ++counts.changes;
+    } else {
+        ++counts.events;
     }
-    // Changed occurrences of a recurring event are events of their own with the event's UID.
-    std::vector<const ComponentSpan*> masters;
-    std::map<std::string, std::vector<const ComponentSpan*>> changes;
-    for (const ComponentSpan& span : spans) {
-        if (span.name == "VTODO" || span.name == "VJOURNAL") {
-            LeaveOut(StoredTitle(ics::ReadComponent(text_, span)),
-                     span.name == "VTODO" ? "it is a to-do, not an event"
-                                          : "it is a journal entry, not an event");
-        } else if (span.name == "VEVENT" && span.changesOne && !span.uid.empty()) {
-            changes[span.uid].push_back(&span);
-        } else if (span.name == "VEVENT") {
-            masters.push_back(&span);
+}
+
+void EventReader::Reserve() {
+    std::size_t lone = 0;  // UIDs of changed occurrences without their event: an object each
+    for (const auto& [uid, counts] : counts_)
+        lone += counts.events == 0 && counts.changes > 0 ? 1 : 0;
+    plan_.objects.reserve(reported_ + lone);
+    plan_.outcomes.reserve(reported_);
+    // What most UIDs are, one event without changes, need not be kept.
+    std::erase_if(counts_, [](const auto& entry) {
+        return entry.second.events == 1 && entry.second.changes == 0;
+    });
+}
+
+void EventReader::Take(Component component) {
+    if (component.name == "VTODO" || component.name == "VJOURNAL") {
+        LeaveOut(StoredTitle(component), component.name == "VTODO"
+                                             ? "it is a to-do, not an event"
+                                             : "it is a journal entry, not an event");
+        return;
+    }
+    if (component.name != "VEVENT") return;
+    const std::string uid = UidOf(component);
+    const auto known = counts_.find(uid);
+    const Counts counts = known != counts_.end() ? known->second : Counts{1, 0};
+    if (ChangesOne(component, uid)) {
+        waiting_[uid].changes.push_back(std::move(component));
+    } else {
+        // A UID twice in one file names two events: the later ones are told apart by count,
+        // and the changed occurrences are the first one's.
+        const int count = counts.events > 1 ? ++taken_[uid] : 1;
+        std::string own = uid.empty() ? MadeUpUid(component) : uid;
+        if (count > 1 && !uid.empty()) own += "-" + std::to_string(count);
+        if (count > 1 || counts.changes == 0) {
+            ReadEvent(component, {}, own);
+            CheckCount();
+            return;
         }
+        Waiting& waiting = waiting_[uid];
+        waiting.event = std::move(component);
+        waiting.uid = std::move(own);
     }
-    auto read = [&](const std::vector<const ComponentSpan*>& list) {
-        std::vector<Component> components;
-        for (const ComponentSpan* span : list)
-            components.push_back(ics::ReadComponent(text_, *span));
-        return components;
-    };
-    std::unordered_map<std::string, int> seen;
-    for (const ComponentSpan* span : masters) {
-        const Component event = ics::ReadComponent(text_, *span);
-        std::vector<Component> own;
-        std::string uid = span->uid;
-        if (auto found = changes.find(uid); !uid.empty() && found != changes.end()) {
-            own = read(found->second);
-            changes.erase(found);
-        }
-        if (uid.empty()) uid = MadeUpUid(text_.substr(span->begin, span->end - span->begin));
-        // A UID twice in one file names two events: the later ones are told apart by count.
-        if (const int count = ++seen[uid]; count > 1) uid += "-" + std::to_string(count);
-        ReadEvent(event, own, uid);
-        CheckCount();
+    Waiting& waiting = waiting_[uid];
+    if (waiting.changes.size() < counts.changes || (counts.events > 0 && !waiting.event)) return;
+    if (waiting.event) {
+        ReadEvent(*waiting.event, waiting.changes, waiting.uid);
+    } else {
+        ReadLoneChanges(waiting.changes, uid);
     }
-    for (const auto& [uid, spansOfUid] : changes) {
-        ReadLoneChanges(read(spansOfUid), uid);
-        CheckCount();
-    }
+    waiting_.erase(uid);
+    CheckCount();
 }
 
 }  // namespace
 
-std::optional<std::string> ReadCalendar(std::string_view text, DayNumber today, ImportPlan& plan) {
-    if (text.size() > kMaxCalendarBytes) return "it is larger than 8 MiB";
-    if (text.find('\0') != std::string_view::npos) return "it is not a text file";
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // a UTF-8 byte order mark
-    std::vector<ComponentSpan> spans;
-    if (std::optional<std::string> refusal = ics::ScanCalendars(text, spans)) return refusal;
+std::optional<std::string> ReadCalendar(ics::TextSource& source, DayNumber today,
+                                        ImportPlan& plan) {
     PrepareIcal();
     try {
-        CalendarReader(text, today, plan).Read(spans);
+        EventReader reader(today, plan);
+        ics::Component component;
+        {
+            ics::ComponentReader components(source);
+            while (components.Next(component))
+                reader.Learn(component);
+            if (components.Refusal()) return components.Refusal();
+        }
+        if (!source.Rewind()) return "it cannot be read a second time";
+        reader.Reserve();
+        ics::ComponentReader components(source);
+        while (components.Next(component))
+            reader.Take(std::move(component));
+        if (components.Refusal()) {
+            plan = {};
+            return components.Refusal();
+        }
     } catch (const Refusal& refusal) {
         plan = {};
         return refusal.message;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> ReadCalendar(std::string_view text, DayNumber today, ImportPlan& plan) {
+    ics::TextInMemory source(text);
+    return ReadCalendar(source, today, plan);
 }
 
 }  // namespace ov

@@ -1,13 +1,14 @@
 #include "shell/icscommands.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "datafile/datanames.h"
-#include "datafile/filebuffer.h"
 #include "datafile/identfile.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
@@ -21,6 +22,7 @@
 #include "foundation/format.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
+#include "icalendar/contentlines.h"
 #include "icalendar/icsexport.h"
 #include "icalendar/icsimport.h"
 #include "store/state.h"
@@ -29,28 +31,48 @@
 namespace ov {
 namespace {
 
-// The file's text, or nothing after saying why it cannot be had.
-std::optional<std::string> ReadCalendarFile(const std::string& path, std::FILE* errors) {
-    const std::string shown = PrintableText(path);
+// A calendar file, read a piece at a time.
+class CalendarFile : public ics::TextSource {
+  public:
+    // Without blocking: a FIFO opened to be refused must not wait for a writer.
+    explicit CalendarFile(const std::string& path)
+        : descriptor_(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)) {}
+    ~CalendarFile() override {
+        if (descriptor_ >= 0) close(descriptor_);
+    }
+    CalendarFile(const CalendarFile&) = delete;
+    CalendarFile& operator=(const CalendarFile&) = delete;
+
+    int Descriptor() const { return descriptor_; }
+    std::size_t Read(char* buffer, std::size_t size) override {
+        for (;;) {
+            const ssize_t count = read(descriptor_, buffer, size);
+            if (count >= 0) return static_cast<std::size_t>(count);
+            if (errno != EINTR) return 0;
+        }
+    }
+    bool Rewind() override { return lseek(descriptor_, 0, SEEK_SET) == 0; }
+
+  private:
+    int descriptor_;
+};
+
+// Whether the file can be imported from, after saying why not: a plain file of the bounds.
+bool CanRead(const CalendarFile& file, const std::string& shown, std::FILE* errors) {
     struct stat status {};
-    if (stat(path.c_str(), &status) != 0) {
+    if (file.Descriptor() < 0 || fstat(file.Descriptor(), &status) != 0) {
         std::fprintf(errors, "ov: %s: %s\n", shown.c_str(), std::strerror(errno));
-        return std::nullopt;
+        return false;
     }
     if (!S_ISREG(status.st_mode)) {
         std::fprintf(errors, "ov: %s: not a file\n", shown.c_str());
-        return std::nullopt;
+        return false;
     }
     if (static_cast<std::size_t>(status.st_size) > kMaxCalendarBytes) {
         std::fprintf(errors, "ov: %s: larger than 8 MiB; nothing was imported\n", shown.c_str());
-        return std::nullopt;
+        return false;
     }
-    WholeFile file = ReadWholeFile(path, kMaxCalendarBytes);
-    if (!file.Read()) {
-        std::fprintf(errors, "ov: %s: cannot be read\n", shown.c_str());
-        return std::nullopt;
-    }
-    return std::string(file.bytes.begin(), file.bytes.end());
+    return true;
 }
 
 // The data file of the directory, loaded; a directory without one gets a new, empty one.
@@ -140,9 +162,9 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
     CurrentMinute = ReadClockMinute();
     ImportPlan plan;
     {
-        std::optional<std::string> text = ReadCalendarFile(path, errors);
-        if (!text) return 1;
-        if (std::optional<std::string> refusal = ReadCalendar(*text, Today, plan)) {
+        CalendarFile file(path);
+        if (!CanRead(file, shown, errors)) return 1;
+        if (std::optional<std::string> refusal = ReadCalendar(file, Today, plan)) {
             std::fprintf(errors, "ov: %s: %s; nothing was imported\n", shown.c_str(),
                          PrintableText(*refusal).c_str());
             return 1;
@@ -162,6 +184,7 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
         std::fprintf(errors, "ov: nothing was imported\n");
         return 1;
     }
+    plan.objects = std::vector<ImportObject>();  // the store has them: the report is left
     const std::size_t imported = CountOf(plan, OutcomeKind::Imported);
     const std::size_t updated = CountOf(plan, OutcomeKind::Updated);
     const std::size_t unchanged = CountOf(plan, OutcomeKind::Unchanged);

@@ -18,16 +18,20 @@ namespace {
 
 struct IdentityTable {
     std::unordered_map<Handle, Identity> byActivity;
-    // Each activity under its UID, and under its origin when it has one.
-    std::unordered_multimap<std::string, Handle> byUid;
+    // Each activity under the hash of its UID, and of its origin when it has one.
+    std::unordered_multimap<std::size_t, Handle> byUid;
     bool kept = false;
     bool changed = false;
 };
 
 IdentityTable table;
 
+std::size_t HashOf(std::string_view uid) {
+    return std::hash<std::string_view>{}(uid);
+}
+
 void Unindex(const std::string& uid, Handle activity) {
-    auto [first, last] = table.byUid.equal_range(uid);
+    auto [first, last] = table.byUid.equal_range(HashOf(uid));
     for (auto it = first; it != last; ++it) {
         if (it->second == activity) {
             table.byUid.erase(it);
@@ -110,8 +114,8 @@ const Identity* IdentityOf(Handle activity) {
 
 void SetIdentity(Handle activity, Identity identity) {
     ForgetIdentity(activity);
-    table.byUid.emplace(identity.uid, activity);
-    if (!identity.origin.empty()) table.byUid.emplace(identity.origin, activity);
+    table.byUid.emplace(HashOf(identity.uid), activity);
+    if (!identity.origin.empty()) table.byUid.emplace(HashOf(identity.origin), activity);
     table.byActivity.emplace(activity, std::move(identity));
     table.changed = true;
 }
@@ -127,9 +131,11 @@ void ForgetIdentity(Handle activity) {
 
 std::vector<Handle> ActivitiesOfUid(std::string_view uid) {
     std::vector<Handle> activities;
-    auto [first, last] = table.byUid.equal_range(std::string(uid));
-    for (auto it = first; it != last; ++it)
-        activities.push_back(it->second);
+    auto [first, last] = table.byUid.equal_range(HashOf(uid));
+    for (auto it = first; it != last; ++it) {
+        const Identity& identity = table.byActivity.at(it->second);
+        if (identity.uid == uid || identity.origin == uid) activities.push_back(it->second);
+    }
     return activities;
 }
 
