@@ -41,12 +41,14 @@ const std::string& DataDirectory() {
     return directory;
 }
 
-void LoadFresh() {
+DataFile LoadFresh() {
     ResetStore();
-    LoadedFlag = 0;
     Status status = 0;
     InitialiseStore(status);
-    if (LoadDataFile(status, SearchDirectories({DataDirectory()})) != 1) std::abort();
+    const FileLocator locator = SearchDirectories({DataDirectory()});
+    DataFile data = LocateDataFile(locator);
+    if (LoadDataFile(data, locator, status) != 1) std::abort();
+    return data;
 }
 
 void BM_LoadDataFile(benchmark::State& state) {
@@ -55,12 +57,12 @@ void BM_LoadDataFile(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         ResetStore();
-        LoadedFlag = 0;
         Status status = 0;
         InitialiseStore(status);
         FileLocator locator = SearchDirectories({DataDirectory()});
         state.ResumeTiming();
-        if (LoadDataFile(status, locator) != 1) state.SkipWithError("load failed");
+        DataFile data = LocateDataFile(locator);
+        if (LoadDataFile(data, locator, status) != 1) state.SkipWithError("load failed");
     }
     state.counters["activities"] = ActivityCount;
     state.counters["peak_rss_MB"] = PeakResidentMegabytes();
@@ -70,11 +72,11 @@ BENCHMARK(BM_LoadDataFile)->Unit(benchmark::kMillisecond);
 void BM_SaveDataFile(benchmark::State& state) {
     ConnectEngine();
     Today = 17003;
-    LoadFresh();
+    DataFile data = LoadFresh();
     double flushMs = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
-        if (WriteDataFile() != 1) state.SkipWithError("save failed");
+        if (WriteDataFile(data) != 1) state.SkipWithError("save failed");
         std::chrono::duration<double> total = std::chrono::steady_clock::now() - start;
         std::chrono::duration<double> flush = LastFlushDuration;
         state.SetIterationTime(total.count() - flush.count());

@@ -77,7 +77,6 @@ void BM_FillNewDayInTheLargeStore(benchmark::State& state) {
     if (LoadDataImage(LargeDataFile(), false, status) != 1) state.SkipWithError("load failed");
     AddTasks(static_cast<int>(state.range(0)));
     TimeFilling(state);
-    LoadedFlag = 0;
 }
 BENCHMARK(BM_FillNewDayInTheLargeStore)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
 

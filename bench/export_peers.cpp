@@ -222,7 +222,8 @@ int main(int argc, char** argv) {
                            return name == "TIMEDATA.PAK" ? std::optional(file) : std::nullopt;
                        },
                        "."};
-    if (LoadDataFile(status, locate) == 0) return 1;
+    DataFile data = LocateDataFile(locate);
+    if (LoadDataFile(data, locate, status) == 0) return 1;
 
     Peers peers{std::ofstream(outputDirectory + "/calcurse/apts"),
                 std::ofstream(outputDirectory + "/reminders")};

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "datafile/filebuffer.h"
-#include "datafile/pakload.h"
-#include "datafile/paksave.h"
 #include "engine/deletion.h"
 #include "foundation/atomicfile.h"
 #include "foundation/charset.h"
@@ -32,13 +30,6 @@ namespace {
 
 // A month's file holds a line per archived event; no user comes near this.
 constexpr std::size_t kMaxArchiveBytes = 64u << 20;
-
-// The archive lives beside the data file: the directory the program was started in.
-std::string ArchiveDirectory() {
-    std::string directory = DataFilePath;
-    if (DirectoryOfPath(directory) == 0) directory.clear();
-    return directory;
-}
 
 int OpenFailed(const std::string& name) {
     return ShowWarning("Unable to open archive file \"" + name + "\".");
@@ -72,10 +63,10 @@ LocalRef FirstLinkAfter(DayNumber day) {
 
 // The day is archived: the past cancellations go, the windows that show it redraw, and the
 // day itself is freed (a later visit makes a new one).
-void FreeArchivedDay(LocalRef term) {
+void FreeArchivedDay(DataFile& data, LocalRef term) {
     const DayNumber day = TermDay(term);
     PurgeAllPastCancellations(TaskChain);
-    ChangeFlag = 1;
+    data.NoteChange();
     Views().RepaintActivityRows(0, day);
     const LocalRef link = TermOwnLink(term);
     FreeTerm(term);
@@ -85,11 +76,11 @@ void FreeArchivedDay(LocalRef term) {
 
 // Archives the day the user accepted, when it is still there and still done after the
 // question. False when its file could not be written.
-bool ArchiveAcceptedDay(DayNumber day) {
+bool ArchiveAcceptedDay(DataFile& data, DayNumber day) {
     const LocalRef term = FindTerm(day);
     if (term == 0 || AllEntriesCompleted(term) == 0) return true;
-    if (ArchiveDay(term) == 0) return false;
-    FreeArchivedDay(term);
+    if (ArchiveDay(data, term) == 0) return false;
+    FreeArchivedDay(data, term);
     return true;
 }
 
@@ -120,9 +111,9 @@ std::string ArchiveLine(LocalRef entry, DayNumber day) {
     return columns + PrintableUtf8(ReadName(title)) + "\n";
 }
 
-int WriteArchiveLines(DayNumber day, const std::string& lines) {
+int WriteArchiveLines(const DataFile& data, DayNumber day, const std::string& lines) {
     const std::string name = ArchiveFileName(day);
-    const std::string directory = ArchiveDirectory();
+    const std::string directory = data.Directory();
     // Names ignore case, as the files' first home did: OV-MAR89.ARC is this month's file too.
     const std::string path =
         FindInDirectory(directory, name).value_or(PathInDirectory(directory, name));
@@ -154,19 +145,19 @@ void ArchiveEntry(LocalRef entry) {
     }
 }
 
-int ArchiveDay(LocalRef term) {
+int ArchiveDay(const DataFile& data, LocalRef term) {
     const DayNumber day = TermDay(term);
     const LocalRef entries = TermEntries(term);
     std::string lines;
     for (LocalRef entry = LinkNext(entries); entry != 0; entry = LinkNext(entry))
         lines += ArchiveLine(entry, day);
-    if (WriteArchiveLines(day, lines) == 0) return 0;
+    if (WriteArchiveLines(data, day, lines) == 0) return 0;
     while (LocalRef entry = LinkNext(entries))
         ArchiveEntry(entry);
     return 1;
 }
 
-int ArchivePass() {
+int ArchivePass(DataFile& data) {
     if (TermChain == 0) return 0;
     for (LocalRef link = LinkNext(TermChain); link != 0;) {
         if (AllEntriesCompleted(LinkItem(link)) == 0) {
@@ -174,7 +165,7 @@ int ArchivePass() {
             continue;
         }
         const DayNumber day = TermDay(LinkItem(link));
-        if (AskToArchive(day) && !ArchiveAcceptedDay(day)) break;
+        if (AskToArchive(day) && !ArchiveAcceptedDay(data, day)) break;
         link = FirstLinkAfter(day);
     }
     return 1;

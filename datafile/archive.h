@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "datafile/datafile.h"
 #include "foundation/types.h"
 
 // The completion archive: before each save, every day whose events are all completed is
@@ -17,16 +18,17 @@ std::string ArchiveLine(LocalRef entry, DayNumber day);
 
 // Asks for each archivable day, in day order, whether to archive it, and archives the days
 // the user accepts. A day whose file cannot be written stays as it was, and the pass ends
-// there: the rest are offered again at the next save. Returns 1 (0 without a term chain).
-int ArchivePass();
+// there: the rest are offered again at the next save. An archived day is a change of `data`.
+// Returns 1 (0 without a term chain).
+int ArchivePass(DataFile& data);
 // Appends the lines of every event of the day to its month's file, then takes the events out
 // of the store. Returns 1, or 0 after the file's message with the day unchanged.
-int ArchiveDay(LocalRef term);
+int ArchiveDay(const DataFile& data, LocalRef term);
 // Takes one archived event out of the store; an exception leaves its occurrence cancelled.
 void ArchiveEntry(LocalRef entry);
 // Adds the lines to the end of the day's month file, all of them or none: the file is the
 // previous one or the previous one with every line added, even after a crash or on a full
 // disk. Returns 1, or 0 after its message.
-int WriteArchiveLines(DayNumber day, const std::string& lines);
+int WriteArchiveLines(const DataFile& data, DayNumber day, const std::string& lines);
 
 }  // namespace ov

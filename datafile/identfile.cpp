@@ -12,10 +12,8 @@
 
 #include "datafile/datanames.h"
 #include "datafile/filebuffer.h"
-#include "datafile/pakload.h"
 #include "foundation/atomicfile.h"
 #include "foundation/clock.h"
-#include "foundation/util.h"
 #include "store/identity.h"
 
 namespace ov {
@@ -102,8 +100,8 @@ std::optional<Identity> ParseLine(std::string_view line) {
 }
 
 // The identities of the file, in its order; none when it is missing or not such a file.
-std::vector<Identity> ReadIdentities() {
-    WholeFile file = ReadWholeFile(IdentityFilePath(), kMaxIdentityFileBytes);
+std::vector<Identity> ReadIdentities(const DataFile& data) {
+    WholeFile file = ReadWholeFile(IdentityFilePath(data), kMaxIdentityFileBytes);
     if (!file.Read()) return {};
     std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
     if (text.substr(0, kFirstLine.size()) != kFirstLine) return {};
@@ -120,22 +118,20 @@ std::vector<Identity> ReadIdentities() {
     return identities;
 }
 
-bool DataFileExists() {
+bool Exists(const std::string& path) {
     struct stat status {};
-    return stat(DataFilePath.c_str(), &status) == 0;
+    return stat(path.c_str(), &status) == 0;
 }
 
 }  // namespace
 
-std::string IdentityFilePath() {
-    std::string directory = LinkTarget(DataFilePath);
-    if (DirectoryOfPath(directory) == 0) directory.clear();
-    return directory + std::string(kIdentityFileName);
+std::string IdentityFilePath(const DataFile& data) {
+    return data.Beside(kIdentityFileName);
 }
 
-bool ReadIdentityFile() {
+bool ReadIdentityFile(const DataFile& data) {
     KeepIdentities();
-    std::vector<Identity> identities = ReadIdentities();
+    std::vector<Identity> identities = ReadIdentities(data);
     std::unordered_map<std::uint64_t, std::deque<std::size_t>> byContent;
     for (std::size_t i = 0; i < identities.size(); ++i)
         byContent[identities[i].content].push_back(i);
@@ -151,8 +147,8 @@ bool ReadIdentityFile() {
     return UpdateIdentities(Now()) || matched != identities.size();
 }
 
-bool WriteIdentityFile() {
-    if (!UpdateIdentities(Now()) || !DataFileExists()) return true;
+bool WriteIdentityFile(const DataFile& data) {
+    if (!UpdateIdentities(Now()) || !Exists(data.Path())) return true;
     const std::vector<IdentifiedActivity> activities = IdentifiedActivities();
     std::string text(kFirstLine);
     text.reserve(activities.size() * 80);
@@ -165,7 +161,7 @@ bool WriteIdentityFile() {
         text += '\t' + std::string(content, end) + '\n';
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (ReplaceFile({IdentityFilePath(), std::nullopt}, {bytes, text.size()})) return false;
+    if (ReplaceFile({IdentityFilePath(data), std::nullopt}, {bytes, text.size()})) return false;
     MarkIdentitiesWritten();
     return true;
 }

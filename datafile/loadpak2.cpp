@@ -32,7 +32,6 @@ constexpr std::uint16_t kOldRecurring = 0x4000;
 constexpr std::uint16_t kOldDayAtOffset16 = 0x8000;
 
 [[noreturn]] void FailConversion() {
-    LoadedFlag = 0;
     ShowWarning("Error trying to convert datafile from old format.");
     EndProgram(0);
 }
@@ -177,7 +176,6 @@ int ConvertVersion1(std::span<const std::uint8_t> file, Status& status) {
         if (ConvertRecord(record, status) == 0 || status != 0) return 0;
     }
     ShowConversionMessage();
-    LoadedFlag = 1;
     return 1;
 }
 

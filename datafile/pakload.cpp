@@ -10,7 +10,6 @@
 #include "datafile/datanames.h"
 #include "datafile/filebuffer.h"
 #include "datafile/loadpak2.h"
-#include "datafile/paksave.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/modules.h"
@@ -399,7 +398,6 @@ int Loader::Run() {
         loaded = ReadTerm();
     if (loaded == 0) return 0;
     RequireThat(reader_.Remaining() == 0);
-    LoadedFlag = 1;
     return 1;
 }
 
@@ -441,9 +439,8 @@ std::string ReadProblemText(const std::string& path, const WholeFile& file) {
 
 // The question when only the backup of the data file is there (a failed copy, a mistaken
 // delete): it may be the user's only copy of their data.
-bool UserTakesBackup() {
-    std::string directory = DataFilePath;
-    DirectoryOfPath(directory);
+bool UserTakesBackup(const DataFile& data) {
+    std::string directory = data.Directory();
     if (directory.size() > 1) directory.pop_back();
     MessageBoxRequest box;
     box.text = "TIMEDATA.PAK is missing from " + directory +
@@ -455,12 +452,16 @@ bool UserTakesBackup() {
     return UI().ShowMessageBox(box) == BoxAnswer::Yes;
 }
 
-int LoadFrom(Source source, const std::string& path, const WholeFile& file, Status& status) {
+int LoadFrom(DataFile& data, Source source, const std::string& path, const WholeFile& file,
+             Status& status) {
     loading = LoadedFile{source, path};
-    return LoadImage(file.bytes, source == Source::Sample, status);
+    const bool sample = source == Source::Sample;
+    const int loaded = LoadImage(file.bytes, sample, status);
+    if (loaded == 1) data.NoteLoaded(sample);
+    return loaded;
 }
 
-int LoadSample(Status& status, const FileLocator& locate) {
+int LoadSample(DataFile& data, const FileLocator& locate, Status& status) {
     ShowInformation(kWelcome);
     std::optional<std::string> path = locate.find(std::string(kSampleFileName));
     if (!path) return 0;
@@ -470,8 +471,7 @@ int LoadSample(Status& status, const FileLocator& locate) {
         ShowWarning("Cannot load the sample. " + ReadProblemText(*path, sample));
         return 0;
     }
-    SampleLoaded = true;
-    return LoadFrom(Source::Sample, *path, sample, status);
+    return LoadFrom(data, Source::Sample, *path, sample, status);
 }
 
 }  // namespace
@@ -483,30 +483,23 @@ bool HasRepresentableTimes(const std::uint8_t* record) {
 
 int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
     loading = sample ? LoadedFile{Source::Sample, std::string(kSampleFileName)}
-                     : LoadedFile{Source::DataFile, DataFilePath};
+                     : LoadedFile{Source::DataFile, std::string(kDataFileName)};
     return LoadImage(bytes, sample, status);
 }
 
-std::string DataFileLocation(const FileLocator& locate) {
-    std::optional<std::string> path = locate.find(std::string(kDataFileName));
-    return path ? *path : PathInDirectory(locate.homeDirectory, std::string(kDataFileName));
-}
-
-int LoadDataFile(Status& status, const FileLocator& locate) {
-    if (LoadedFlag == 1) InternalError(modules::kPakload, 88);
-    SampleLoaded = false;
-    DataFilePath = DataFileLocation(locate);
+int LoadDataFile(DataFile& data, const FileLocator& locate, Status& status) {
+    if (data.Loaded()) InternalError(modules::kPakload, 88);
     // Where the search finds no file, the name may still be taken by something else (a
     // directory, a pipe): the saves would fail on it at every turn, or replace it.
-    WholeFile data = ReadWholeFile(DataFilePath, kMaxDataFileBytes);
-    if (data.Read()) return LoadFrom(Source::DataFile, DataFilePath, data, status);
-    if (data.problem != ReadProblem::Missing) RefuseUnreadable(DataFilePath, data);
+    WholeFile file = ReadWholeFile(data.Path(), kMaxDataFileBytes);
+    if (file.Read()) return LoadFrom(data, Source::DataFile, data.Path(), file, status);
+    if (file.problem != ReadProblem::Missing) RefuseUnreadable(data.Path(), file);
 
-    const std::string backupPath = BackupFilePath();
+    const std::string backupPath = data.BackupPath();
     WholeFile backup = ReadWholeFile(backupPath, kMaxDataFileBytes);
-    if (backup.Read() && UserTakesBackup())
-        return LoadFrom(Source::Backup, backupPath, backup, status);
-    return LoadSample(status, locate);
+    if (backup.Read() && UserTakesBackup(data))
+        return LoadFrom(data, Source::Backup, backupPath, backup, status);
+    return LoadSample(data, locate, status);
 }
 
 }  // namespace ov

@@ -8,7 +8,6 @@
 #include "datafile/archive.h"
 #include "datafile/datanames.h"
 #include "datafile/identfile.h"
-#include "datafile/pakload.h"
 #include "foundation/atomicfile.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
@@ -144,10 +143,10 @@ std::string WriteErrorMessage(int error) {
     }
 }
 
-std::string FailureMessage(const ReplaceFailure& failure) {
+std::string FailureMessage(const DataFile& data, const ReplaceFailure& failure) {
     switch (failure.problem) {
         case ReplaceProblem::ReadOnly:
-            return "The data file " + DataFilePath + " is read-only. Changes will not be saved.";
+            return "The data file " + data.Path() + " is read-only. Changes will not be saved.";
         case ReplaceProblem::Write:
         case ReplaceProblem::Flush:
             return WriteErrorMessage(failure.error);
@@ -168,10 +167,10 @@ std::string FailureMessage(const ReplaceFailure& failure) {
 
 // A read-only data file is the user's choice: they are told once, and later saves leave it
 // alone without a word.
-void ReportFailure(const ReplaceFailure& failure) {
+void ReportFailure(DataFile& data, const ReplaceFailure& failure) {
     const bool readOnly = failure.problem == ReplaceProblem::ReadOnly;
-    if (!readOnly || !ReadOnlyReported) ShowWarning(FailureMessage(failure));
-    if (readOnly) ReadOnlyReported = true;
+    if (!readOnly || !data.ReadOnlyReported()) ShowWarning(FailureMessage(data, failure));
+    if (readOnly) data.NoteReadOnlyReported();
 }
 
 }  // namespace
@@ -199,32 +198,26 @@ std::vector<std::uint8_t> DataFileImage() {
     return out;
 }
 
-std::string BackupFilePath() {
-    std::string directory = DataFilePath;
-    if (DirectoryOfPath(directory) == 0) directory.clear();
-    return directory + std::string(kBackupFileName);
-}
-
-int WriteDataFile() {
+int WriteDataFile(DataFile& data) {
     StampHeader();
-    FileReplacement target{DataFilePath, std::nullopt};
+    FileReplacement target{data.Path(), std::nullopt};
     // After a failed save the previous backup is the one to keep; a run on the sample keeps
     // whatever backup there is, which may be the user's only copy of their data.
-    if (LoadedFlag == 1 && !SampleLoaded) target.backupPath = BackupFilePath();
+    if (data.Loaded() && !data.FromSample()) target.backupPath = data.BackupPath();
     if (auto failure = ReplaceFile(target, DataFileImage())) {
-        ReportFailure(*failure);
-        LoadedFlag = 0;
+        ReportFailure(data, *failure);
+        data.NoteSaveFailed();
         return 0;
     }
-    if (IdentitiesKept()) WriteIdentityFile();
+    if (IdentitiesKept()) WriteIdentityFile(data);
     return 1;
 }
 
-int SaveSequence(ArchiveStep archive) {
-    if (ChangeFlag == 0) return 1;
-    if (archive == ArchiveStep::Offer) ArchivePass();
-    int written = WriteDataFile();
-    ChangeFlag = 0;
+int SaveSequence(DataFile& data, ArchiveStep archive) {
+    if (!data.Changed()) return 1;
+    if (archive == ArchiveStep::Offer) ArchivePass(data);
+    int written = WriteDataFile(data);
+    data.ClearChange();
     return written;
 }
 

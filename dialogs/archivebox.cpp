@@ -12,6 +12,7 @@
 #include "foundation/modules.h"
 #include "foundation/report.h"
 #include "foundation/ui.h"
+#include "resources/dialog_ids.h"
 #include "store/actchain.h"
 #include "store/records.h"
 #include "store/task.h"
@@ -22,11 +23,8 @@
 namespace ov {
 namespace {
 
-constexpr int kNameField = 3;
-constexpr int kDurationField = 4;
-constexpr int kBeganField = 5;
-constexpr int kEndedField = 6;
-constexpr int kDateField = 9;
+using namespace archive_box;
+
 constexpr std::size_t kMaxTitle = 79;
 constexpr int kMinutesPerDay = 1440;
 
@@ -34,33 +32,12 @@ class CompletedEventDialog {
   public:
     CompletedEventDialog(LocalRef entry, Status& status) : entry_(entry), status_(status) {}
 
-    std::intptr_t OnMessage(const wsys::Message& message) {
-        const wsys::WindowHandle dialog = message.window;
-        if (message.kind == wsys::MessageKind::InitDialog) {
-            Initialise(dialog);
-            return 0;
-        }
-        if (message.kind != wsys::MessageKind::Command) return 0;
-        const int id = static_cast<int>(message.wParam);
-        const auto notify = static_cast<wsys::Notify>(message.lParam);
-        if (notify == wsys::Notify::KillFocus) {
-            ReadField(dialog, id);
-        } else if (notify == wsys::Notify::Clicked && id == 1) {
-            Accept(dialog);
-        } else if (notify == wsys::Notify::Clicked && id == 2) {
-            wsys::EndDialog(dialog, 2);
-        }
-        return 0;
-    }
-
-  private:
-    std::uint8_t* Working() { return working_.data(); }
-
-    void Initialise(wsys::WindowHandle dialog) {
+    wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
         if (ProbeMemory() == 0) {
             ShowNoMemory("Unable to edit finished activity at this time.");
             status_ = 1;
-            return wsys::EndDialog(dialog, 2);
+            wsys::EndDialog(dialog, kCancel);
+            return wsys::InitialFocus::SetByDialog;
         }
         const Handle activity = EntryActivity(entry_);
         std::memcpy(working_.data(), LockRecord(activity), working_.size());
@@ -68,16 +45,30 @@ class CompletedEventDialog {
         day_ = DayOfEntry(entry_);
         began_ = std::abs(EntryBegin(entry_));
         ended_ = began_ + Duration(Working());
-        wsys::SetDlgItemText(dialog, kNameField, ReadName(NameHandle(Working())));
+        wsys::SetDlgItemText(dialog, kName, ReadName(NameHandle(Working())));
         Show(dialog);
-        wsys::SetDlgItemFocus(dialog, kBeganField);
+        wsys::SetDlgItemFocus(dialog, kBegan);
+        return wsys::InitialFocus::SetByDialog;
     }
+
+    void OnCommand(wsys::WindowHandle dialog, int id, wsys::Notify notify) {
+        if (notify == wsys::Notify::KillFocus) {
+            ReadField(dialog, id);
+        } else if (notify == wsys::Notify::Clicked && id == kOk) {
+            Accept(dialog);
+        } else if (notify == wsys::Notify::Clicked && id == kCancel) {
+            wsys::EndDialog(dialog, kCancel);
+        }
+    }
+
+  private:
+    std::uint8_t* Working() { return working_.data(); }
 
     // Reads a field that lost the focus; text that cannot be read beeps and keeps the focus
     // there until it is corrected. What was read is shown in the program's own form, and the
     // begin, duration and end keep each other in step.
     void ReadField(wsys::WindowHandle dialog, int id) {
-        if (id == kNameField) return;
+        if (id == kName) return;
         const std::optional<int> value = ov::ReadField(dialog, id, KindOf(id), false);
         if (!value) {
             pending_ = id;
@@ -89,23 +80,23 @@ class CompletedEventDialog {
     }
 
     static FieldKind KindOf(int id) {
-        if (id == kDurationField) return FieldKind::Duration;
-        if (id == kDateField) return FieldKind::Date;
+        if (id == kDuration) return FieldKind::Duration;
+        if (id == kDate) return FieldKind::Date;
         return FieldKind::Time;
     }
 
     void Store(int id, int value) {
         switch (id) {
-            case kDurationField:
+            case kDuration:
                 SetDuration(Working(), static_cast<std::int16_t>(value));
                 ended_ = began_ + value;
                 break;
-            case kBeganField:
+            case kBegan:
                 // The event keeps its duration: its end follows the new begin.
                 began_ = value;
                 ended_ = began_ + Duration(Working());
                 break;
-            case kEndedField: {
+            case kEnded: {
                 // An end before the begin lies after midnight.
                 int duration = value - began_;
                 if (value < began_) duration += kMinutesPerDay;
@@ -113,17 +104,17 @@ class CompletedEventDialog {
                 ended_ = value;
                 break;
             }
-            case kDateField:
+            case kDate:
                 day_ = static_cast<DayNumber>(value);
                 break;
         }
     }
 
     void Show(wsys::WindowHandle dialog) {
-        wsys::SetDlgItemText(dialog, kDurationField, FormatDuration(Duration(Working())));
-        wsys::SetDlgItemText(dialog, kBeganField, FormatTime(static_cast<MinuteOfDay>(began_)));
-        wsys::SetDlgItemText(dialog, kEndedField, FormatTime(static_cast<MinuteOfDay>(ended_)));
-        wsys::SetDlgItemText(dialog, kDateField, FormatDate(day_));
+        wsys::SetDlgItemText(dialog, kDuration, FormatDuration(Duration(Working())));
+        wsys::SetDlgItemText(dialog, kBegan, FormatTime(static_cast<MinuteOfDay>(began_)));
+        wsys::SetDlgItemText(dialog, kEnded, FormatTime(static_cast<MinuteOfDay>(ended_)));
+        wsys::SetDlgItemText(dialog, kDate, FormatDate(day_));
     }
 
     void Accept(wsys::WindowHandle dialog) {
@@ -131,8 +122,8 @@ class CompletedEventDialog {
             wsys::MessageBeep();
             return wsys::SetDlgItemFocus(dialog, pending_);
         }
-        const std::string title = wsys::GetDlgItemText(dialog, kNameField).substr(0, kMaxTitle);
-        wsys::EndDialog(dialog, Commit(title) ? 1 : 2);
+        const std::string title = wsys::GetDlgItemText(dialog, kName).substr(0, kMaxTitle);
+        wsys::EndDialog(dialog, Commit(title) ? kOk : kCancel);
     }
 
     // The event takes the values: its record, its title, its day and its begin. The new day
@@ -174,10 +165,7 @@ class CompletedEventDialog {
 
 int OpenCompletedEventDialog(wsys::WindowHandle owner, LocalRef entry, Status& status) {
     CompletedEventDialog dialog(entry, status);
-    const int result = wsys::DialogBox("ArchiveBox", owner, [&](const wsys::Message& message) {
-        return dialog.OnMessage(message);
-    });
-    return result == 1 ? 1 : 2;
+    return wsys::RunDialog("ArchiveBox", owner, dialog) == kOk ? 1 : 2;
 }
 
 }  // namespace ov

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "dialogs/fields.h"
-#include "dialogs/procedure.h"
 #include "foundation/text.h"
 #include "foundation/today.h"
 #include "resources/dialog_ids.h"
@@ -74,7 +73,7 @@ class RecurrenceDialog {
 
     const RuleImage& Rule() const { return rule_; }
 
-    void Initialise(wsys::WindowHandle dialog) {
+    wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
         dialog_ = dialog;
         if (RuleFirstDay(R()) == 0) SetRuleFirstDay(R(), Today);
         if (RuleKindOf(R()) == 0) SetRuleKind(R(), EveryNDays);
@@ -90,9 +89,11 @@ class RecurrenceDialog {
         Check(radio, true);
         SetEnabling(radio);
         wsys::SetDlgItemFocus(dialog_, radio);
+        return wsys::InitialFocus::SetByDialog;
     }
 
-    void OnCommand(int id, wsys::Notify notify) {
+    // The dialog's helpers work on the handle that Initialise kept.
+    void OnCommand(wsys::WindowHandle, int id, wsys::Notify notify) {
         if (notify == wsys::Notify::KillFocus) {
             if (id == kStarting || id == kEnding) return DayFieldLeft(id);
             if (const KindChoice* choice = ChoiceOfField(id)) IntervalFieldLeft(*choice);
@@ -300,7 +301,7 @@ class RecurrenceDialog {
 
 int OpenRecurrenceDialog(wsys::WindowHandle owner, RuleImage& rule) {
     RecurrenceDialog dialog(rule);
-    const int result = RunDialog("BetaDefineBox", owner, dialog);
+    const int result = wsys::RunDialog("BetaDefineBox", owner, dialog);
     if (result != 1) return 2;
     rule = dialog.Rule();
     return 1;

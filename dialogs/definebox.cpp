@@ -6,7 +6,6 @@
 #include "dialogs/alarmset.h"
 #include "dialogs/betadefinebox.h"
 #include "dialogs/fields.h"
-#include "dialogs/procedure.h"
 #include "engine/defok.h"
 #include "foundation/format.h"
 #include "resources/dialog_ids.h"
@@ -45,16 +44,18 @@ class DefineDialog {
 
     const DefineOutcome& Outcome() const { return outcome_; }
 
-    void Initialise(wsys::WindowHandle dialog) {
+    wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
         dialog_ = dialog;
         wsys::SetDlgItemLimit(dialog_, kTitle, static_cast<int>(kMaxTitleLength));
         Show();
         for (int id = kInstanceGroup; id <= kNext; ++id)
             Enable(id, Recurring());
         Focus(kTitle);
+        return wsys::InitialFocus::SetByDialog;
     }
 
-    void OnCommand(int id, wsys::Notify notify) {
+    // The dialog's helpers work on the handle that Initialise kept.
+    void OnCommand(wsys::WindowHandle, int id, wsys::Notify notify) {
         if (notify == wsys::Notify::KillFocus) {
             if (const Field* field = FieldOf(id)) FieldLeft(*field);
             return;
@@ -278,7 +279,7 @@ DefineOutcome OpenDefineDialog(wsys::WindowHandle owner, const DefinitionTarget&
     Definition definition;
     if (BeginDefinition(definition, target, status) == 0) return {};
     DefineDialog dialog(owner, definition, target.newDay, status);
-    const int result = RunDialog("DefineBox", owner, dialog);
+    const int result = wsys::RunDialog("DefineBox", owner, dialog);
     DefineOutcome outcome = dialog.Outcome();
     outcome.result = result == 1 ? 1 : 2;
     return outcome;

@@ -176,7 +176,6 @@ enum class Views { Shown, Skipped };
 std::vector<std::uint8_t> LoadAndWrite(std::span<const std::uint8_t> bytes, bool sample,
                                        Views views) {
     ov::ResetStore();
-    ov::LoadedFlag = 0;
     ov::Status status = 0;
     ov::InitialiseStore(status);
     try {

@@ -24,7 +24,6 @@ using ov::fuzz::ProgramEnded;
 
 void FreshStore() {
     ov::ResetStore();
-    ov::LoadedFlag = 0;
     ov::Status status = 0;
     ov::InitialiseStore(status);
     ov::SetDefaultAssumptions();

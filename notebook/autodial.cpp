@@ -88,35 +88,45 @@ void KeepSettings(const DialSettings& chosen) {
     settingsCurrent = true;
 }
 
-// The number to dial, or nothing when the dialog was cancelled or its field left empty.
-std::optional<std::string> RunAutoDialDialog() {
-    std::optional<std::string> number;
-    wsys::DialogBox(kAutoDialDialog, MainWindow, [&](const wsys::Message& m) -> std::intptr_t {
-        const wsys::WindowHandle dialog = m.window;
-        if (m.kind == wsys::MessageKind::InitDialog) {
-            wsys::SetDlgItemText(dialog, kDialNumberField, FindNumberOnPage());
-            if (!settingsCurrent) {
-                const std::string stored = wsys::GetProfileString("windows", "Modem", "");
-                if (!stored.empty()) {
-                    settings = ReadModemSetting(stored);
-                    settingsCurrent = true;
-                }
+// The number to dial and the modem's choices.
+class AutoDialDialog {
+  public:
+    const std::optional<std::string>& Number() const { return number_; }
+
+    // The number, the first control, gets the focus with its text selected.
+    wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
+        wsys::SetDlgItemText(dialog, kDialNumberField, FindNumberOnPage());
+        if (!settingsCurrent) {
+            const std::string stored = wsys::GetProfileString("windows", "Modem", "");
+            if (!stored.empty()) {
+                settings = ReadModemSetting(stored);
+                settingsCurrent = true;
             }
-            ShowSettings(dialog);
-            return 1;  // the number, the first control, gets the focus with its text selected
         }
-        if (m.kind != wsys::MessageKind::Command) return 0;
-        if (m.wParam == 1) {
+        ShowSettings(dialog);
+        return wsys::InitialFocus::FirstControl;
+    }
+
+    void OnCommand(wsys::WindowHandle dialog, int id, wsys::Notify) {
+        if (id == wsys::kIdOk) {
             KeepSettings(ChosenSettings(dialog));
             std::string entered = wsys::GetDlgItemText(dialog, kDialNumberField);
-            if (!entered.empty()) number = entered;
-            wsys::EndDialog(dialog, 1);
-        } else if (m.wParam == 2) {
-            wsys::EndDialog(dialog, 2);
+            if (!entered.empty()) number_ = entered;
+            wsys::EndDialog(dialog, wsys::kIdOk);
+        } else if (id == wsys::kIdCancel) {
+            wsys::EndDialog(dialog, wsys::kIdCancel);
         }
-        return 0;
-    });
-    return number;
+    }
+
+  private:
+    std::optional<std::string> number_;
+};
+
+// The number to dial, or nothing when the dialog was cancelled or its field left empty.
+std::optional<std::string> RunAutoDialDialog() {
+    AutoDialDialog dialog;
+    wsys::RunDialog(kAutoDialDialog, MainWindow, dialog);
+    return dialog.Number();
 }
 
 void SetPortFormat(wsys::SerialPort& port) {

@@ -20,8 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using wsys::Message;
-using wsys::MessageKind;
+using wsys::kIdCancel;
+using wsys::kIdOk;
 using wsys::Notify;
 using wsys::WindowHandle;
 
@@ -89,44 +89,54 @@ void TakeListedName(WindowHandle dialog) {
         line = line.substr(1, line.size() - 2) + "/" + (HasWildcard(last) ? last : DefaultSpec());
     }
     wsys::SetDlgItemText(dialog, kFileNameField, line);
-    EnableWhileNamed(dialog, 1);
+    EnableWhileNamed(dialog, kIdOk);
 }
 
-void OpenPressed(WindowHandle dialog, std::optional<std::string>& result) {
-    if (!wsys::IsDlgItemEnabled(dialog, 1)) return wsys::EndDialog(dialog, 2);
-    std::string typed = wsys::GetDlgItemText(dialog, kFileNameField);
-    std::string spec = AddDefaultSpec(typed, SpecMode::Wildcard);
-    if (HasWildcard(spec) && ListDirectory(dialog, spec)) return;
-    std::string name = AddDefaultSpec(typed, SpecMode::Plain);
-    if (HasWildcard(name)) return wsys::MessageBeep();
-    result = CompleteNotebookName(name);
-    wsys::EndDialog(dialog, 1);
-}
+// The open dialog and its twin for merging and imports: the name of a file to read.
+class OpenDialog {
+  public:
+    const std::optional<std::string>& Chosen() const { return chosen_; }
 
-std::intptr_t OpenDialogCommand(const Message& m, std::optional<std::string>& result) {
-    const WindowHandle dialog = m.window;
-    const auto notify = static_cast<Notify>(m.lParam);
-    switch (m.wParam) {
-        case kFileNameField:
-            if (notify == Notify::Change) EnableWhileNamed(dialog, 1);
-            return 0;
-        case kFileList:
-            if (notify == Notify::SelChange) TakeListedName(dialog);
-            if (notify == Notify::DoubleClick &&
-                !ListDirectory(dialog, wsys::GetDlgItemText(dialog, kFileNameField))) {
-                OpenPressed(dialog, result);
-            }
-            return 0;
-        case 1:
-            OpenPressed(dialog, result);
-            return 0;
-        case 2:
-            wsys::EndDialog(dialog, 2);
-            return 0;
-        default:
-            return 0;
+    wsys::InitialFocus Initialise(WindowHandle dialog) {
+        wsys::SetDlgItemLimit(dialog, kFileNameField, kMaxNameField);
+        ListDirectory(dialog, DefaultSpec());
+        EnableWhileNamed(dialog, kIdOk);
+        return wsys::InitialFocus::FirstControl;
     }
-}
+
+    void OnCommand(WindowHandle dialog, int id, Notify notify) {
+        switch (id) {
+            case kFileNameField:
+                if (notify == Notify::Change) EnableWhileNamed(dialog, kIdOk);
+                return;
+            case kFileList:
+                if (notify == Notify::SelChange) TakeListedName(dialog);
+                if (notify == Notify::DoubleClick &&
+                    !ListDirectory(dialog, wsys::GetDlgItemText(dialog, kFileNameField))) {
+                    OpenPressed(dialog);
+                }
+                return;
+            case kIdOk:
+                return OpenPressed(dialog);
+            case kIdCancel:
+                return wsys::EndDialog(dialog, kIdCancel);
+        }
+    }
+
+  private:
+    void OpenPressed(WindowHandle dialog) {
+        if (!wsys::IsDlgItemEnabled(dialog, kIdOk)) return wsys::EndDialog(dialog, kIdCancel);
+        std::string typed = wsys::GetDlgItemText(dialog, kFileNameField);
+        std::string spec = AddDefaultSpec(typed, SpecMode::Wildcard);
+        if (HasWildcard(spec) && ListDirectory(dialog, spec)) return;
+        std::string name = AddDefaultSpec(typed, SpecMode::Plain);
+        if (HasWildcard(name)) return wsys::MessageBeep();
+        chosen_ = CompleteNotebookName(name);
+        wsys::EndDialog(dialog, kIdOk);
+    }
+
+    std::optional<std::string> chosen_;
+};
 
 // The notebook's name for the save dialog: the file name alone when it lies in the current
 // directory, else the whole path.
@@ -139,45 +149,45 @@ std::string NameToSaveAs() {
     return shown;
 }
 
+// The save dialog: the name to save the notebook as.
+class SaveDialog {
+  public:
+    const std::optional<std::string>& Chosen() const { return chosen_; }
+
+    wsys::InitialFocus Initialise(WindowHandle dialog) {
+        wsys::SetDlgItemText(dialog, kDirectoryLabel, ShownName(CurrentDirectory()));
+        wsys::SetDlgItemLimit(dialog, kFileNameField, kMaxNameField);
+        if (!Book().notebookName.empty())
+            wsys::SetDlgItemText(dialog, kFileNameField, NameToSaveAs());
+        EnableWhileNamed(dialog, kIdOk);
+        return wsys::InitialFocus::FirstControl;
+    }
+
+    void OnCommand(WindowHandle dialog, int id, Notify notify) {
+        if (id == kFileNameField && notify == Notify::Change) EnableWhileNamed(dialog, kIdOk);
+        if (id == kIdOk && wsys::IsDlgItemEnabled(dialog, kIdOk)) {
+            chosen_ = CompleteNotebookName(wsys::GetDlgItemText(dialog, kFileNameField));
+            wsys::EndDialog(dialog, kIdOk);
+        }
+        if (id == kIdCancel) wsys::EndDialog(dialog, kIdCancel);
+    }
+
+  private:
+    std::optional<std::string> chosen_;
+};
+
 }  // namespace
 
 std::optional<std::string> RunOpenDialog(const char* templateName) {
-    std::optional<std::string> result;
-    wsys::DialogBox(templateName, MainWindow, [&](const Message& m) -> std::intptr_t {
-        if (m.kind == MessageKind::InitDialog) {
-            wsys::SetDlgItemLimit(m.window, kFileNameField, kMaxNameField);
-            ListDirectory(m.window, DefaultSpec());
-            EnableWhileNamed(m.window, 1);
-            return 1;
-        }
-        return m.kind == MessageKind::Command ? OpenDialogCommand(m, result) : 0;
-    });
-    return result;
+    OpenDialog dialog;
+    wsys::RunDialog(templateName, MainWindow, dialog);
+    return dialog.Chosen();
 }
 
 std::optional<std::string> RunSaveDialog() {
-    std::optional<std::string> result;
-    wsys::DialogBox(kSaveDialog, MainWindow, [&](const Message& m) -> std::intptr_t {
-        const WindowHandle dialog = m.window;
-        if (m.kind == MessageKind::InitDialog) {
-            wsys::SetDlgItemText(dialog, kDirectoryLabel, ShownName(CurrentDirectory()));
-            wsys::SetDlgItemLimit(dialog, kFileNameField, kMaxNameField);
-            if (!Book().notebookName.empty())
-                wsys::SetDlgItemText(dialog, kFileNameField, NameToSaveAs());
-            EnableWhileNamed(dialog, 1);
-            return 1;
-        }
-        if (m.kind != MessageKind::Command) return 0;
-        if (m.wParam == kFileNameField && static_cast<Notify>(m.lParam) == Notify::Change)
-            EnableWhileNamed(dialog, 1);
-        if (m.wParam == 1 && wsys::IsDlgItemEnabled(dialog, 1)) {
-            result = CompleteNotebookName(wsys::GetDlgItemText(dialog, kFileNameField));
-            wsys::EndDialog(dialog, 1);
-        }
-        if (m.wParam == 2) wsys::EndDialog(dialog, 2);
-        return 0;
-    });
-    return result;
+    SaveDialog dialog;
+    wsys::RunDialog(kSaveDialog, MainWindow, dialog);
+    return dialog.Chosen();
 }
 
 }  // namespace ovnb

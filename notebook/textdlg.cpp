@@ -1,6 +1,7 @@
 #include "notebook/textdlg.h"
 
 #include <cstring>
+#include <utility>
 
 #include "notebook/pageentry.h"
 #include "notebook/program.h"
@@ -11,8 +12,8 @@
 namespace ovnb {
 namespace {
 
-using wsys::Message;
-using wsys::MessageKind;
+using wsys::kIdCancel;
+using wsys::kIdOk;
 
 bool IsTitleDialog(const char* name) {
     return std::strcmp(name, kTitleDialog) == 0 || std::strcmp(name, kNewTitleDialog) == 0;
@@ -25,44 +26,66 @@ int FieldLimit(const char* name) {
                                                       : static_cast<int>(kMaxTitle);
 }
 
+class TextDialog {
+  public:
+    TextDialog(const char* templateName, std::string text)
+        : templateName_(templateName), text_(std::move(text)) {}
+
+    const std::optional<std::string>& Entered() const { return entered_; }
+
+    // The field, the first control, gets the focus with its text selected.
+    wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
+        wsys::SetDlgItemLimit(dialog, kTextField, FieldLimit(templateName_));
+        wsys::SetDlgItemText(dialog, kTextField, text_);
+        return wsys::InitialFocus::FirstControl;
+    }
+
+    void OnCommand(wsys::WindowHandle dialog, int id, wsys::Notify) {
+        if (id == kIdOk) {
+            std::string entered = wsys::GetDlgItemText(dialog, kTextField);
+            if (IsTitleDialog(templateName_) || !entered.empty()) entered_ = entered;
+            wsys::EndDialog(dialog, kIdOk);
+        } else if (id == kIdCancel) {
+            wsys::EndDialog(dialog, kIdCancel);
+        }
+    }
+
+  private:
+    const char* templateName_;
+    std::string text_;
+    std::optional<std::string> entered_;
+};
+
+class AboutBox {
+  public:
+    explicit AboutBox(std::string pageCount) : pageCount_(std::move(pageCount)) {}
+
+    wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
+        wsys::SetDlgItemText(dialog, kAboutPageCount, pageCount_.substr(0, 40));
+        return wsys::InitialFocus::FirstControl;
+    }
+
+    void OnCommand(wsys::WindowHandle dialog, int id, wsys::Notify) {
+        if (id == kIdOk || id == kIdCancel) wsys::EndDialog(dialog, kIdOk);
+    }
+
+  private:
+    std::string pageCount_;
+};
+
 }  // namespace
 
 std::optional<std::string> RunTextDialog(const char* templateName, const std::string& text) {
-    std::optional<std::string> result;
-    const bool title = IsTitleDialog(templateName);
-    wsys::DialogBox(templateName, MainWindow, [&](const Message& m) -> std::intptr_t {
-        const wsys::WindowHandle dialog = m.window;
-        if (m.kind == MessageKind::InitDialog) {
-            wsys::SetDlgItemLimit(dialog, kTextField, FieldLimit(templateName));
-            wsys::SetDlgItemText(dialog, kTextField, text);
-            return 1;  // the field, the first control, gets the focus with its text selected
-        }
-        if (m.kind != MessageKind::Command) return 0;
-        if (m.wParam == 1) {
-            std::string entered = wsys::GetDlgItemText(dialog, kTextField);
-            if (title || !entered.empty()) result = entered;
-            wsys::EndDialog(dialog, 1);
-        } else if (m.wParam == 2) {
-            wsys::EndDialog(dialog, 2);
-        }
-        return 0;
-    });
-    return result;
+    TextDialog dialog(templateName, text);
+    wsys::RunDialog(templateName, MainWindow, dialog);
+    return dialog.Entered();
 }
 
 void ShowAboutBox() {
     const std::uint16_t count = Book().index.Count();
-    std::string line =
-        std::to_string(count) + std::string(NotebookString(count == 1 ? kNotePage : kNotePages));
-    wsys::DialogBox(kAboutDialog, MainWindow, [&](const Message& m) -> std::intptr_t {
-        if (m.kind == MessageKind::InitDialog) {
-            wsys::SetDlgItemText(m.window, kAboutPageCount, line.substr(0, 40));
-            return 1;
-        }
-        if (m.kind == MessageKind::Command && (m.wParam == 1 || m.wParam == 2))
-            wsys::EndDialog(m.window, 1);
-        return 0;
-    });
+    AboutBox box(std::to_string(count) +
+                 std::string(NotebookString(count == 1 ? kNotePage : kNotePages)));
+    wsys::RunDialog(kAboutDialog, MainWindow, box);
 }
 
 }  // namespace ovnb

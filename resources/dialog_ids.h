@@ -1,13 +1,60 @@
 #pragma once
 
-// The control numbers of the define and recurrence dialogs, shared by their templates and
-// their procedures.
+#include "wsys/dialog.h"
+
+// The control numbers of the scheduler's dialogs, shared by their templates and their
+// procedures.
 namespace ov {
+
+// Every dialog's OK and Cancel buttons.
+inline constexpr int kOk = wsys::kIdOk;
+inline constexpr int kCancel = wsys::kIdCancel;
+
+// "AlarmSet"
+namespace alarm_set {
+inline constexpr int kMinutes = 55;
+inline constexpr int kBefore = 56;
+inline constexpr int kAfter = 57;
+inline constexpr int kAtBegin = 58;
+inline constexpr int kAtEnd = 59;
+}  // namespace alarm_set
+
+// "Snooze"
+namespace snooze {
+inline constexpr int kMinutes = 55;
+}  // namespace snooze
+
+// "ArchiveBox", the completed event
+namespace archive_box {
+inline constexpr int kName = 3;
+inline constexpr int kDuration = 4;
+inline constexpr int kBegan = 5;
+inline constexpr int kEnded = 6;
+inline constexpr int kDate = 9;
+}  // namespace archive_box
+
+// "DefaultsBox"
+namespace defaults_box {
+inline constexpr int kDuration = 4;
+inline constexpr int kEarliest = 11;
+inline constexpr int kLatest = 12;
+}  // namespace defaults_box
+
+// "GotoDate"
+namespace goto_date {
+inline constexpr int kDate = 9;
+}  // namespace goto_date
+
+// "WkGlance"
+namespace wk_glance {
+inline constexpr int kCountButton = 400;  // 402..407: radio button 400 + n for n windows
+inline constexpr int kFirstCount = 402;
+inline constexpr int kLastCount = 407;
+inline constexpr int kWeekdayBox = 15;  // box 15 + w is weekday w, 0 Sunday
+}  // namespace wk_glance
 
 // "DefineBox"
 namespace define_box {
-inline constexpr int kOk = 1;
-inline constexpr int kCancel = 2;
 inline constexpr int kTitle = 3;
 inline constexpr int kDuration = 4;
 inline constexpr int kBegin = 5;
@@ -35,8 +82,6 @@ inline constexpr int kDateLabel = 87;
 
 // "BetaDefineBox"
 namespace beta_box {
-inline constexpr int kOk = 1;
-inline constexpr int kCancel = 2;
 inline constexpr int kWeekdayBox = 15;  // box 15 + w is weekday w, 0 Sunday
 inline constexpr int kStarting = 23;
 inline constexpr int kEnding = 24;

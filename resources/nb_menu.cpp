@@ -1,19 +1,21 @@
+#include "resources/nb_keys.h"
 #include "resources/nb_resources.h"
 #include "wsys/menu.h"
 
 namespace ovnb {
 namespace {
 
+// The item of the command, with the key that the key table names for it.
 wsys::MenuItemTemplate Item(const char* text, Command command, bool checked = false) {
-    return wsys::MenuItem(text, Id(command), checked);
+    return wsys::MenuItem(ov::MenuItemText(text, command, kNotebookKeys), Id(command), checked);
 }
 
 }  // namespace
 
-void RegisterNotebookMenu() {
+wsys::MenuTemplate NotebookMenu() {
     using wsys::MenuPopup;
     using wsys::MenuSeparator;
-    wsys::RegisterMenuTemplate(wsys::MenuTemplate{
+    return wsys::MenuTemplate{
         kNotebookMenu,
         {
             MenuPopup("&File",
@@ -35,15 +37,15 @@ void RegisterNotebookMenu() {
                       }),
             MenuPopup("&Edit",
                       {
-                          Item("&Title...\tF6", Command::Title),
-                          Item("&Prior Page\tPgUp", Command::PriorPage),
-                          Item("&Next Page\tPgDn", Command::NextPage),
+                          Item("&Title...", Command::Title),
+                          Item("&Prior Page", Command::PriorPage),
+                          Item("&Next Page", Command::NextPage),
                           Item("&Delete Page", Command::DeletePage),
                           MenuSeparator(),
-                          Item("Cut\tShift+Del", Command::Cut),
-                          Item("&Copy\tCtrl+Ins", Command::Copy),
-                          Item("&Paste\tShift+Ins", Command::Paste),
-                          Item("&Undo\tAlt+BkSp", Command::Undo),
+                          Item("Cut", Command::Cut),
+                          Item("&Copy", Command::Copy),
+                          Item("&Paste", Command::Paste),
+                          Item("&Undo", Command::Undo),
                           MenuSeparator(),
                           Item("Te&xt", Command::TextMode, true),
                           Item("Pictur&e", Command::PictureMode),
@@ -51,13 +53,17 @@ void RegisterNotebookMenu() {
             Item("&Add", Command::Add),
             MenuPopup("&Search",
                       {
-                          Item("Search &Titles...\tF4", Command::SearchTitles),
+                          Item("Search &Titles...", Command::SearchTitles),
                           Item("Search &Notes...", Command::SearchNotes),
-                          Item("&Re-Search Notes\tF3", Command::SearchAgain),
+                          Item("&Re-Search Notes", Command::SearchAgain),
                       }),
             Item("Auto&Dial", Command::AutoDial),
         },
-    });
+    };
+}
+
+void RegisterNotebookMenu() {
+    wsys::RegisterMenuTemplate(NotebookMenu());
 }
 
 }  // namespace ovnb

@@ -2,11 +2,13 @@
 
 #include <vector>
 
+#include "resources/command_tables.h"
 #include "resources/nb_commands.h"
 #include "wsys/dialog.h"
+#include "wsys/menu.h"
 
-// The notebook's resources as data: its menu, accelerator table and dialog templates,
-// registered with the window system at start-up.
+// The notebook's resources as data: its command names, menu, accelerator table and dialog
+// templates, registered with the window system at start-up.
 namespace ovnb {
 
 inline constexpr const char* kNotebookMenu = "NotebookMenu";
@@ -40,6 +42,8 @@ inline constexpr int kCom2Button = 10;
 inline constexpr int kFastButton = 12;
 inline constexpr int kSlowButton = 13;
 
+// The menu bar, its popups and their items.
+wsys::MenuTemplate NotebookMenu();
 void RegisterNotebookMenu();
 void RegisterNotebookAccelerators();
 void RegisterNotebookDialogs();
@@ -47,6 +51,7 @@ void RegisterNotebookDialogs();
 std::vector<wsys::DialogTemplate> NotebookDialogTemplates();
 
 inline void RegisterNotebookResources() {
+    ov::RegisterCommandNames(kCommands);
     RegisterNotebookMenu();
     RegisterNotebookAccelerators();
     RegisterNotebookDialogs();

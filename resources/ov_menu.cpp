@@ -1,4 +1,5 @@
 #include "resources/commands.h"
+#include "resources/ov_keys.h"
 #include "resources/ov_resources.h"
 #include "wsys/menu.h"
 
@@ -8,8 +9,9 @@ namespace {
 using wsys::MenuPopup;
 using wsys::MenuSeparator;
 
+// The item of the command, with the key that the key table names for it.
 wsys::MenuItemTemplate Item(const char* text, Command command) {
-    return wsys::MenuItem(text, CommandNumber(command));
+    return wsys::MenuItem(MenuItemText(text, command, kSchedulerKeys), CommandNumber(command));
 }
 
 wsys::MenuItemTemplate GreyedItem(const char* text, Command command) {
@@ -20,8 +22,8 @@ wsys::MenuItemTemplate GreyedItem(const char* text, Command command) {
 
 // The menu bar of the scheduler's main window. The Juggle popup must stay the fourth entry:
 // the list views grey it by position.
-void RegisterSchedulerMenu() {
-    wsys::RegisterMenuTemplate(wsys::MenuTemplate{
+wsys::MenuTemplate SchedulerMenu() {
+    return wsys::MenuTemplate{
         "OrvandelMenu",
         {
             MenuPopup("&File",
@@ -34,39 +36,38 @@ void RegisterSchedulerMenu() {
                       }),
             MenuPopup("&Edit",
                       {
-                          Item("&Insert New Activity\tInsert", Command::InsertActivity),
-                          Item("&Refine Selected Activity\tEnter", Command::RefineActivity),
-                          Item("&Delete Selected Activity\tDelete", Command::DeleteActivity),
+                          Item("&Insert New Activity", Command::InsertActivity),
+                          Item("&Refine Selected Activity", Command::RefineActivity),
+                          Item("&Delete Selected Activity", Command::DeleteActivity),
                           MenuSeparator(),
-                          Item("&Mark Event Completed\tSpaceBar", Command::MarkEventCompleted),
-                          Item("&Fix Event Time\tF2", Command::FixEventTime),
-                          Item("&Highlight Activity\tF3", Command::HighlightActivity),
+                          Item("&Mark Event Completed", Command::MarkEventCompleted),
+                          Item("&Fix Event Time", Command::FixEventTime),
+                          Item("&Highlight Activity", Command::HighlightActivity),
                       }),
             MenuPopup("&Select",
                       {
-                          Item("Prior event\tUp", Command::PriorEvent),
-                          Item("Next event\tDown", Command::NextEvent),
-                          Item("Prior schedule\tLeft", Command::PriorSchedule),
-                          Item("Next schedule\tRight", Command::NextSchedule),
-                          Item("Prior page\tPageUp", Command::PriorPage),
-                          Item("Next page\tPageDn", Command::NextPage),
-                          Item("Today\tHome", Command::ShowToday),
-                          Item("Prior day\t-", Command::PriorDay),
-                          Item("Next day\t+", Command::NextDay),
-                          Item("Prior week\tF7", Command::PriorWeek),
-                          Item("Next week\tF8", Command::NextWeek),
-                          Item("Specific &Date...\tF9", Command::SpecificDate),
+                          Item("Prior event", Command::PriorEvent),
+                          Item("Next event", Command::NextEvent),
+                          Item("Prior schedule", Command::PriorSchedule),
+                          Item("Next schedule", Command::NextSchedule),
+                          Item("Prior page", Command::PriorPage),
+                          Item("Next page", Command::NextPage),
+                          Item("Today", Command::ShowToday),
+                          Item("Prior day", Command::PriorDay),
+                          Item("Next day", Command::NextDay),
+                          Item("Prior week", Command::PriorWeek),
+                          Item("Next week", Command::NextWeek),
+                          Item("Specific &Date...", Command::SpecificDate),
                       }),
-            MenuPopup(
-                "&Juggle",
-                {
-                    Item("Move event earlier in day\tCtrl+Up", Command::MoveEventEarlier),
-                    Item("Move event later in day\tCtrl+Down", Command::MoveEventLater),
-                    Item("Move event prior schedule\tCtrl+Left", Command::MoveEventPriorSchedule),
-                    Item("Move event next schedule\tCtrl+Right", Command::MoveEventNextSchedule),
-                    Item("Move event prior week\tCtrl+F7", Command::MoveEventPriorWeek),
-                    Item("Move event next week\tCtrl+F8", Command::MoveEventNextWeek),
-                }),
+            MenuPopup("&Juggle",
+                      {
+                          Item("Move event earlier in day", Command::MoveEventEarlier),
+                          Item("Move event later in day", Command::MoveEventLater),
+                          Item("Move event prior schedule", Command::MoveEventPriorSchedule),
+                          Item("Move event next schedule", Command::MoveEventNextSchedule),
+                          Item("Move event prior week", Command::MoveEventPriorWeek),
+                          Item("Move event next week", Command::MoveEventNextWeek),
+                      }),
             MenuPopup("Sche&dules",
                       {
                           Item("&Single schedule", Command::SingleSchedule),
@@ -75,12 +76,12 @@ void RegisterSchedulerMenu() {
                           Item("&Week at a Glance...", Command::WeekAtAGlance),
                           MenuSeparator(),
                           GreyedItem("Number of schedules", Command::NumberOfSchedules),
-                          Item("&2", ScheduleCountCommand(2)),
-                          Item("&3", ScheduleCountCommand(3)),
-                          Item("&4", ScheduleCountCommand(4)),
-                          Item("&5", ScheduleCountCommand(5)),
-                          Item("&6", ScheduleCountCommand(6)),
-                          Item("&7", ScheduleCountCommand(7)),
+                          Item("&2", Command::TwoSchedules),
+                          Item("&3", Command::ThreeSchedules),
+                          Item("&4", Command::FourSchedules),
+                          Item("&5", Command::FiveSchedules),
+                          Item("&6", Command::SixSchedules),
+                          Item("&7", Command::SevenSchedules),
                       }),
             Item("&Notebook", Command::Notebook),
             Item("&Calendar", Command::Calendar),
@@ -89,7 +90,11 @@ void RegisterSchedulerMenu() {
                           Item("Se&t Defaults...", Command::SetDefaults),
                       }),
         },
-    });
+    };
+}
+
+void RegisterSchedulerMenu() {
+    wsys::RegisterMenuTemplate(SchedulerMenu());
 }
 
 }  // namespace ov

@@ -2,12 +2,18 @@
 
 #include <vector>
 
+#include "resources/command_tables.h"
+#include "resources/commands.h"
 #include "wsys/dialog.h"
+#include "wsys/menu.h"
 
-// The scheduler's resources as data: the menu "OrvandelMenu", the accelerator table
-// "OVAccelerators" and its dialog templates, registered with the window system at start-up.
+// The scheduler's resources as data: its command names, the menu "OrvandelMenu", the
+// accelerator table "OVAccelerators" and its dialog templates, registered with the window
+// system at start-up.
 namespace ov {
 
+// The menu bar, its popups and their items.
+wsys::MenuTemplate SchedulerMenu();
 void RegisterSchedulerMenu();
 void RegisterSchedulerAccelerators();
 void RegisterSchedulerDialogs();
@@ -15,6 +21,7 @@ void RegisterSchedulerDialogs();
 std::vector<wsys::DialogTemplate> SchedulerDialogTemplates();
 
 inline void RegisterSchedulerResources() {
+    RegisterCommandNames(kCommands);
     RegisterSchedulerMenu();
     RegisterSchedulerAccelerators();
     RegisterSchedulerDialogs();

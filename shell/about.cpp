@@ -3,13 +3,21 @@
 #include "wsys/dialog.h"
 
 namespace ov {
+namespace {
+
+// Its one button closes it.
+struct AboutBox {
+    wsys::InitialFocus Initialise(wsys::WindowHandle) { return wsys::InitialFocus::FirstControl; }
+    void OnCommand(wsys::WindowHandle dialog, int, wsys::Notify) {
+        wsys::EndDialog(dialog, wsys::kIdOk);
+    }
+};
+
+}  // namespace
 
 void ShowAboutBox(wsys::WindowHandle owner) {
-    wsys::DialogBox("AboutBox", owner, [](const wsys::Message& message) -> std::intptr_t {
-        if (message.kind == wsys::MessageKind::InitDialog) return 1;
-        if (message.kind == wsys::MessageKind::Command) wsys::EndDialog(message.window, 1);
-        return 0;
-    });
+    AboutBox box;
+    wsys::RunDialog("AboutBox", owner, box);
 }
 
 }  // namespace ov

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "datafile/pakload.h"
 #include "engine/betasche.h"
 #include "engine/rowtext.h"
 #include "engine/sched.h"
@@ -15,7 +16,6 @@
 #include "foundation/today.h"
 #include "store/state.h"
 #include "store/term.h"
-#include "wsys/filesearch.h"
 
 namespace ov {
 namespace {
@@ -87,8 +87,8 @@ bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaReque
     return true;
 }
 
-int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNumber& first,
-                  std::FILE* errors) {
+int LoadSchedules(const AgendaRequest& request, DataFile& data, const FileLocator& locate,
+                  DayNumber& first, std::FILE* errors) {
     Today = ReadToday();
     CurrentMinute = ReadClockMinute();
     first = ParseDayText(request.day);
@@ -99,23 +99,18 @@ int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNu
     Status status = 0;
     ConnectEngine();
     if (!InitialiseStore(status)) return 1;
-    if (!LoadDataFile(status, locate)) {
+    if (!LoadDataFile(data, locate, status)) {
         if (status != 0) return 1;
         SetDefaultAssumptions();
     }
     return 0;
 }
 
-FileLocator SchedulerFiles() {
-    char directory[4096];
-    std::string current = getcwd(directory, sizeof directory) != nullptr ? directory : ".";
-    return FileLocator{[](const std::string& name) { return wsys::SearchFile(name); }, current};
-}
-
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
               std::FILE* errors) {
+    DataFile data = LocateDataFile(locate);
     DayNumber first = 0;
-    if (int code = LoadSchedules(request, locate, first, errors); code != 0) return code;
+    if (int code = LoadSchedules(request, data, locate, first, errors); code != 0) return code;
     int code = 0;
     for (int i = 0; i < request.days && first + i <= kLastDay; ++i) {
         if (!PrintDay(static_cast<DayNumber>(first + i), out, errors)) code = kDayNotBuilt;

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "datafile/pakload.h"
+#include "datafile/datafile.h"
+#include "datafile/filesearch.h"
+#include "foundation/types.h"
 #include "foundation/ui.h"
 
 // `ov --agenda [DAY] [--days N]`: the schedules of N days from DAY printed as text, without the
@@ -32,19 +34,15 @@ class AgendaConsole : public UserInterface {
 // [DAY] [--days N]); false (with a usage line on `errors`) when they are wrong.
 bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaRequest& request,
                           std::FILE* errors, std::string_view option = "--agenda");
-// Loads the data file for reading and finds the request's first day; 0 when both went well,
-// else the exit code.
-int LoadSchedules(const AgendaRequest& request, const FileLocator& locate, DayNumber& first,
-                  std::FILE* errors);
+// Loads the data file for reading (the sample found by `locate` without it) and finds the
+// request's first day; 0 when both went well, else the exit code.
+int LoadSchedules(const AgendaRequest& request, DataFile& data, const FileLocator& locate,
+                  DayNumber& first, std::FILE* errors);
 // The day's entry chain, retimed as the scheduler shows it. 0 when the day's schedule cannot be
 // built because the store's memory is full: the day is named on `errors` then, and the command
 // ends with kDayNotBuilt after the other days.
 LocalRef ResolvedDay(DayNumber day, std::FILE* errors);
 inline constexpr int kDayNotBuilt = 3;
-// The data file as the scheduler looks for it, as the window system opens files: the current
-// directory first, then the program's data directory; a new one is made in the current directory.
-// The desktop program, the agenda and the exchange all find the same file so.
-FileLocator SchedulerFiles();
 // Loads the data file and prints the days; returns the exit code.
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
               std::FILE* errors);

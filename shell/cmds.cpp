@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include "datafile/paksave.h"
 #include "dialogs/gotodate.h"
 #include "engine/eventflag.h"
 #include "engine/sched.h"
@@ -12,6 +11,7 @@
 #include "shell/calendar.h"
 #include "shell/define.h"
 #include "shell/deletes.h"
+#include "shell/desktopfile.h"
 #include "shell/face.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
@@ -128,7 +128,7 @@ Outcome Juggle(Command command, Status& status) {
     const LocalRef selected = SelectedEntry();
     if (!StepToJuggleTarget(command)) return Outcome::EndedAtOnce;
     if (selected != 0 && MoveEntryToDay(selected, CurrentView().DisplayedDay, status) != 0)
-        ChangeFlag = 1;
+        NoteChange();
     return Outcome::Done;
 }
 
@@ -140,14 +140,14 @@ void ToggleOwnFlag(std::uint8_t flag, Status& status) {
     const Handle activity = EntryActivity(selected);
     const bool shared = (ActivityFlags(activity) & Task) != 0;
     RepaintActivityRows(activity, shared ? 0 : CurrentView().DisplayedDay);
-    if (ToggleEventFlag(selected, flag, status) == 1) ChangeFlag = 1;
+    if (ToggleEventFlag(selected, flag, status) == 1) NoteChange();
 }
 
 // Highlighting marks the activity itself: every occurrence of a task, on every day shown.
 void ToggleHighlight(Status& status) {
     const LocalRef selected = SelectedEntry();
     if (ToggleEventFlag(selected, Highlighted, status) != 1) return;
-    ChangeFlag = 1;
+    NoteChange();
     RepaintActivityRows(EntryActivity(selected), 0);
 }
 
@@ -223,7 +223,7 @@ Outcome Dispatch(const wsys::Message& message, Command command, Status& status) 
             return Juggle(command, status);
         case Command::MoveEventEarlier:
         case Command::MoveEventLater:
-            if (MoveEntryInDay(command) == 1) ChangeFlag = 1;
+            if (MoveEntryInDay(command) == 1) NoteChange();
             break;
         case Command::PriorWeek:
             return StepWeek(-7, kLastDay) ? Outcome::Done : Outcome::EndedAtOnce;
@@ -236,7 +236,7 @@ Outcome Dispatch(const wsys::Message& message, Command command, Status& status) 
             PriorDay();
             break;
         case Command::DeleteActivity:
-            if (DeleteSelectedEvent(message.window, SelectedEntry(), status) == 1) ChangeFlag = 1;
+            if (DeleteSelectedEvent(message.window, SelectedEntry(), status) == 1) NoteChange();
             break;
         case Command::ShowToday:
             GoToToday();
@@ -287,7 +287,7 @@ Outcome Dispatch(const wsys::Message& message, Command command, Status& status) 
 void DeleteListItem(wsys::WindowHandle mainWindow) {
     const LocalRef selected = CurrentView().ListCursor.selectedLink;
     if (selected == 0 || DeleteListedActivity(mainWindow, LinkItem(selected)) == 0) return;
-    ChangeFlag = 1;
+    NoteChange();
     wsys::InvalidateWindow(SelectedScheduleWindow(), true);
 }
 

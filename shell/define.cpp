@@ -1,9 +1,9 @@
 #include "shell/define.h"
 
-#include "datafile/paksave.h"
 #include "dialogs/archivebox.h"
 #include "dialogs/definebox.h"
 #include "foundation/link.h"
+#include "shell/desktopfile.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
@@ -23,7 +23,7 @@ bool IsCompleted(LocalRef entry) {
 // A stored change sets the change flag, also when a later step of the dialog failed; the views
 // then follow the day of the last commit.
 void Apply(const DefineOutcome& outcome, const Status& status) {
-    if (outcome.committed) ChangeFlag = 1;
+    if (outcome.committed) NoteChange();
     if (status != 0) return;
     if (!outcome.committed) return;
     ViewState& view = CurrentView();

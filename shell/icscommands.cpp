@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "datafile/datanames.h"
 #include "datafile/identfile.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
@@ -21,12 +20,11 @@
 #include "foundation/filesearch.h"
 #include "foundation/format.h"
 #include "foundation/today.h"
-#include "foundation/util.h"
 #include "icalendar/contentlines.h"
 #include "icalendar/icsexport.h"
 #include "icalendar/icsimport.h"
+#include "shell/schedulerfiles.h"
 #include "store/state.h"
-#include "wsys/instance.h"
 
 namespace ov {
 namespace {
@@ -75,34 +73,45 @@ bool CanRead(const CalendarFile& file, const std::string& shown, std::FILE* erro
     return true;
 }
 
-// The data file of the directory, loaded; a directory without one gets a new, empty one.
-int LoadDirectoryData(const std::string& directory) {
-    Status status = 0;
-    ConnectEngine();
-    if (!InitialiseStore(status)) return 0;
-    FileLocator locate{
+FileLocator DirectoryFiles(const std::string& directory) {
+    return FileLocator{
         [directory](const std::string& name) { return FindInDirectory(directory, name); },
         directory};
-    if (locate.find(std::string(kDataFileName))) return LoadDataFile(status, locate);
-    SetDefaultAssumptions();
-    DataFilePath = PathInDirectory(directory, std::string(kDataFileName));
-    return 1;
 }
 
-std::string DataDirectory() {
-    std::string directory = DataFilePath;
-    if (DirectoryOfPath(directory) == 0) directory.clear();
-    return directory;
+bool Exists(const std::string& path) {
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0;
+}
+
+// The data file, loaded; where there is none, a new, empty one. Only the backup there is no
+// place to start a new one: the scheduler's next save would turn the new file into the backup,
+// and the data of the old one would be in neither file.
+bool LoadImportTarget(DataFile& data, const FileLocator& files, std::FILE* errors) {
+    Status status = 0;
+    ConnectEngine();
+    if (!InitialiseStore(status)) return false;
+    if (Exists(data.Path())) return LoadDataFile(data, files, status) == 1;
+    if (Exists(data.BackupPath())) {
+        std::string directory = data.Directory();
+        if (directory.size() > 1) directory.pop_back();
+        std::fprintf(errors,
+                     "ov: TIMEDATA.PAK is missing from %s, but TIMEDATA.BAK there holds the last "
+                     "saved data. Nothing was imported: copy TIMEDATA.BAK to TIMEDATA.PAK (or "
+                     "start ov there, which offers it) and import again\n",
+                     PrintableText(directory).c_str());
+        return false;
+    }
+    SetDefaultAssumptions();
+    return true;
 }
 
 // The identities of the loaded data file; new ones are written beside it at once, so that the
 // next export gives the same UIDs, unless the desktop program runs there (it writes its own).
-void ReadIdentities() {
-    if (!ReadIdentityFile()) return;
-    const std::string directory = DataDirectory();
-    if (!wsys::ClaimDataDirectory(directory)) return;
-    WriteIdentityFile();
-    wsys::ReleaseDataDirectory(directory);
+void ReadIdentities(const DataFile& data) {
+    if (!ReadIdentityFile(data) || !ClaimDataFile(data)) return;
+    WriteIdentityFile(data);
+    ReleaseDataFile(data);
 }
 
 std::int64_t Now() {
@@ -130,9 +139,10 @@ std::size_t CountOf(const ImportPlan& plan, OutcomeKind kind) {
 
 int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
                  std::FILE* errors) {
+    DataFile data = LocateDataFile(locate);
     DayNumber first = 0;
-    if (int code = LoadSchedules(request, locate, first, errors); code != 0) return code;
-    ReadIdentities();
+    if (int code = LoadSchedules(request, data, locate, first, errors); code != 0) return code;
+    ReadIdentities(data);
     DayNumber last = static_cast<DayNumber>(std::min<int>(first + request.days - 1, kLastDay));
     const ExportedDays days = ObjectsOfDays(first, last, Now());
     for (DayNumber day : days.notBuilt) {
@@ -170,15 +180,18 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
             return 1;
         }
     }
+    const FileLocator files = DirectoryFiles(directory);
+    DataFile data = LocateDataFile(files);
     // Held until this process ends, so that no desktop program starts on the data meanwhile.
-    if (!wsys::ClaimDataDirectory(directory)) {
+    if (!ClaimDataFile(data)) {
         std::fprintf(errors,
-                     "ov: Orvandel is running; close it first, since it would write over the "
-                     "imported events when it saves. Nothing was imported\n");
+                     "ov: Orvandel is running on %s; close it first, since it would write over "
+                     "the imported events when it saves. Nothing was imported\n",
+                     PrintableText(data.Path()).c_str());
         return 1;
     }
-    if (!LoadDirectoryData(directory)) return 1;
-    ReadIdentityFile();
+    if (!LoadImportTarget(data, files, errors)) return 1;
+    ReadIdentityFile(data);
     Status status = 0;
     if (!ApplyPlan(plan, status)) {
         std::fprintf(errors, "ov: nothing was imported\n");
@@ -197,10 +210,10 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
         if (unchanged > 0)
             std::fprintf(out, "%zu already in the data file, unchanged.\n", unchanged);
         std::fprintf(out, "Nothing was imported.\n");
-        WriteIdentityFile();
+        WriteIdentityFile(data);
         return 0;
     }
-    if (!WriteDataFile()) {
+    if (!WriteDataFile(data)) {
         std::fprintf(errors, "ov: nothing was imported\n");
         return 1;
     }
@@ -208,7 +221,7 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
     if (updated > 0) counts += ", " + std::to_string(updated) + " updated";
     if (unchanged > 0) counts += ", " + std::to_string(unchanged) + " unchanged";
     std::fprintf(out, "%s, %zu left out, into %s\n", counts.c_str(), leftOut,
-                 PrintableText(DataFilePath).c_str());
+                 PrintableText(data.Path()).c_str());
     return 0;
 }
 

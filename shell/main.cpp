@@ -7,40 +7,13 @@
 
 #include <cstdio>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "foundation/cmdline.h"
 #include "shell/agenda.h"
+#include "shell/schedulerfiles.h"
+#include "shell/subcommands.h"
 
 namespace {
-
-constexpr ov::ProgramOption kOptions[] = {{"--agenda", ov::kRestOfLine},
-                                          {"--export-ics", ov::kRestOfLine},
-                                          {"--import-ics", ov::kRestOfLine},
-                                          {"--automate", 1}};
-
-constexpr std::string_view kUsage =
-    "Usage: ov [--agenda [DAY] [--days N]]\n"
-    "       ov --export-ics [DAY] [--days N] > FILE.ics\n"
-    "       ov --import-ics FILE.ics\n"
-    "The Orvandel day scheduler. Without an option it opens its window on the desktop; it keeps\n"
-    "its data file, TIMEDATA.PAK, in the directory it was started in.\n"
-    "\n"
-    "  --agenda [DAY] [--days N]  print the schedules of N days (1 unless given) from DAY\n"
-    "                             (today unless given; \"tomorrow\", \"12/24\", \"fri\" and the\n"
-    "                             like) and end; needs no display and saves nothing\n"
-    "  --export-ics [DAY] [--days N]\n"
-    "                             write the schedules of N days (30 unless given, at most 366)\n"
-    "                             from DAY to standard output as an iCalendar file\n"
-    "  --import-ics FILE          add the events of an iCalendar file to the data file of the\n"
-    "                             current directory (refused while the scheduler runs there)\n"
-    "  --automate SCRIPT          run driven by SCRIPT, without a display (docs/automation.md)\n"
-    "  --help                     show this help and end\n"
-    "  --version                  show the version and end\n";
-
-constexpr ov::CommandLineSyntax kSyntax{"ov", kUsage, kOptions, 0,
-                                        ov::WindowSystemOptions::PassedOn};
 
 // The program of that name in this executable's directory.
 std::string ProgramBeside(const std::string& name) {
@@ -79,10 +52,12 @@ int HandOver(const std::string& name, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (auto status = ov::AnswerCommandLine(kSyntax, argc, argv, stdout, stderr)) return *status;
-    const std::string_view command = argc >= 2 ? argv[1] : "";
-    if (command == "--agenda") RunAgendaCommand(argc, argv);
-    if (command == "--export-ics" || command == "--import-ics")
-        return HandOver("ov-exchange", argv);
-    return HandOver("ov-desktop", argv);
+    const ov::ProgramCommandLine commandLine(ov::Program::Ov);
+    if (auto status = commandLine.Answer(argc, argv)) return *status;
+    const ov::SubcommandEntry* subcommand = argc >= 2 ? ov::FindSubcommand(argv[1]) : nullptr;
+    // Without a subcommand (or with the window system's own options) the desktop program runs.
+    ov::Program program = subcommand != nullptr ? subcommand->runBy : ov::Program::Desktop;
+    if (program == ov::Program::Any) program = ov::Program::Desktop;
+    if (program == ov::Program::Ov) RunAgendaCommand(argc, argv);
+    return HandOver(std::string(ov::ProgramName(program)), argv);
 }

@@ -19,6 +19,7 @@
 #include "shell/calendar.h"
 #include "shell/clockwork.h"
 #include "shell/cmds.h"
+#include "shell/desktopfile.h"
 #include "shell/launch.h"
 #include "shell/paint.h"
 #include "shell/viewstate.h"
@@ -108,8 +109,8 @@ void OnPaint(wsys::WindowHandle window) {
 
 // Every orderly end saves, also when nothing changed.
 void SaveAtTheEnd(ArchiveStep archive) {
-    ChangeFlag = 1;
-    SaveSequence(archive);
+    NoteChange();
+    SaveSequence(DesktopDataFile(), archive);
 }
 
 void OnClose(wsys::WindowHandle window) {
@@ -142,7 +143,7 @@ void OnTick(wsys::WindowHandle window) {
     MinuteRefresh(minute);
     ScanAlarms(window, Today, minute, kBeginAlarms);
     ScanAlarms(window, Today, minute, kEndAlarms);
-    if (ChangeFlag != 0)
+    if (DesktopDataFile().Changed())
         wsys::PostMessage(window, MessageKind::Command, CommandNumber(Command::Save));
 }
 
@@ -183,17 +184,18 @@ void EditDefaults(wsys::WindowHandle window) {
     SetDuration(assumptions, static_cast<std::int16_t>(chosen->duration));
     SetEarliest(assumptions, chosen->earliest);
     SetLatestEnd(assumptions, chosen->latestEnd);
-    ChangeFlag = 1;
+    NoteChange();
 }
 
 std::intptr_t OnCommand(const Message& message) {
     const wsys::WindowHandle window = message.window;
     switch (static_cast<Command>(message.wParam)) {
         case Command::Save:
-            ChangeFlag = 1;
+            NoteChange();
             // Posted by a tick while a dialog or a box is open, the save leaves the archive to
             // a later one: the day the dialog shows must not be freed under it.
-            SaveSequence(wsys::InModalLoop() ? ArchiveStep::Postpone : ArchiveStep::Offer);
+            SaveSequence(DesktopDataFile(),
+                         wsys::InModalLoop() ? ArchiveStep::Postpone : ArchiveStep::Offer);
             return 0;
         case Command::Exit:
             wsys::PostMessage(window, MessageKind::Close);
@@ -212,7 +214,7 @@ std::intptr_t OnCommand(const Message& message) {
             return 0;
         case Command::MinimizeAndSave:
             wsys::ShowWindow(window, wsys::ShowCommand::Minimize);
-            SaveSequence();
+            SaveSequence(DesktopDataFile());
             return 0;
         default:
             return ScheduleCommand(message);

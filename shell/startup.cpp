@@ -6,13 +6,13 @@
 #include "foundation/dates.h"
 #include "foundation/report.h"
 #include "foundation/today.h"
-#include "foundation/util.h"
 #include "resources/ov_resources.h"
-#include "shell/agenda.h"
 #include "shell/alarms.h"
 #include "shell/clockwork.h"
+#include "shell/desktopfile.h"
 #include "shell/mainwnd.h"
 #include "shell/paint.h"
+#include "shell/schedulerfiles.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/state.h"
@@ -47,17 +47,17 @@ void ChooseOpeningView() {
     view.ViewMode = ViewKind::Multiple;
 }
 
-DataResult InitialiseData() {
+DataResult InitialiseData(DataFile& data, const FileLocator& files) {
     Status status = 0;
     if (InitialiseStore(status) == 0) return DataResult::OutOfMemory;
     Today = ReadToday();
     CurrentMinute = ReadClockMinute();
-    if (LoadDataFile(status, SchedulerFiles()) == 0) {
+    if (LoadDataFile(data, files, status) == 0) {
         if (status != 0) return DataResult::OutOfMemory;
         SetDefaultAssumptions();
     }
     // The UIDs that the calendar exchange names the activities by stay theirs across the saves.
-    if (ReadIdentityFile()) WriteIdentityFile();
+    if (ReadIdentityFile(data)) WriteIdentityFile(data);
     Today = ReadToday();
     CurrentView().DisplayedDay = Today;
     if (CheckSystemDate() == 0) return DataResult::Refused;
@@ -76,14 +76,12 @@ int RunMessageLoop(wsys::WindowHandle mainWindow, wsys::AccelHandle accelerators
     return static_cast<int>(message.wParam);
 }
 
-// One program at a time on a data directory, also from sessions that do not share this one's
-// runtime directory: a second one would overwrite the first one's changes.
-bool ClaimDataDirectory() {
-    const std::string dataFile = DataFileLocation(SchedulerFiles());
-    std::string directory = dataFile;
-    if (DirectoryOfPath(directory) == 0) directory.clear();
-    if (wsys::ClaimDataDirectory(directory)) return true;
-    ShowWarning("Orvandel is already running on " + dataFile + " in another session.");
+// One program at a time on a data file, also from sessions that do not share this one's
+// runtime directory and through links from other directories: a second one would overwrite
+// the first one's changes.
+bool ClaimData(const DataFile& data) {
+    if (ClaimDataFile(data)) return true;
+    ShowWarning("Orvandel is already running on " + data.Path() + " in another session.");
     return false;
 }
 
@@ -105,12 +103,15 @@ int RunScheduler(int, char**) {
         ShowWarning("Orvandel is already running in another window.");
         return 0;
     }
-    if (!ClaimDataDirectory()) return 0;
+    const FileLocator files = SchedulerFiles();
+    DataFile& data = DesktopDataFile();
+    data = LocateDataFile(files);
+    if (!ClaimData(data)) return 0;
     RegisterSchedulerResources();
     RegisterClasses();
     ConnectEngine();
     InstallScheduleViews();
-    switch (InitialiseData()) {
+    switch (InitialiseData(data, files)) {
         case DataResult::Refused:
             return 0;
         case DataResult::OutOfMemory:

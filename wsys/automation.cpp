@@ -3,33 +3,28 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QWidget>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <deque>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
-#include "foundation/charset.h"
 #include "foundation/clock.h"
 #include "wsys/application.h"
-#include "wsys/clipboard.h"
+#include "wsys/automation_dump.h"
+#include "wsys/automation_script.h"
+#include "wsys/commandnames.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/interface.h"
 #include "wsys/launch.h"
 #include "wsys/listbox.h"
-#include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
 #include "wsys/registry.h"
@@ -40,216 +35,12 @@
 namespace wsys {
 namespace {
 
-// Scripts are small hand-written files; longer ones are cut.
-constexpr std::size_t kMaxScriptBytes = 1 << 20;
-constexpr std::size_t kMaxLineBytes = 4096;
+using namespace automation;
+
 // Idle rounds after the end of the script before the driver gives up on the program's end.
 constexpr int kEndOfScriptRounds = 50;
 // How long `await` waits for another program's window, in real time.
 constexpr auto kAwaitLimit = std::chrono::seconds(30);
-
-// A JSON string of a program text (Windows-1252), written in UTF-8.
-std::string Json(std::string_view text) {
-    std::string out = "\"";
-    for (char c : ov::Windows1252ToUtf8(text)) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
-const char* Bool(bool value) {
-    return value ? "true" : "false";
-}
-
-const char* AnswerName(ov::BoxAnswer answer) {
-    switch (answer) {
-        case ov::BoxAnswer::Ok:
-            return "ok";
-        case ov::BoxAnswer::Cancel:
-            return "cancel";
-        case ov::BoxAnswer::Yes:
-            return "yes";
-        case ov::BoxAnswer::No:
-            return "no";
-    }
-    return "";
-}
-
-const char* ButtonsName(ov::BoxButtons buttons) {
-    switch (buttons) {
-        case ov::BoxButtons::Ok:
-            return "ok";
-        case ov::BoxButtons::OkCancel:
-            return "okcancel";
-        case ov::BoxButtons::YesNo:
-            return "yesno";
-        case ov::BoxButtons::YesNoCancel:
-            return "yesnocancel";
-    }
-    return "";
-}
-
-const char* IconName(ov::BoxIcon icon) {
-    switch (icon) {
-        case ov::BoxIcon::None:
-            return "none";
-        case ov::BoxIcon::Warning:
-            return "warning";
-        case ov::BoxIcon::Information:
-            return "information";
-        case ov::BoxIcon::Question:
-            return "question";
-        case ov::BoxIcon::Stop:
-            return "stop";
-    }
-    return "";
-}
-
-const char* FontName(FontStyle font) {
-    switch (font) {
-        case FontStyle::Normal:
-            return "normal";
-        case FontStyle::Strike:
-            return "strike";
-        case FontStyle::Underline:
-            return "underline";
-    }
-    return "";
-}
-
-// "YYYY-MM-DD HH:MM[:SS[.hh]]"
-std::optional<ov::LocalTime> ParseTime(const std::string& text) {
-    ov::LocalTime time;
-    char dash1 = 0, dash2 = 0, colon = 0;
-    std::istringstream in(text);
-    in >> time.year >> dash1 >> time.month >> dash2 >> time.day >> time.hour >> colon >>
-        time.minute;
-    if (!in || dash1 != '-' || dash2 != '-' || colon != ':') return std::nullopt;
-    if (in.peek() == ':') {
-        in.get();
-        in >> time.second;
-        if (in.peek() == '.') {
-            in.get();
-            in >> time.hundredths;
-        }
-    }
-    bool valid = time.month >= 1 && time.month <= 12 && time.day >= 1 && time.day <= 31 &&
-                 time.hour >= 0 && time.hour < 24 && time.minute >= 0 && time.minute < 60 &&
-                 time.second >= 0 && time.second < 60 && time.hundredths >= 0 &&
-                 time.hundredths < 100;
-    return valid ? std::optional(time) : std::nullopt;
-}
-
-std::optional<ov::BoxAnswer> ParseAnswer(const std::string& name) {
-    if (name == "ok") return ov::BoxAnswer::Ok;
-    if (name == "cancel") return ov::BoxAnswer::Cancel;
-    if (name == "yes") return ov::BoxAnswer::Yes;
-    if (name == "no") return ov::BoxAnswer::No;
-    return std::nullopt;
-}
-
-// The script's lines, or nothing with the reason why it cannot be read.
-std::optional<std::deque<std::string>> ReadScript(const std::string& path, std::string& problem) {
-    if (path.empty()) {
-        problem = "--automate needs the path of a script";
-        return std::nullopt;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::error_code error;
-    if (!in || !std::filesystem::is_regular_file(path, error)) {
-        problem = "cannot read the script " + path + ": " +
-                  (in ? "it is not a file" : std::strerror(errno));
-        return std::nullopt;
-    }
-    std::string text(kMaxScriptBytes, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    text.resize(static_cast<std::size_t>(in.gcount()));
-    std::deque<std::string> lines;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > kMaxLineBytes) line.resize(kMaxLineBytes);
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-bool IsBlankOrComment(const std::string& line) {
-    std::size_t first = line.find_first_not_of(" \t");
-    return first == std::string::npos || line[first] == '#';
-}
-
-std::pair<std::string, std::string> SplitCommand(const std::string& line) {
-    std::size_t begin = line.find_first_not_of(" \t");
-    std::size_t end = line.find_first_of(" \t", begin);
-    std::string verb =
-        line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-    std::string rest;
-    if (end != std::string::npos) {
-        std::size_t restBegin = line.find_first_not_of(" \t", end);
-        if (restBegin != std::string::npos) rest = line.substr(restBegin);
-    }
-    return {verb, rest};
-}
-
-const char* CursorName(Cursor cursor) {
-    switch (cursor) {
-        case Cursor::Arrow:
-            return "arrow";
-        case Cursor::Hourglass:
-            return "hourglass";
-        case Cursor::IBeam:
-            return "ibeam";
-        case Cursor::CrossHair:
-            return "crosshair";
-    }
-    return "";
-}
-
-std::optional<detail::MouseAction> ParseMouseAction(const std::string& name) {
-    if (name == "down") return detail::MouseAction::Down;
-    if (name == "up") return detail::MouseAction::Up;
-    if (name == "move") return detail::MouseAction::Move;
-    if (name == "doubleclick") return detail::MouseAction::DoubleClick;
-    return std::nullopt;
-}
-
-// Pictures on the clipboard small enough to be read in a dump show their pixels.
-constexpr int kDumpedPictureSide = 64;
-
-std::optional<ScrollAction> ParseScrollAction(const std::string& name) {
-    if (name == "lineup") return ScrollAction::LineUp;
-    if (name == "linedown") return ScrollAction::LineDown;
-    if (name == "pageup") return ScrollAction::PageUp;
-    if (name == "pagedown") return ScrollAction::PageDown;
-    if (name == "drag") return ScrollAction::Drag;
-    return std::nullopt;
-}
-
-std::optional<int> ParseNumber(const std::string& text) {
-    try {
-        std::size_t used = 0;
-        int value = std::stoi(text, &used);
-        if (used == text.size()) return value;
-    } catch (const std::exception&) {
-    }
-    return std::nullopt;
-}
 
 // The runtime directory made for this run, removed at its end.
 std::string privateRuntimeDirectory;
@@ -364,7 +155,7 @@ class Driver {
             return;
         }
         if (WindowHandle dialog = ActiveDialog()) {
-            SendMessage(dialog, MessageKind::Command, 2,
+            SendMessage(dialog, MessageKind::Command, kIdCancel,
                         static_cast<std::intptr_t>(Notify::Clicked));
             return;
         }
@@ -403,8 +194,8 @@ class Driver {
         if (verb == "mouse") return Mouse(rest);
         if (verb == "clipboard") return Clipboard(rest);
         if (verb == "dump" && rest == "menu") return DumpMenu();
-        if (verb == "dump" && rest == "clipboard") return DumpClipboard();
-        if (verb == "dump" && rest == "timers") return DumpTimers();
+        if (verb == "dump" && rest == "clipboard") return PrintClipboard(out_);
+        if (verb == "dump" && rest == "timers") return PrintTimers(out_);
         if (verb == "dump") return Dump();
         Error("unknown command");
     }
@@ -555,32 +346,6 @@ class Driver {
         board->setImage(image);
     }
 
-    void DumpClipboard() {
-        std::optional<std::string> text = GetClipboardText();
-        out_ << "{\"clipboard\": {\"text\": " << (text ? Json(*text) : "null") << ", \"image\": ";
-        std::optional<Size> size = ClipboardBitmapSize();
-        if (!size) {
-            out_ << "null}}\n" << std::flush;
-            return;
-        }
-        out_ << "{\"width\": " << size->width << ", \"height\": " << size->height;
-        std::optional<MonoBitmap> bitmap = CopyClipboardToMonochrome();
-        if (bitmap && size->width <= kDumpedPictureSide && size->height <= kDumpedPictureSide) {
-            out_ << ", \"rows\": [";
-            for (int y = 0; y < bitmap->height; ++y) {
-                std::string row;
-                for (int x = 0; x < bitmap->width; ++x) {
-                    const std::uint8_t byte =
-                        bitmap->bits[static_cast<std::size_t>(y * bitmap->BytesPerRow() + x / 8)];
-                    row += (byte & (0x80 >> (x % 8))) != 0 ? '.' : '#';
-                }
-                out_ << (y > 0 ? ", " : "") << Json(row);
-            }
-            out_ << "]";
-        }
-        out_ << "}}}\n" << std::flush;
-    }
-
     QWidget* KeyTarget() {
         if (WindowHandle dialog = ActiveDialog()) {
             QWidget* host = detail::Find(dialog)->host;
@@ -629,9 +394,11 @@ class Driver {
         if (auto control = DialogControl(text)) SetDlgItemFocus(control->first, control->second);
     }
 
+    // "N" or "NAME": the menu command by its number or its name.
     void Command(const std::string& text) {
         std::optional<int> command = ParseNumber(text);
-        if (!command) return Error("unreadable command number");
+        if (!command) command = CommandNumberOfName(text);
+        if (!command) return Error("unknown command name");
         PostMessage(MainWindow(), MessageKind::Command, *command,
                     static_cast<std::intptr_t>(Notify::Clicked));
     }
@@ -653,87 +420,23 @@ class Driver {
             answer = answers_.front();
             answers_.pop_front();
         }
-        out_ << "{\"box\": {\"caption\": " << Json(box.caption) << ", \"text\": " << Json(box.text)
-             << ", \"buttons\": \"" << ButtonsName(box.buttons) << "\", \"icon\": \""
-             << IconName(box.icon) << "\", \"systemModal\": " << Bool(box.systemModal)
-             << ", \"answer\": \"" << AnswerName(answer) << "\", \"defaulted\": " << Bool(defaulted)
-             << "}}\n"
-             << std::flush;
+        PrintBox(out_, box, answer, defaulted);
         return answer;
     }
 
     void Dump() {
         for (detail::WindowData* w : detail::WindowsInTreeOrder()) {
-            if (!w->dialog && detail::IsShown(*w)) DumpWindow(*w);
+            if (!w->dialog && detail::IsShown(*w)) PrintWindow(out_, *w);
         }
         for (WindowHandle dialog : OpenDialogs())
-            DumpDialog(dialog);
+            PrintDialog(out_, dialog);
         out_ << std::flush;
-    }
-
-    void DumpWindow(const detail::WindowData& w) {
-        out_ << "{\"window\": " << w.handle << ", \"class\": " << Json(w.className)
-             << ", \"title\": " << Json(w.title) << ", \"parent\": " << w.parent
-             << ", \"id\": " << w.childId << ", \"minimized\": " << Bool(w.minimized)
-             << ", \"rows\": [";
-        const char* rowSeparator = "";
-        for (const TextRow& row : w.text.Rows()) {
-            out_ << rowSeparator << "{\"y\": " << row.y << ", \"runs\": [";
-            const char* runSeparator = "";
-            for (const TextRun& run : row.runs) {
-                out_ << runSeparator << "{\"x\": " << run.x << ", \"text\": " << Json(run.text)
-                     << ", \"font\": \"" << FontName(run.font) << "\", \"grey\": " << Bool(run.grey)
-                     << ", \"inverted\": " << Bool(run.inverted) << "}";
-                runSeparator = ", ";
-            }
-            out_ << "]}";
-            rowSeparator = ", ";
-        }
-        out_ << "], \"focus\": " << Bool(GetFocus() == w.handle) << ", \"cursor\": \""
-             << CursorName(w.cursor) << "\", \"rect\": [" << w.rect.left << ", " << w.rect.top
-             << ", " << w.rect.right << ", " << w.rect.bottom << "]";
-        if (HasScrollBar(w.handle)) {
-            ScrollRange range = GetScrollRange(w.handle);
-            out_ << ", \"scroll\": {\"min\": " << range.minimum << ", \"max\": " << range.maximum
-                 << ", \"pos\": " << GetScrollPos(w.handle) << "}";
-        }
-        out_ << "}\n";
-    }
-
-    void DumpDialog(WindowHandle dialog) {
-        out_ << "{\"dialog\": " << Json(DialogName(dialog)) << ", \"controls\": [";
-        const char* separator = "";
-        for (const ControlView& control : DialogControls(dialog)) {
-            out_ << separator << "{\"id\": " << control.id << ", \"kind\": \""
-                 << ControlKindName(control.kind) << "\", \"text\": " << Json(control.text)
-                 << ", \"checked\": " << control.checked
-                 << ", \"enabled\": " << Bool(control.enabled)
-                 << ", \"focus\": " << Bool(control.focus);
-            if (control.kind == ControlKind::ListBox) {
-                out_ << ", \"items\": [";
-                for (std::size_t i = 0; i < control.items.size(); ++i)
-                    out_ << (i > 0 ? ", " : "") << Json(control.items[i]);
-                out_ << "]";
-            }
-            out_ << "}";
-            separator = ", ";
-        }
-        out_ << "]}\n";
     }
 
     // The menu as it shows when opened: its window sets the states first.
     void DumpMenu() {
         SendMessage(MainWindow(), MessageKind::InitMenu);
-        out_ << "{\"menu\": [";
-        const char* separator = "";
-        for (const MenuEntryView& entry : ListMenuEntries(MainWindow())) {
-            out_ << separator << "{\"popup\": " << Json(entry.popup)
-                 << ", \"command\": " << entry.command << ", \"text\": " << Json(entry.text)
-                 << ", \"checked\": " << Bool(entry.checked) << ", \"grey\": " << Bool(entry.grey)
-                 << "}";
-            separator = ", ";
-        }
-        out_ << "]}\n" << std::flush;
+        PrintMenu(out_, MainWindow());
     }
 
     // The main window as it is shown: the whole window with its menu bar, or, minimised, the
@@ -759,17 +462,6 @@ class Driver {
                                               Qt::FastTransformation)
                            : w->host->grab().toImage();
         if (!image.save(QString::fromStdString(path), "PNG")) Error("cannot write " + path);
-    }
-
-    void DumpTimers() {
-        out_ << "{\"timers\": [";
-        const char* separator = "";
-        for (const TimerView& timer : ArmedTimers()) {
-            out_ << separator << "{\"window\": " << timer.window << ", \"id\": " << timer.id
-                 << ", \"delay\": " << timer.delay << "}";
-            separator = ", ";
-        }
-        out_ << "]}\n" << std::flush;
     }
 
     // The program's first top-level window.

@@ -76,6 +76,10 @@ WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc,
 // Makes `widget` the dialog of the template as DialogBox shows it: the dialog font, the
 // template's size, and the controls' widgets (returned in template order) placed in pixels.
 std::vector<QWidget*> LayOutDialog(const DialogTemplate& dialog, QWidget* widget);
+// Buttons, check boxes and radio buttons; with edit fields and list boxes, the controls that
+// take the focus.
+bool IsButtonKind(ControlKind kind);
+bool IsFocusableKind(ControlKind kind);
 
 QString ToQt(std::string_view text);
 std::string FromQt(const QString& text);

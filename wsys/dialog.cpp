@@ -4,15 +4,12 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QFocusEvent>
-#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
-#include <QProxyStyle>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QShortcutEvent>
 #include <QTimer>
@@ -117,16 +114,9 @@ void Notify(WindowHandle dialog, int id, wsys::Notify code) {
     SendMessage(dialog, MessageKind::Command, id, static_cast<std::intptr_t>(code));
 }
 
-bool IsButtonKind(ControlKind kind) {
-    return kind == ControlKind::Button || kind == ControlKind::DefaultButton ||
-           kind == ControlKind::Radio || kind == ControlKind::CheckBox ||
-           kind == ControlKind::ThreeState;
-}
-
 bool TakesFocus(const ControlData& control) {
     ControlKind kind = control.form.kind;
-    return control.widget->isEnabled() &&
-           (IsButtonKind(kind) || kind == ControlKind::Edit || kind == ControlKind::ListBox);
+    return control.widget->isEnabled() && detail::IsFocusableKind(kind);
 }
 
 bool IsRadio(const ControlData& control) {
@@ -221,60 +211,54 @@ class FocusWatcher : public QObject {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Shortcut && IsButtonKind(kind_)) {
-            PressByMnemonic(static_cast<QAbstractButton*>(watched),
-                            static_cast<QShortcutEvent*>(event)->isAmbiguous());
-            return true;
+        switch (event->type()) {
+            case QEvent::Shortcut:
+                return detail::IsButtonKind(kind_) &&
+                       Pressed(static_cast<QAbstractButton*>(watched),
+                               *static_cast<QShortcutEvent*>(event));
+            case QEvent::KeyPress:
+                return kind_ == ControlKind::Radio && Stepped(*static_cast<QKeyEvent*>(event));
+            case QEvent::FocusIn:
+            case QEvent::FocusOut:
+                FocusMoved(watched, *static_cast<QFocusEvent*>(event));
+                return false;
+            default:
+                return false;
         }
-        if (kind_ == ControlKind::Radio && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            const int step = ArrowStep(key->key());
-            return step != 0 && key->modifiers() == Qt::NoModifier &&
-                   MoveInRadioGroup(dialog_, id_, step);
-        }
-        if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut) return false;
-        Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    }
+
+  private:
+    static bool Pressed(QAbstractButton* button, const QShortcutEvent& shortcut) {
+        PressByMnemonic(button, shortcut.isAmbiguous());
+        return true;
+    }
+
+    // An arrow key within a group of radio buttons.
+    bool Stepped(const QKeyEvent& key) {
+        const int step = ArrowStep(key.key());
+        return step != 0 && key.modifiers() == Qt::NoModifier &&
+               MoveInRadioGroup(dialog_, id_, step);
+    }
+
+    void FocusMoved(QObject* watched, const QFocusEvent& focus) {
+        const Qt::FocusReason reason = focus.reason();
         // The dialog as a whole losing or regaining activation moves no focus between controls.
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
         ++focusNotifications;
         if (kind_ == ControlKind::Edit) {
             Notify(dialog_, id_,
-                   event->type() == QEvent::FocusIn ? wsys::Notify::SetFocus
-                                                    : wsys::Notify::KillFocus);
-        } else if (kind_ == ControlKind::Radio && event->type() == QEvent::FocusIn &&
+                   focus.gotFocus() ? wsys::Notify::SetFocus : wsys::Notify::KillFocus);
+        } else if (kind_ == ControlKind::Radio && focus.gotFocus() &&
                    reason != Qt::MouseFocusReason &&
                    !static_cast<QRadioButton*>(watched)->isChecked()) {
             RadioClicked(dialog_, id_);
         }
         --focusNotifications;
-        return false;
     }
 
-  private:
     WindowHandle dialog_;
     int id_;
     ControlKind kind_;
-};
-
-// Unchecked, checked, indeterminate, as the old three-state boxes cycle.
-class ThreeStateBox : public QCheckBox {
-  public:
-    using QCheckBox::QCheckBox;
-
-  protected:
-    void nextCheckState() override {
-        switch (checkState()) {
-            case Qt::Unchecked:
-                setCheckState(Qt::Checked);
-                break;
-            case Qt::Checked:
-                setCheckState(Qt::PartiallyChecked);
-                break;
-            case Qt::PartiallyChecked:
-                setCheckState(Qt::Unchecked);
-                break;
-        }
-    }
 };
 
 // Esc and the window's close button are the Cancel command; nothing ends the dialog but
@@ -286,7 +270,7 @@ class DialogWidget : public QDialog {
                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
           handle_(handle) {}
     void reject() override {
-        SendMessage(*handle_, MessageKind::Command, 2,
+        SendMessage(*handle_, MessageKind::Command, kIdCancel,
                     static_cast<std::intptr_t>(wsys::Notify::Clicked));
     }
     void accept() override {}
@@ -295,24 +279,15 @@ class DialogWidget : public QDialog {
     WindowHandle* handle_;
 };
 
-// Check boxes and radio buttons keep their text close to the box, as the old controls did,
-// so that short texts in narrow controls (a month grid's "31") are not cut.
-class CompactStyle : public QProxyStyle {
-  public:
-    int pixelMetric(PixelMetric metric, const QStyleOption* option,
-                    const QWidget* widget) const override {
-        if (metric == PM_CheckBoxLabelSpacing || metric == PM_RadioButtonLabelSpacing) return 3;
-        return QProxyStyle::pixelMetric(metric, option, widget);
-    }
-};
-
-QStyle* CheckAndRadioStyle() {
-    static QStyle* style = [] {
-        auto* compact = new CompactStyle;
-        compact->setParent(qApp);
-        return compact;
-    }();
-    return style;
+// A list box reports the user's choice of a line, not the program's, and double clicks.
+void ConnectListBox(WindowHandle dialog, int id, QListWidget* list) {
+    QObject::connect(list, &QListWidget::currentRowChanged, [dialog, id](int) {
+        DialogData* owner = FindDialog(dialog);
+        if (owner != nullptr && owner->programmaticChange == 0)
+            Notify(dialog, id, wsys::Notify::SelChange);
+    });
+    QObject::connect(list, &QListWidget::itemDoubleClicked,
+                     [dialog, id] { Notify(dialog, id, wsys::Notify::DoubleClick); });
 }
 
 void ConnectNotifications(DialogData& data, const ControlData& control) {
@@ -336,18 +311,9 @@ void ConnectNotifications(DialogData& data, const ControlData& control) {
             QObject::connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked,
                              [dialog, id] { Notify(dialog, id, wsys::Notify::Clicked); });
             break;
-        case ControlKind::ListBox: {
-            auto* list = static_cast<QListWidget*>(widget);
-            QObject::connect(list, &QListWidget::currentRowChanged, [dialog, id](int) {
-                DialogData* owner = FindDialog(dialog);
-                if (owner != nullptr && owner->programmaticChange == 0) {
-                    Notify(dialog, id, wsys::Notify::SelChange);
-                }
-            });
-            QObject::connect(list, &QListWidget::itemDoubleClicked,
-                             [dialog, id] { Notify(dialog, id, wsys::Notify::DoubleClick); });
+        case ControlKind::ListBox:
+            ConnectListBox(dialog, id, static_cast<QListWidget*>(widget));
             break;
-        }
         case ControlKind::Label:
         case ControlKind::CentredLabel:
         case ControlKind::GroupBox:
@@ -371,33 +337,6 @@ void BuildControls(DialogData& data, const DialogTemplate& dialog) {
     for (const ControlData& control : data.controls)
         ConnectNotifications(data, control);
     SetRadioTabStops(data);
-}
-
-bool IsLabel(ControlKind kind) {
-    return kind == ControlKind::Label || kind == ControlKind::CentredLabel;
-}
-
-// An '&' marks a mnemonic unless it is doubled, which shows one '&'.
-bool HasMnemonic(const std::string& text) {
-    for (std::size_t at = text.find('&'); at != std::string::npos; at = text.find('&', at + 2)) {
-        if (at + 1 < text.size() && text[at + 1] != '&') return true;
-    }
-    return false;
-}
-
-// A label's mnemonic moves the focus to the next control that takes it, as on the old system.
-void ConnectMnemonics(const DialogTemplate& dialog, const std::vector<QWidget*>& widgets) {
-    for (std::size_t i = 0; i < widgets.size(); ++i) {
-        const ControlTemplate& form = dialog.controls[i];
-        if (!IsLabel(form.kind) || !HasMnemonic(form.text)) continue;
-        for (std::size_t next = i + 1; next < widgets.size(); ++next) {
-            const ControlKind kind = dialog.controls[next].kind;
-            if (IsButtonKind(kind) || kind == ControlKind::Edit || kind == ControlKind::ListBox) {
-                static_cast<QLabel*>(widgets[i])->setBuddy(widgets[next]);
-                break;
-            }
-        }
-    }
 }
 
 // A dialog's place is relative to its owner's client area: a window's view, or the widget of
@@ -425,61 +364,9 @@ int FirstFocusableId(const DialogData& data) {
     return 0;
 }
 
-QWidget* MakeControlWidget(const ControlTemplate& form, QWidget* parent) {
-    QString text = detail::ToQt(form.text);
-    switch (form.kind) {
-        case ControlKind::Edit:
-            return new QLineEdit(text, parent);
-        case ControlKind::Button:
-        case ControlKind::DefaultButton: {
-            auto* button = new QPushButton(text, parent);
-            button->setDefault(form.kind == ControlKind::DefaultButton);
-            return button;
-        }
-        case ControlKind::Radio: {
-            auto* radio = new QRadioButton(text, parent);
-            radio->setAutoExclusive(false);
-            radio->setStyle(CheckAndRadioStyle());
-            return radio;
-        }
-        case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(text, parent);
-            box->setStyle(CheckAndRadioStyle());
-            return box;
-        }
-        case ControlKind::ThreeState: {
-            auto* box = new ThreeStateBox(text, parent);
-            box->setTristate(true);
-            box->setStyle(CheckAndRadioStyle());
-            return box;
-        }
-        case ControlKind::Label:
-        case ControlKind::CentredLabel: {
-            auto* label = new QLabel(text, parent);
-            label->setTextFormat(Qt::PlainText);
-            if (form.kind == ControlKind::CentredLabel)
-                label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-            return label;
-        }
-        case ControlKind::GroupBox:
-            return new QGroupBox(text, parent);
-        case ControlKind::ListBox:
-            return new QListWidget(parent);
-        case ControlKind::BlackRect: {
-            auto* rule = new QFrame(parent);
-            rule->setAutoFillBackground(true);
-            rule->setPalette(QPalette(Qt::black, Qt::black));
-            return rule;
-        }
-    }
-    return nullptr;
-}
-
-DialogData* OpenDialog(const std::string& templateName, WindowHandle owner, const DialogProc& proc,
-                       Qt::WindowModality modality) {
-    auto found = Templates().find(templateName);
-    if (found == Templates().end()) return nullptr;
-    const DialogTemplate& dialog = found->second;
+// A dialog of the template among the open ones, its window made, nothing shown yet; null when
+// no window can be made.
+DialogData* NewDialog(const DialogTemplate& dialog, WindowHandle owner, const DialogProc& proc) {
     detail::WindowData* ownerData = detail::Find(owner);
     auto owned = std::make_unique<DialogData>();
     DialogData& data = *owned;
@@ -501,7 +388,12 @@ DialogData* OpenDialog(const std::string& templateName, WindowHandle owner, cons
             gone->result = -1;
         }
     });
+    return &data;
+}
 
+// Titled, placed over its owner with its controls, shown and made the active window.
+void ShowDialog(DialogData& data, const DialogTemplate& dialog, WindowHandle owner,
+                Qt::WindowModality modality) {
     data.widget->setWindowTitle(
         detail::ToQt(dialog.caption.empty() ? ProgramTitle() : dialog.caption));
     data.widget->move(
@@ -516,11 +408,18 @@ DialogData* OpenDialog(const std::string& templateName, WindowHandle owner, cons
     QApplication::setActiveWindow(data.widget);
     // Let the activation settle first: it would otherwise move the focus after initialisation.
     QCoreApplication::processEvents();
+}
 
-    if (SendMessage(data.handle, MessageKind::InitDialog, FirstFocusableId(data)) != 0) {
-        FocusFirstControl(data);
-    }
-    return &data;
+DialogData* OpenDialog(const std::string& templateName, WindowHandle owner, const DialogProc& proc,
+                       Qt::WindowModality modality) {
+    auto found = Templates().find(templateName);
+    if (found == Templates().end()) return nullptr;
+    DialogData* data = NewDialog(found->second, owner, proc);
+    if (data == nullptr) return nullptr;
+    ShowDialog(*data, found->second, owner, modality);
+    if (SendMessage(data->handle, MessageKind::InitDialog, FirstFocusableId(*data)) != 0)
+        FocusFirstControl(*data);
+    return data;
 }
 
 // Takes the dialog off the screen and out of the open dialogs; the caller disposes of its widget.
@@ -540,55 +439,8 @@ QDialog* CloseDialog(DialogData& data) {
 
 }  // namespace
 
-namespace detail {
-
-std::vector<QWidget*> LayOutDialog(const DialogTemplate& dialog, QWidget* widget) {
-    const TextMetrics units = DialogUnitMetrics();
-    const Rect size = DialogUnitsToPixels(dialog.units, units);
-    widget->setFont(ToQFont(DialogFont()));
-    widget->setFixedSize(size.Width(), size.Height());
-    std::vector<QWidget*> widgets;
-    for (const ControlTemplate& form : dialog.controls) {
-        QWidget* control = MakeControlWidget(form, widget);
-        const Rect pixels = DialogUnitsToPixels(form.units, units);
-        control->setGeometry(pixels.left, pixels.top, pixels.Width(), pixels.Height());
-        control->setEnabled(!form.disabled);
-        if (form.kind == ControlKind::GroupBox) control->lower();
-        widgets.push_back(control);
-    }
-    ConnectMnemonics(dialog, widgets);
-    return widgets;
-}
-
-}  // namespace detail
-
-ControlTemplate Control(ControlKind kind, int id, std::string text, int x, int y, int w, int h,
-                        bool group) {
-    return ControlTemplate{kind, id, std::move(text), Rect{x, y, x + w, y + h}, group, false};
-}
-
 void RegisterDialogTemplate(const DialogTemplate& dialog) {
     Templates()[dialog.name] = dialog;
-}
-
-Rect DialogUnitsToPixels(const Rect& units, const TextMetrics& font) {
-    int left = units.left * font.averageCharWidth / 4;
-    int top = units.top * font.height / 8;
-    return Rect{left, top, left + units.Width() * font.averageCharWidth / 4,
-                top + units.Height() * font.height / 8};
-}
-
-Font DialogFont() {
-    return Font{};
-}
-
-TextMetrics DialogUnitMetrics() {
-    static constexpr std::string_view kLetters =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
-    TextMetrics metrics = MeasureFont(DialogFont());
-    const int letters = static_cast<int>(kLetters.size());
-    metrics.averageCharWidth = (MeasureText(DialogFont(), kLetters).width + letters / 2) / letters;
-    return metrics;
 }
 
 int DialogBox(const std::string& templateName, WindowHandle owner, const DialogProc& proc) {
@@ -799,7 +651,8 @@ std::vector<WindowHandle> OpenDialogs() {
 
 void ClickDlgItem(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
-    if (control == nullptr || !IsButtonKind(control->form.kind) || !control->widget->isEnabled())
+    if (control == nullptr || !detail::IsButtonKind(control->form.kind) ||
+        !control->widget->isEnabled())
         return;
     control->widget->setFocus(Qt::MouseFocusReason);
     // Between a real press and its release the loop runs: a field that lost the focus and took

@@ -58,6 +58,10 @@ Font DialogFont();
 // typical letters, and controls laid out with it are too small for their texts.
 TextMetrics DialogUnitMetrics();
 
+// The OK and Cancel buttons of every dialog; Esc and the window's close button press Cancel.
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
 // The dialog procedure gets InitDialog (answer 1 to have the focus put on the first control
 // that takes it, 0 when it set the focus itself) and Command messages with the control id and
 // a Notify code. It ends the dialog with EndDialog.
@@ -66,6 +70,31 @@ using DialogProc = WindowProc;
 // Runs the named dialog in a nested loop; returns the EndDialog result, or -1 when there is no
 // such template.
 int DialogBox(const std::string& templateName, WindowHandle owner, const DialogProc& proc);
+
+// Where the focus goes when a dialog opens.
+enum class InitialFocus {
+    FirstControl,  // to the first control that takes it; an edit field's text is selected
+    SetByDialog,   // where the dialog's initialisation put it
+};
+
+// Runs the named dialog with its procedure kept in an object: `dialog.Initialise(handle)` when
+// it opens, returning an InitialFocus, then `dialog.OnCommand(handle, id, notify)` for every
+// command of its controls. Returns what DialogBox returns.
+template <class Dialog>
+int RunDialog(const std::string& templateName, WindowHandle owner, Dialog& dialog) {
+    return DialogBox(templateName, owner, [&dialog](const Message& message) -> std::intptr_t {
+        switch (message.kind) {
+            case MessageKind::InitDialog:
+                return dialog.Initialise(message.window) == InitialFocus::FirstControl ? 1 : 0;
+            case MessageKind::Command:
+                dialog.OnCommand(message.window, static_cast<int>(message.wParam),
+                                 static_cast<Notify>(message.lParam));
+                return 1;
+            default:
+                return 0;
+        }
+    });
+}
 void EndDialog(WindowHandle dialog, int result);
 // A modeless dialog: shown at once and served by the program's own loop until DestroyDialog;
 // 0 when there is no such template. It counts as open (ActiveDialog, OpenDialogs) meanwhile.

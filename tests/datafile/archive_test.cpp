@@ -84,7 +84,7 @@ class ArchiveTest : public DataFileTest {
     std::vector<std::string> Pass(std::vector<BoxAnswer> answers = {}) {
         ui.boxes.clear();
         ui.answers.assign(answers.begin(), answers.end());
-        EXPECT_EQ(ArchivePass(), 1);
+        EXPECT_EQ(ArchivePass(data), 1);
         EXPECT_EQ(CheckStore(), std::vector<std::string>{});
         return ui.Texts();
     }
@@ -161,7 +161,7 @@ TEST_F(ArchiveTest, OnlyDaysWhoseEventsAreAllCompletedAreOffered) {
     LoadDays({TermImage{Day(1), {Done("a", 481), Done("b", 541), Open("c", 601), Done("d", 661)}},
               TermImage{Day(2), {Done("e", 481)}}});
     EXPECT_EQ(Pass({BoxAnswer::Ok}), std::vector<std::string>{"Archiving Wednesday 7/22/26..."});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(data.Changed());
     EXPECT_EQ(FindTerm(Day(2)), 0);
     EXPECT_EQ(Titles(Day(1)), (std::vector<std::string>{"a", "b", "c", "d"}));
 
@@ -187,7 +187,7 @@ TEST_F(ArchiveTest, ADeclinedDayStaysAndIsOfferedAgainAtEverySave) {
                   std::vector<std::string>{"Archiving Friday 7/17/26..."});
     }
     EXPECT_EQ(DescribeStore(), before);
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_FALSE(data.Changed());
     EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
 }
 
@@ -272,7 +272,7 @@ TEST_P(ArchiveFailureTest, LeavesEveryEventInTheStore) {
         if (!arranged) GTEST_SKIP() << "permissions do not bind in this run";
     }
     EXPECT_EQ(DescribeStore(), before);
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_FALSE(data.Changed());
     EXPECT_EQ(Text("ov-Jul26.arc"), "earlier line\n");
     EXPECT_EQ(Listing(), (std::vector<std::string>{"TIMEDATA.PAK", "ov-Jul26.arc"}));
 
@@ -327,7 +327,7 @@ TEST_F(ArchiveTest, ACrashWhileWritingLeavesTheMonthFileWhole) {
         WriteText("ov-Jul26.arc", "earlier line\n");
         LoadDays({TermImage{Day(1), {Done("Dentist", 571, 45)}}});
         InjectSaveFault(SaveFault{step, 5, 1, true});
-        EXPECT_THROW(ArchivePass(), SimulatedCrash);
+        EXPECT_THROW(ArchivePass(data), SimulatedCrash);
         InjectSaveFault(std::nullopt);
         EXPECT_EQ(Text("ov-Jul26.arc"), "earlier line\n");
 
@@ -344,7 +344,7 @@ TEST_F(ArchiveTest, ACompletedTaskOccurrenceIsAnInternalError) {
     chores.activity = {"Chores", 421, 30, 0, 0, 0, 0, 0, kTask | kCompleted};
     chores.rule = {7, 1, 0, 1, 0, Day(-30)};
     LoadDays({TermImage{Day(1), {{7, 421, {}}}}}, {chores});
-    EXPECT_THROW(ArchivePass(), ProgramEnded);
+    EXPECT_THROW(ArchivePass(data), ProgramEnded);
     EXPECT_NE(LastText().find("207-ARCHIVE55"), std::string::npos) << LastText();
     EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
 }
@@ -354,13 +354,13 @@ TEST_F(ArchiveTest, ACompletedTaskOccurrenceIsAnInternalError) {
 TEST_F(ArchiveTest, TheSaveArchivesBeforeWritingTheDataFile) {
     LoadDays(
         {TermImage{Day(-2), {Done("Dentist", 571, 45)}}, TermImage{Day(0), {Open("Gym", 1081)}}});
-    ChangeFlag = 1;
-    EXPECT_EQ(SaveSequence(), 1);
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 1);
     ASSERT_EQ(Reload(), Outcome::Loaded);
     EXPECT_EQ(FindTerm(Day(-2)), 0);
     EXPECT_EQ(Titles(Day(0)), std::vector<std::string>{"Gym"});
-    ChangeFlag = 1;
-    EXPECT_EQ(SaveSequence(), 1);
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 1);
     EXPECT_EQ(Text("ov-Jul26.arc"), " 7/18/26  9:30a   :45 Dentist\n");
 }
 

@@ -19,10 +19,7 @@ namespace ov::test {
 
 void DataFileTest::FreshStore() {
     ResetStore();
-    LoadedFlag = 0;
-    ChangeFlag = 0;
-    SampleLoaded = false;
-    ReadOnlyReported = false;
+    data = DataFile();
     Status fresh = 0;
     ASSERT_EQ(InitialiseStore(fresh), 1);
 }
@@ -36,7 +33,6 @@ void DataFileTest::SetUp() {
     char pattern[] = "/tmp/ov-datafile-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     directory = pattern;
-    DataFilePath.clear();
 }
 
 void DataFileTest::TearDown() {
@@ -44,7 +40,6 @@ void DataFileTest::TearDown() {
     ClearAllocationFaults();
     std::filesystem::remove_all(directory);
     ResetStore();
-    LoadedFlag = 0;
 }
 
 std::string DataFileTest::PathOf(const std::string& name) const {
@@ -92,7 +87,8 @@ Outcome RunLoad(Status& status, Load load) {
 }  // namespace
 
 Outcome DataFileTest::Load() {
-    return RunLoad(status, [&] { return LoadDataFile(status, Locator()); });
+    if (data.Path().empty()) data = LocateDataFile(Locator());
+    return RunLoad(status, [&] { return LoadDataFile(data, Locator(), status); });
 }
 
 Outcome DataFileTest::LoadImage(const std::vector<std::uint8_t>& bytes, bool sample) {
@@ -111,7 +107,7 @@ Outcome DataFileTest::LoadFile(const FileImage& image) {
 
 bool DataFileTest::Save() {
     try {
-        return WriteDataFile() == 1;
+        return WriteDataFile(data) == 1;
     } catch (const ProgramEnded&) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "datafile/filesearch.h"
 #include "foundation/types.h"
 #include "tests/support/datafile_image.h"
@@ -44,21 +45,24 @@ class DataFileTest : public ::testing::Test {
     std::vector<std::string> Listing() const;
 
     FileLocator Locator() const;
-    // Loads through the file search; the program's end is caught.
+    // Loads through the file search into `data` (located first unless it is set); the
+    // program's end is caught.
     Outcome Load();
     Outcome LoadImage(const std::vector<std::uint8_t>& bytes, bool sample = false);
     // Forgets the store and loads the data file again.
     Outcome Reload();
     // Writes TIMEDATA.PAK with the image and loads it.
     Outcome LoadFile(const FileImage& image);
-    // Saves; the program's end is caught (false then).
+    // Saves `data`; the program's end is caught (false then).
     bool Save();
     std::string LastText() const;
     bool Shown(const std::string& text) const;
 
-    static void FreshStore();
+    // An empty store, and `data` not yet located.
+    void FreshStore();
 
     RecordingInterface ui;
+    DataFile data;
     Status status = 0;
     std::string directory;
 };

@@ -63,7 +63,7 @@ class IdentityFileTest : public DataFileTest {
     std::map<std::string, std::string> LoadAndSave() {
         FreshStore();
         EXPECT_EQ(LoadFile(RichImage()), Outcome::Loaded);
-        EXPECT_TRUE(ReadIdentityFile()) << "every UID is new";
+        EXPECT_TRUE(ReadIdentityFile(data)) << "every UID is new";
         EXPECT_TRUE(Save());
         return UidsByTitle();
     }
@@ -71,7 +71,7 @@ class IdentityFileTest : public DataFileTest {
     // The data file loaded again, with its identities.
     bool ReloadWithIdentities() {
         EXPECT_EQ(Reload(), Outcome::Loaded);
-        return ReadIdentityFile();
+        return ReadIdentityFile(data);
     }
 
     FixedClock clock{LocalTime{2026, 7, 13, 12, 0}};
@@ -138,7 +138,7 @@ TEST_F(IdentityFileTest, ALostOrDamagedFileGivesNewUidsOnce) {
         for (const auto& [title, uid] : fresh)
             EXPECT_NE(uid, before.at(title)) << title;
         if (fs::is_directory(PathOf("TIMEDATA.UID"))) continue;  // cannot be written there
-        EXPECT_TRUE(WriteIdentityFile());
+        EXPECT_TRUE(WriteIdentityFile(data));
         EXPECT_FALSE(ReloadWithIdentities());
         EXPECT_EQ(UidsByTitle(), fresh);
     }
@@ -167,7 +167,7 @@ TEST_F(IdentityFileTest, TheFileLiesBesideTheFileALinkNames) {
     WriteFile("real/TIMEDATA.PAK", RichImage().Bytes());
     fs::create_symlink(PathOf("real/TIMEDATA.PAK"), PathOf("TIMEDATA.PAK"));
     ASSERT_EQ(Load(), Outcome::Loaded);
-    EXPECT_TRUE(ReadIdentityFile());
+    EXPECT_TRUE(ReadIdentityFile(data));
     ASSERT_TRUE(Save());
     EXPECT_TRUE(fs::exists(PathOf("real/TIMEDATA.UID")));
     EXPECT_FALSE(fs::exists(PathOf("TIMEDATA.UID")));

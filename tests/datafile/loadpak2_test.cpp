@@ -50,7 +50,7 @@ TEST_F(ConvertTest, AnEmptyFileOfEitherVersionConverts) {
         ASSERT_EQ(Load(), Outcome::Loaded) << c.version;
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{kConverted});
         EXPECT_EQ(ui.boxes[0].caption, "Orvandel");
-        EXPECT_EQ(LoadedFlag, 1);
+        EXPECT_TRUE(data.Loaded());
         EXPECT_EQ(TermCount(), 0u);
         EXPECT_EQ(Duration(LocalBytes(Assumptions)), c.duration);
         EXPECT_EQ(ReadWord(DataHeader.data(), 6), c.creator);
@@ -133,7 +133,7 @@ TEST_F(ConvertTest, AShortOrUnrepresentableFileEndsTheProgram) {
         EXPECT_EQ(Load(), Outcome::Ended) << file.size();
         EXPECT_EQ(ui.Texts(),
                   std::vector<std::string>{"Error trying to convert datafile from old format."});
-        EXPECT_EQ(LoadedFlag, 0);
+        EXPECT_FALSE(data.Loaded());
     }
 }
 

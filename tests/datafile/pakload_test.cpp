@@ -46,8 +46,8 @@ using PakLoadTest = DataFileTest;
 
 TEST_F(PakLoadTest, BuildsTheStoreWithItsLinksAndTitleOrder) {
     ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
-    EXPECT_EQ(LoadedFlag, 1);
-    EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
+    EXPECT_TRUE(data.Loaded());
+    EXPECT_EQ(data.Path(), PathOf("TIMEDATA.PAK"));
     EXPECT_TRUE(ui.boxes.empty());
     EXPECT_EQ(CheckStore(), std::vector<std::string>{});
     EXPECT_EQ(TaskCount(), 2);
@@ -183,7 +183,7 @@ TEST_F(PakLoadTest, HeaderProblemsEndOrRefuseTheLoad) {
         WriteFile("TIMEDATA.PAK", c.bytes());
         EXPECT_EQ(Load(), c.outcome) << c.name;
         EXPECT_EQ(ui.Texts(), c.messages) << c.name;
-        EXPECT_EQ(LoadedFlag, 0) << c.name;
+        EXPECT_FALSE(data.Loaded()) << c.name;
         EXPECT_EQ(ReadFile("TIMEDATA.PAK"), c.bytes()) << c.name;
     }
 }
@@ -193,13 +193,13 @@ TEST_F(PakLoadTest, WithoutAnyFileThereIsNoDataAndTheFileWillBeCreatedHere) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"      Welcome to Orvandel !!\n\n\n"
                                                    "The Windows Time Management System"});
-    EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
+    EXPECT_EQ(data.Path(), PathOf("TIMEDATA.PAK"));
 }
 
 TEST_F(PakLoadTest, TheSearchIgnoresTheCaseOfNames) {
     WriteFile("timedata.pak", FileImage().Bytes());
     EXPECT_EQ(Load(), Outcome::Loaded);
-    EXPECT_EQ(DataFilePath, PathOf("timedata.pak"));
+    EXPECT_EQ(data.Path(), PathOf("timedata.pak"));
 }
 
 TEST_F(PakLoadTest, TheSampleComesFromTheProgramsDirectoryAndTheDataFileGoesHere) {
@@ -209,12 +209,14 @@ TEST_F(PakLoadTest, TheSampleComesFromTheProgramsDirectoryAndTheDataFileGoesHere
         .write(reinterpret_cast<const char*>(RichImage().Bytes().data()),
                static_cast<std::streamsize>(RichImage().Bytes().size()));
     status = 0;
+    const FileLocator locate = SearchDirectories({directory, programData});
+    data = LocateDataFile(locate);
     try {
-        EXPECT_EQ(LoadDataFile(status, SearchDirectories({directory, programData})), 1);
+        EXPECT_EQ(LoadDataFile(data, locate, status), 1);
     } catch (const ProgramEnded&) {
         FAIL() << LastText();
     }
-    EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
+    EXPECT_EQ(data.Path(), PathOf("TIMEDATA.PAK"));
     EXPECT_EQ(TaskCount(), 2);
 }
 
@@ -297,7 +299,7 @@ TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
         ui.boxes.clear();
         EXPECT_EQ(LoadFile(image), Outcome::Ended) << c.name;
         EXPECT_EQ(LastText(), kCorruptMessage) << c.name;
-        EXPECT_EQ(LoadedFlag, 0) << c.name;
+        EXPECT_FALSE(data.Loaded()) << c.name;
     }
 }
 
@@ -406,7 +408,7 @@ TEST_F(PakLoadTest, AFileTooLargeForTheStoreIsLeftAloneWithoutAdvisingTheBackup)
     EXPECT_FALSE(Shown(kCorruptMessage));
     EXPECT_EQ(ReadFile("TIMEDATA.PAK"), image.Bytes());
     EXPECT_EQ(ReadFile("TIMEDATA.BAK"), backup);
-    EXPECT_EQ(LoadedFlag, 0);
+    EXPECT_FALSE(data.Loaded());
 }
 
 TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {
@@ -429,7 +431,7 @@ TEST_F(PakLoadTest, TheSampleMovesToTheCurrentWeek) {
         EXPECT_EQ(TermDays(), expected) << c.daysSinceSave;
         EXPECT_EQ(CheckStore(), std::vector<std::string>{}) << c.daysSinceSave;
         EXPECT_EQ(HeaderFirstSaveDay(), 0);
-        EXPECT_EQ(DataFilePath, PathOf("TIMEDATA.PAK"));
+        EXPECT_EQ(data.Path(), PathOf("TIMEDATA.PAK"));
         // The changed and the cancelled occurrence move with their days.
         Handle walk = TaskNamed("Walk");
         DayNumber changedDay = static_cast<DayNumber>(kMonday + c.shift);

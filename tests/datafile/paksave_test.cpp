@@ -96,7 +96,7 @@ TEST_F(PakSaveTest, ATitleLongerThanTheReaderTakesIsCut) {
 
 TEST_F(PakSaveTest, AnEmptyStoreWritesHeaderAndAssumptionsOnly) {
     SetDefaultAssumptions();
-    DataFilePath = PathOf("TIMEDATA.PAK");
+    data = DataFile(PathOf("TIMEDATA.PAK"));
     ASSERT_TRUE(Save());
     EXPECT_EQ(ReadFile("TIMEDATA.PAK")->size(), 655u + 27u);
     EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
@@ -139,7 +139,7 @@ TEST_F(PakSaveTest, ASaveAfterAFailedSaveReplacesTheFileAndKeepsTheBackup) {
     InjectSaveFault(SaveFault{SaveStep::Write, ENOSPC});
     EXPECT_FALSE(Save());
     EXPECT_EQ(LastText(), "No space left on device. Disk is FULL");
-    EXPECT_EQ(LoadedFlag, 0);
+    EXPECT_FALSE(data.Loaded());
     InjectSaveFault(std::nullopt);
     ASSERT_TRUE(Save());
     EXPECT_EQ(ReadFile("TIMEDATA.BAK"), original);
@@ -181,7 +181,7 @@ TEST_F(PakSaveTest, EachFailingStepLeavesBothFilesAsTheyWere) {
         EXPECT_FALSE(Save()) << c.name;
         InjectSaveFault(std::nullopt);
         EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message}) << c.name;
-        EXPECT_EQ(LoadedFlag, 0) << c.name;
+        EXPECT_FALSE(data.Loaded()) << c.name;
         EXPECT_EQ(ReadFile("TIMEDATA.PAK"), big.Bytes()) << c.name;
         EXPECT_EQ(ReadFile("TIMEDATA.BAK"), (Bytes{1, 2, 3})) << c.name;
         EXPECT_EQ(Listing(), (std::vector<std::string>{"TIMEDATA.BAK", "TIMEDATA.PAK"})) << c.name;
@@ -229,7 +229,7 @@ TEST_F(PakSaveTest, ACrashBetweenAnyTwoStepsLeavesACompleteDataFile) {
         SaveFault crash{step};
         crash.crash = true;
         InjectSaveFault(crash);
-        EXPECT_THROW(WriteDataFile(), SimulatedCrash);
+        EXPECT_THROW(WriteDataFile(data), SimulatedCrash);
         InjectSaveFault(std::nullopt);
         EXPECT_EQ(ReadFile("TIMEDATA.PAK"), first);
         EXPECT_EQ(ReadFile("TIMEDATA.BAK"), original);
@@ -242,16 +242,16 @@ TEST_F(PakSaveTest, ACrashBetweenAnyTwoStepsLeavesACompleteDataFile) {
 
 TEST_F(PakSaveTest, TheSaveSequenceRunsOnlyForAChangeAndClearsTheFlag) {
     ASSERT_EQ(LoadFile(RichImage()), Outcome::Loaded);
-    EXPECT_EQ(SaveSequence(), 1);
+    EXPECT_EQ(SaveSequence(data), 1);
     EXPECT_EQ(ReadFile("TIMEDATA.BAK"), std::nullopt);
-    ChangeFlag = 1;
-    EXPECT_EQ(SaveSequence(), 1);
-    EXPECT_EQ(ChangeFlag, 0);
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 1);
+    EXPECT_FALSE(data.Changed());
     EXPECT_NE(ReadFile("TIMEDATA.BAK"), std::nullopt);
-    ChangeFlag = 1;
+    data.NoteChange();
     InjectSaveFault(SaveFault{SaveStep::Open, EACCES});
-    EXPECT_EQ(SaveSequence(), 0);
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_EQ(SaveSequence(data), 0);
+    EXPECT_FALSE(data.Changed());
 }
 
 TEST_F(PakSaveTest, ListsThatDisagreeWithTheirCountsAreInternalErrors) {

@@ -96,14 +96,14 @@ class CommandsTest : public ExchangeTest {
     // Loads the data file as the desktop program does, makes a change and saves.
     void ChangeAndSave(const std::function<void()>& change) {
         ResetStore();
-        LoadedFlag = 0;
         Status status = 0;
         ConnectEngine();
         ASSERT_EQ(InitialiseStore(status), 1);
-        ASSERT_EQ(LoadDataFile(status, Locator()), 1);
-        ReadIdentityFile();
+        DataFile data = LocateDataFile(Locator());
+        ASSERT_EQ(LoadDataFile(data, Locator(), status), 1);
+        ReadIdentityFile(data);
         change();
-        ASSERT_EQ(WriteDataFile(), 1);
+        ASSERT_EQ(WriteDataFile(data), 1);
     }
 
     static LocalRef EntryTitled(const std::string& title) {
@@ -429,11 +429,14 @@ TEST_F(CommandsTest, AFailedImportChangesNothing) {
     }
 }
 
-// The desktop program would write its own store over the imported events when it saves.
+// The desktop program would write its own store over the imported events when it saves, also
+// when the import reaches its data file through a link from another directory.
 TEST_F(CommandsTest, AnImportIsRefusedWhileTheDesktopProgramRuns) {
     WriteData(Week());
     const std::string before = ReadFile("TIMEDATA.PAK");
     WriteFile("good.ics", Calendar(Event({"SUMMARY:x", "DTSTART:20261221T090000"})));
+    fs::create_directory(directory + "/linked");
+    fs::create_symlink(directory + "/TIMEDATA.PAK", directory + "/linked/TIMEDATA.PAK");
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     pid_t desktop = fork();
@@ -446,13 +449,44 @@ TEST_F(CommandsTest, AnImportIsRefusedWhileTheDesktopProgramRuns) {
     bool claimed = false;
     ASSERT_EQ(read(ready[0], &claimed, 1), 1);
     ASSERT_TRUE(claimed);
-    std::string out, errors;
-    int code = Import(directory + "/good.ics", out, errors);
+    const std::string refusal = "Orvandel is running on " +
+                                fs::canonical(directory + "/TIMEDATA.PAK").string() +
+                                "; close it first";
+    for (const std::string& into : {directory, directory + "/linked"}) {
+        SCOPED_TRACE(into);
+        std::string out, errors;
+        EXPECT_EQ(Import(directory + "/good.ics", out, errors, into), 1);
+        EXPECT_NE(errors.find(refusal), std::string::npos) << errors;
+    }
     kill(desktop, SIGTERM);
     waitpid(desktop, nullptr, 0);
-    EXPECT_EQ(code, 1);
-    EXPECT_TRUE(Has(errors, "Orvandel is running; close it first")) << errors;
     EXPECT_EQ(ReadFile("TIMEDATA.PAK"), before);
+    EXPECT_TRUE(fs::is_symlink(directory + "/linked/TIMEDATA.PAK"));
+}
+
+// Beside a lone backup a new data file of imported events alone would become the backup at the
+// scheduler's next save, and the older data would be in neither file: the import refuses and
+// says how to go on from the backup, which then takes the events.
+TEST_F(CommandsTest, AnImportNextToALoneBackupIsRefusedUntilTheBackupIsTakenUp) {
+    const std::vector<std::uint8_t> week = Week().Bytes();
+    WriteFile("TIMEDATA.BAK", std::string(week.begin(), week.end()));
+    WriteFile("good.ics", Calendar(Event({"SUMMARY:Dentist", "DTSTART:20261221T090000"})));
+    std::string out, errors;
+    EXPECT_EQ(Import(directory + "/good.ics", out, errors), 1);
+    EXPECT_NE(errors.find("ov: TIMEDATA.PAK is missing from " + directory +
+                          ", but TIMEDATA.BAK there holds the last saved data. Nothing was "
+                          "imported: copy TIMEDATA.BAK to TIMEDATA.PAK"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(out, "");
+    EXPECT_FALSE(fs::exists(directory + "/TIMEDATA.PAK"));
+    EXPECT_EQ(ReadFile("TIMEDATA.BAK"), std::string(week.begin(), week.end()));
+
+    fs::copy_file(directory + "/TIMEDATA.BAK", directory + "/TIMEDATA.PAK");
+    ASSERT_EQ(Import(directory + "/good.ics", out, errors), 0) << errors;
+    const std::string monday = Agenda({"12/21/26"});
+    EXPECT_NE(monday.find("Dentist"), std::string::npos) << monday;
+    EXPECT_NE(monday.find("Late show"), std::string::npos) << monday;
 }
 
 }  // namespace

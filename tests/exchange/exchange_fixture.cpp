@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 void FreshStore() {
     ResetStore();
-    LoadedFlag = 0;
-    DataFilePath.clear();
 }
 
 }  // namespace
@@ -154,11 +152,12 @@ int ExchangeTest::Export(const std::vector<std::string>& arguments, std::string&
     return code;
 }
 
-int ExchangeTest::Import(const std::string& file, std::string& out, std::string& errors) {
+int ExchangeTest::Import(const std::string& file, std::string& out, std::string& errors,
+                         const std::string& into) {
     FreshStore();
     std::FILE* outFile = std::tmpfile();
     std::FILE* errorFile = std::tmpfile();
-    int code = RunImportIcs({file}, directory, outFile, errorFile);
+    int code = RunImportIcs({file}, into.empty() ? directory : into, outFile, errorFile);
     out = TakeContents(outFile);
     errors = TakeContents(errorFile);
     return code;

@@ -49,9 +49,11 @@ class ExchangeTest : public ::testing::Test {
     std::string ReadFile(const std::string& name) const;
 
     // The export's, the import's and the agenda's exit code, standard output and error; each
-    // runs on a fresh store, as a new process would.
+    // runs on a fresh store, as a new process would. The import goes into the data file of
+    // `into` (the test's directory unless given).
     int Export(const std::vector<std::string>& arguments, std::string& out, std::string& errors);
-    int Import(const std::string& file, std::string& out, std::string& errors);
+    int Import(const std::string& file, std::string& out, std::string& errors,
+               const std::string& into = "");
     std::string Agenda(const std::vector<std::string>& arguments);
     // Finds the data files of the test's directory.
     FileLocator Locator() const;

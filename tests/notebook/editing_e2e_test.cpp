@@ -67,8 +67,9 @@ TEST(NotebookEditingTest, ThePictureCoversTheTextByAndAndItsFrameIsInvertedAroun
         // The caret ends on the third line, below the picture and its frame.
         "type MMMMMMMMMMMMMMM\nkey Enter\ntype MMMMMMMMMMMMMMM\nkey Enter\ntype x\n"
         "snapshot text.png 200\n"
-        "command 117\nclipboard image half.png\ncommand 115\nsnapshot picture.png 200\ndump\n"
-        "command 116\nsnapshot after.png 200\ndump\nanswer no\n");
+        "command PictureMode\nclipboard image half.png\ncommand Paste\nsnapshot picture.png "
+        "200\ndump\n"
+        "command TextMode\nsnapshot after.png 200\ndump\nanswer no\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     QImage text(QString::fromStdString(sandbox.PathOf("text.png")));
     QImage picture(QString::fromStdString(sandbox.PathOf("picture.png")));
@@ -121,8 +122,8 @@ TEST(NotebookEditingTest, TheKeysMoveThePictureWithinItsBoundsAndThePlaceIsKept)
     auto stored = [](int pixels, int unit) { return pixels * 8 / unit; };
 
     DriverRun run = sandbox.RunNotebook(
-        "command 117\nclipboard image bar.png\ncommand 115\n"
-        "key Left\nkey Left\nkey Left\nkey Left\nkey Left\ncommand 103\n");
+        "command PictureMode\nclipboard image bar.png\ncommand Paste\n"
+        "key Left\nkey Left\nkey Left\nkey Left\nkey Left\ncommand Save\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::optional<ImagePicture> picture = SavedPicture(sandbox);
     ASSERT_TRUE(picture);
@@ -137,16 +138,16 @@ TEST(NotebookEditingTest, TheKeysMoveThePictureWithinItsBoundsAndThePlaceIsKept)
         rights += "key Right\n";
     for (int i = 0; i < 12; ++i)
         downs += "key Down\n";
-    run = sandbox.RunNotebook("command 117\n" + rights + downs + "command 103\n");
+    run = sandbox.RunNotebook("command PictureMode\n" + rights + downs + "command Save\n");
     picture = SavedPicture(sandbox);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->storedLeft, 39 * 8);
     EXPECT_EQ(picture->storedTop, 10 * 8);
 
     run = sandbox.RunNotebook(
-        "command 117\n"
+        "command PictureMode\n"
         "key Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\nkey Up\n"
-        "key Up\nkey Up\nkey Up\nkey Up\ncommand 103\n");
+        "key Up\nkey Up\nkey Up\nkey Up\ncommand Save\n");
     picture = SavedPicture(sandbox);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->storedTop, stored(layout.lineHeight - 1, layout.lineHeight))
@@ -158,7 +159,7 @@ TEST(NotebookEditingTest, InPictureModeTypingChangesNoTextButPagesTurnAndArrowsM
     sandbox.WriteFile("FIRST.NBK", NotebookImage({{.title = "Ant", .serial = 1, .text = "ant"},
                                                   {.title = "Bee", .serial = 2, .text = "bee"}}));
     DriverRun run = sandbox.RunNotebook(
-        "command 117\ntype xyz\nkey Delete\nkey Backspace\nkey Enter\ndump\n"
+        "command PictureMode\ntype xyz\nkey Delete\nkey Backspace\nkey Enter\ndump\n"
         "key PageDown\ndump\nkey PageUp\ndump menu\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<std::string> pages = run.LinesWith("\"class\": \"Edit\"");
@@ -172,7 +173,7 @@ TEST(NotebookEditingTest, InPictureModeTypingChangesNoTextButPagesTurnAndArrowsM
                     "\"grey\": true"));
 
     // An arrow key marks the page changed even without a picture to move.
-    run = sandbox.RunNotebook("command 117\nkey Left\nanswer no\nclose\n");
+    run = sandbox.RunNotebook("command PictureMode\nkey Left\nanswer no\nclose\n");
     EXPECT_TRUE(Has(run, "\"text\": \"Save current changes: FIRST.NBK\""));
 }
 
@@ -183,8 +184,8 @@ TEST(NotebookEditingTest, DraggingMovesTheFrameAndThePictureFollowsWhenLetGo) {
     SavePicture(sandbox, "dot.png", Picture(10, 10, [](int, int) { return true; }));
     // Without a picture the placeholder is dragged, and a pasted picture lands where it went.
     DriverRun run = sandbox.RunNotebook(
-        "command 117\nmouse 200 down 6 6\nmouse 200 move 26 16\nmouse 200 up 26 16\n"
-        "clipboard image dot.png\ncommand 115\ncommand 103\n");
+        "command PictureMode\nmouse 200 down 6 6\nmouse 200 move 26 16\nmouse 200 up 26 16\n"
+        "clipboard image dot.png\ncommand Paste\ncommand Save\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::optional<ImagePicture> picture = SavedPicture(sandbox);
     ASSERT_TRUE(picture);
@@ -195,9 +196,9 @@ TEST(NotebookEditingTest, DraggingMovesTheFrameAndThePictureFollowsWhenLetGo) {
     // stops a character before it, and the picture stays where it was until the button is let go.
     const int top = picture->storedTop * layout.lineHeight / 8;
     run = sandbox.RunNotebook(
-        "command 117\nmouse 200 down 1 1\nmouse 200 move 900 1\nmouse 200 up 900 1\n"
+        "command PictureMode\nmouse 200 down 1 1\nmouse 200 move 900 1\nmouse 200 up 900 1\n"
         "mouse 200 down 29 19\nmouse 200 move 2000 19\nsnapshot dragging.png 200\n"
-        "mouse 200 up 2000 19\ncommand 103\n");
+        "mouse 200 up 2000 19\ncommand Save\n");
     picture = SavedPicture(sandbox);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->storedLeft, (layout.pageWidth - layout.charWidth) * 8 / layout.charWidth);
@@ -214,10 +215,10 @@ TEST(NotebookEditingTest, PicturesGoToTheClipboardAndComeBackMonochrome) {
     colours.setPixel(16, 0, qRgb(200, 30, 30));
     SavePicture(sandbox, "colours.png", colours);
     DriverRun run = sandbox.RunNotebook(
-        "dump menu\ncommand 117\ndump menu\nclipboard image colours.png\ndump menu\n"
-        "command 115\nkey Right\ncommand 103\n"
-        "clipboard clear\ncommand 114\ndump clipboard\n"
-        "command 113\ndump menu\ncommand 115\nanswer no\n");
+        "dump menu\ncommand PictureMode\ndump menu\nclipboard image colours.png\ndump menu\n"
+        "command Paste\nkey Right\ncommand Save\n"
+        "clipboard clear\ncommand Copy\ndump clipboard\n"
+        "command Cut\ndump menu\ncommand Paste\nanswer no\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::optional<ImagePicture> picture = SavedPicture(sandbox);
     ASSERT_TRUE(picture);
@@ -251,16 +252,16 @@ TEST(NotebookEditingTest, CutAndPasteGiveThePictureBackAtItsPlace) {
     SchedulerSandbox sandbox;
     SavePicture(sandbox, "dot.png", Picture(9, 5, [](int x, int) { return x % 2 == 0; }));
     const std::string place =
-        "command 117\nclipboard image dot.png\ncommand 115\nkey Right\nkey Down\n";
-    sandbox.RunNotebook(place + "command 103\n");
+        "command PictureMode\nclipboard image dot.png\ncommand Paste\nkey Right\nkey Down\n";
+    sandbox.RunNotebook(place + "command Save\n");
     const std::optional<ImagePicture> placed = SavedPicture(sandbox);
     ASSERT_TRUE(placed);
 
-    sandbox.RunNotebook("command 117\ncommand 113\ncommand 103\n");
+    sandbox.RunNotebook("command PictureMode\ncommand Cut\ncommand Save\n");
     EXPECT_FALSE(SavedPicture(sandbox)) << "cut, the page has no picture";
 
     // By the keys of the page this time: Shift+Delete cuts, Shift+Insert pastes.
-    sandbox.RunNotebook(place + "key Shift+Delete\nkey Shift+Insert\ncommand 103\n");
+    sandbox.RunNotebook(place + "key Shift+Delete\nkey Shift+Insert\ncommand Save\n");
     const std::optional<ImagePicture> back = SavedPicture(sandbox);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->storedLeft, placed->storedLeft);
@@ -274,10 +275,10 @@ TEST(NotebookEditingTest, WhatThePasteFindsOnTheClipboardOrDoesNot) {
     SavePicture(sandbox, "large.png", Picture(1100, 500, [](int, int) { return false; }));
     SavePicture(sandbox, "small.png", Picture(4, 4, [](int, int) { return true; }));
     DriverRun run = sandbox.RunNotebook(
-        "clipboard clear\ncommand 115\n"
-        "command 117\nclipboard text words only\ncommand 115\n"
-        "clipboard image small.png\ncommand 115\nclipboard image large.png\ncommand 115\n"
-        "command 103\n");
+        "clipboard clear\ncommand Paste\n"
+        "command PictureMode\nclipboard text words only\ncommand Paste\n"
+        "clipboard image small.png\ncommand Paste\nclipboard image large.png\ncommand Paste\n"
+        "command Save\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<std::string> boxes = run.LinesWith("{\"box\": ");
     ASSERT_EQ(boxes.size(), 3u);
@@ -295,8 +296,8 @@ TEST(NotebookEditingTest, WhatThePasteFindsOnTheClipboardOrDoesNot) {
 TEST(NotebookEditingTest, TextGoesToTheClipboardAndComesBackAndUndoTakesAPasteBack) {
     SchedulerSandbox sandbox;
     DriverRun run = sandbox.RunNotebook(
-        "type first line\nkey Enter\ntype second\nkey Shift+Home\ncommand 114\ndump clipboard\n"
-        "command 113\nclipboard text pasted\ncommand 115\ndump\n"
+        "type first line\nkey Enter\ntype second\nkey Shift+Home\ncommand Copy\ndump clipboard\n"
+        "command Cut\nclipboard text pasted\ncommand Paste\ndump\n"
         "key Alt+Backspace\ndump\nkey Shift+Insert\ndump\n"
         "key Shift+Home\nkey Shift+Up\nkey Shift+Delete\ndump clipboard\ndump\nanswer no\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;

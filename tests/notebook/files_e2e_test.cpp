@@ -27,12 +27,12 @@ TEST(NotebookFilesTest, TheOpenDialogListsSpecsAndDirectoriesAndOpensByName) {
     std::filesystem::create_directory(sandbox.PathOf("sub"));
     sandbox.WriteFile("sub/inner.nbk", NotebookImage({{.title = "Inner"}}));
     DriverRun run = sandbox.RunNotebook(
-        "command 102\ndump\n"
+        "command Open\ndump\n"
         "type *.CRD\nclick 1\ndump\n"                     // a spec lists, the dialog stays
         "select 12 2\ndoubleclick 12 2\ndump\n"           // into a directory, keeping the spec
         "focus 11\nkey Ctrl+A\ntype ..\nclick 1\ndump\n"  // the parent, with the default spec
         "focus 11\nkey Ctrl+A\ntype notes\nclick 1\ndump\n"
-        "command 102\ntype bad\nclick 1\ndump\n");
+        "command Open\ntype bad\nclick 1\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     Lines dialogs = DialogDumps(run);
     ASSERT_EQ(dialogs.size(), 4u);
@@ -66,10 +66,10 @@ TEST(NotebookFilesTest, TheOpenDialogListsSpecsAndDirectoriesAndOpensByName) {
 TEST(NotebookFilesTest, SaveAsAsksForANameAndBeforeReplacingAFile) {
     SchedulerSandbox sandbox;
     DriverRun run = sandbox.RunNotebook(
-        "command 101\ntype draft\nkey Shift+Home\ncommand 103\ndump\n"  // untitled: Save As
+        "command New\ntype draft\nkey Shift+Home\ncommand Save\ndump\n"  // untitled: Save As
         "type notes\nclick 1\ndump\n"
-        "command 104\ndump\nanswer no\nclick 1\n"  // replacing: no brings the dialog back
-        "key Ctrl+A\ntype sub/\nclick 1\n"         // a directory is no name
+        "command SaveAs\ndump\nanswer no\nclick 1\n"  // replacing: no brings the dialog back
+        "key Ctrl+A\ntype sub/\nclick 1\n"            // a directory is no name
         "key Ctrl+A\ntype first\nanswer yes\nclick 1\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     Lines dialogs = DialogDumps(run);
@@ -99,7 +99,7 @@ TEST(NotebookFilesTest, SaveAsAsksForANameAndBeforeReplacingAFile) {
 TEST(NotebookFilesTest, TheSaveQuestionGuardsEveryWayOfDroppingChanges) {
     SchedulerSandbox sandbox;
     DriverRun run = sandbox.RunNotebook(
-        "type changed\nanswer cancel\ncommand 101\nanswer cancel\ncommand 102\ndump\n"
+        "type changed\nanswer cancel\ncommand New\nanswer cancel\ncommand Open\ndump\n"
         "answer cancel\nendsession\nanswer no\nendsession\ndump\n"
         "type again\nanswer yes\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;

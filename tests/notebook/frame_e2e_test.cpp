@@ -177,10 +177,10 @@ TEST(NotebookFrameTest, AnIndexTooLargeForMemoryIsReportedAndTheFileKept) {
 
 TEST(NotebookFrameTest, TheAboutBoxCountsThePages) {
     SchedulerSandbox sandbox;
-    DriverRun run = sandbox.RunNotebook("command 100\ndump\nclick 1\n");
+    DriverRun run = sandbox.RunNotebook("command About\ndump\nclick 1\n");
     EXPECT_TRUE(Has(run, "{\"id\": 4, \"kind\": \"centred label\", \"text\": \"1 Note Page\""));
     sandbox.WriteFile("FIRST.NBK", NotebookImage({{.title = "A"}, {.title = "B"}}));
-    run = sandbox.RunNotebook("command 100\ndump\nclick 1\n");
+    run = sandbox.RunNotebook("command About\ndump\nclick 1\n");
     EXPECT_TRUE(Has(run, "{\"id\": 4, \"kind\": \"centred label\", \"text\": \"2 Note Pages\""));
     EXPECT_TRUE(Has(run, "\"text\": \"Orvandel Notebook\""));
     EXPECT_TRUE(Has(run, "\"text\": \"Version 2.0\""));

@@ -20,8 +20,8 @@ Lines SavedPages(const SchedulerSandbox& sandbox) {
     return pages;
 }
 
-std::string Import(int command, const std::string& name) {
-    return "command " + std::to_string(command) + "\ntype " + name + "\nclick 1\n";
+std::string Import(const std::string& command, const std::string& name) {
+    return "command " + command + "\ntype " + name + "\nclick 1\n";
 }
 
 const ImagePicture kPicture{
@@ -35,8 +35,8 @@ TEST(NotebookImportTest, MergeAndImportCardfileAreOneCommandAddingEveryPageInIts
         NotebookImage({{.title = "Cat", .serial = 1, .text = "cat"},
                        {.title = "Ant", .serial = 9, .text = "ant", .picture = kPicture}}));
     DriverRun run = sandbox.RunNotebook(
-        "dump menu\ncommand 107\ndump\ntype cards.crd\nclick 1\ndump\n"
-        "command 103\n");
+        "dump menu\ncommand Merge\ndump\ntype cards.crd\nclick 1\ndump\n"
+        "command Save\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(Has(run, "{\"popup\": \"&File\", \"command\": 107, \"text\": \"&Merge\""));
     EXPECT_TRUE(
@@ -63,7 +63,7 @@ TEST(NotebookImportTest, AFileThatIsNotWhatItClaimsLeavesTheNotebookAsItWas) {
         "FIRST.NBK",
         NotebookImage({{.title = "Bee", .serial = 1, .text = "bee", .picture = kPicture}}));
     sandbox.WriteFile("bad.crd", Bytes("hello"));
-    DriverRun run = sandbox.RunNotebook(Import(107, "bad.crd") + "dump\nclose\n");
+    DriverRun run = sandbox.RunNotebook(Import("Merge", "bad.crd") + "dump\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(Has(run, "\"text\": \"Not a valid Notebook file.\""));
     EXPECT_EQ(Rows(LastWindow(run, "ListBox")), (Lines{"[Bee]"}));
@@ -72,8 +72,9 @@ TEST(NotebookImportTest, AFileThatIsNotWhatItClaimsLeavesTheNotebookAsItWas) {
 
     // A page that was stored on the way (its picture moved) comes back whole, picture and all,
     // when nothing could be imported.
-    run = sandbox.RunNotebook("command 117\nkey Right\n" + Import(109, "missing.txt") +
-                              "command 116\ntype more \ncommand 103\n");
+    run = sandbox.RunNotebook("command PictureMode\nkey Right\n" +
+                              Import("ImportText", "missing.txt") +
+                              "command TextMode\ntype more \ncommand Save\n");
     std::vector<ImagePage> pages = ReadNotebookImage(sandbox.ReadFile("FIRST.NBK"));
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].text, "more bee");
@@ -91,9 +92,9 @@ TEST(NotebookImportTest, TextFilesBecomePagesTitledWithTheirNameAndNumber) {
     sandbox.WriteFile("long.txt", Bytes(lines));
     sandbox.WriteFile("readme", Bytes("read me\n"));
     sandbox.WriteFile("empty.txt", {});
-    DriverRun run =
-        sandbox.RunNotebook(Import(109, "long.txt") + Import(109, "readme.") + "command 103\n" +
-                            Import(109, "empty.txt") + "dump\nanswer no\n");
+    DriverRun run = sandbox.RunNotebook(Import("ImportText", "long.txt") +
+                                        Import("ImportText", "readme.") + "command Save\n" +
+                                        Import("ImportText", "empty.txt") + "dump\nanswer no\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<ImagePage> pages = ReadNotebookImage(sandbox.ReadFile("FIRST.NBK"));
     ASSERT_GE(pages.size(), 4u);
@@ -119,8 +120,9 @@ TEST(NotebookImportTest, ADatabaseMakesAPageOfEachRecordUntilOneIsNotPureAscii) 
     sandbox.WriteFile("people.db",
                       Bytes("Smith\tJohn\t555-1234\n\nJones  Mary\nBad \xE9\nAfter\n"));
     sandbox.WriteFile("data.bin", Bytes("abc"));
-    DriverRun run = sandbox.RunNotebook(Import(110, "people.db") + Import(99, "data.bin") +
-                                        "dump\ncommand 103\n");
+    DriverRun run =
+        sandbox.RunNotebook(Import("ImportDatabase", "people.db") +
+                            Import("ImportBinary", "data.bin") + "dump\ncommand Save\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(Has(run,
                     "{\"box\": {\"caption\": \"Orvandel Notebook\", \"text\": \"Not a pure "
@@ -141,8 +143,8 @@ TEST(NotebookImportTest, AnImportThatStopsMidwayShowsAPageThatIsItself) {
     for (int i = 1000; i < 2300; ++i)
         records += "p" + std::to_string(i) + "\n";
     sandbox.WriteFile("many.db", Bytes(records));
-    DriverRun run =
-        sandbox.RunNotebook(Import(110, "many.db") + "dump\ntype X\nkey PageDown\ncommand 103\n");
+    DriverRun run = sandbox.RunNotebook(Import("ImportDatabase", "many.db") +
+                                        "dump\ntype X\nkey PageDown\ncommand Save\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(Has(run, "\"text\": \"Not enough memory.\"")) << "the index is full";
     // The page shown is the last one that came in, and what is typed there stays there.

@@ -36,12 +36,12 @@ TEST(NotebookPagesTest, AddTitleMoveJumpDeleteAndSave) {
         "key F7\ntype Bee\nclick 1\ntype bee text\ndump\n"
         "key PageUp\nkey PageUp\ndump\n"                    // to Ant, then nothing before the first
         "key PageDown\nkey PageDown\nkey PageDown\ndump\n"  // to Cat, nothing after the last
-        "select 300 0\ncommand 111\ntype Zebra\nclick 1\ndump\n"  // Ant retitled moves
+        "select 300 0\ncommand Title\ntype Zebra\nclick 1\ndump\n"  // Ant retitled moves
         "select 300 0\ndump\n"
         "key Ctrl+C\ndump\nkey Ctrl+X\ndump\n"  // a jump, and a letter no title begins with
         "hscroll drag 0\ndump\n"
-        "key Ctrl+Z\nanswer ok\ncommand 122\ndump\n"  // deleting the last page
-        "command 103\n");
+        "key Ctrl+Z\nanswer ok\ncommand DeletePage\ndump\n"  // deleting the last page
+        "command Save\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<Shown> dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 9u);
@@ -86,7 +86,8 @@ TEST(NotebookPagesTest, TheOnlyPageAndTitlesThatCompareEqual) {
     DriverRun run = sandbox.RunNotebook(
         "key F7\nclick 2\ndump\n"  // cancelling the first title cancels the Add
         "key F7\ntype bee\nclick 1\ntype Bee\nclick 1\nkey F7\ntype BEE\nclick 1\ndump\n"
-        "answer ok\ncommand 122\nanswer ok\ncommand 122\nanswer ok\ncommand 122\ndump\n"
+        "answer ok\ncommand DeletePage\nanswer ok\ncommand DeletePage\nanswer ok\ncommand "
+        "DeletePage\ndump\n"
         "answer no\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<Shown> dumps = Dumps(run);

@@ -30,7 +30,7 @@ class NotebookPdfTest : public ::testing::Test {
 TEST_F(NotebookPdfTest, TheSchedulersPdfFileIsLeftAloneForOneNamedAfterTheNotebook) {
     sandbox.WriteFile("schedule.pdf", {'o', 'l', 'd'});
     UseDevice("PDF,pdf," + sandbox.PathOf("schedule.pdf"));
-    DriverRun run = sandbox.RunNotebook("command 106\n");
+    DriverRun run = sandbox.RunNotebook("command PrintAll\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
 
     EXPECT_EQ(sandbox.ReadFile("schedule.pdf"), (std::vector<std::uint8_t>{'o', 'l', 'd'}));
@@ -46,7 +46,7 @@ TEST_F(NotebookPdfTest, TheSchedulersPdfFileIsLeftAloneForOneNamedAfterTheNotebo
 
 TEST_F(NotebookPdfTest, AnyOtherPdfFileIsPrintedToAsNamed) {
     UseDevice("PDF,pdf," + sandbox.PathOf("cards.pdf"));
-    DriverRun run = sandbox.RunNotebook("command 105\n");
+    DriverRun run = sandbox.RunNotebook("command PrintOne\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(run.LinesWith("{\"box\": ").empty());
     const std::string text = PdfText(sandbox.PathOf("cards.pdf"));

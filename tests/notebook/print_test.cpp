@@ -81,7 +81,7 @@ class NotebookPrintTest : public NotebookProgramTest {
 
 TEST_F(NotebookPrintTest, PrintOneDrawsTheCurrentPageAsACardWithTheLinesThePageShows) {
     WriteFile("FIRST.NBK", NotebookImage({Page("Ann 555-0101", NumberedLines())}));
-    Run("type typed \ncommand 105\n");
+    Run("type typed \ncommand PrintOne\n");
 
     ASSERT_EQ(recorder.jobs.size(), 1u);
     EXPECT_EQ(Job().name, "Orvandel Notebook - FIRST.NBK");
@@ -134,7 +134,7 @@ TEST_F(NotebookPrintTest, PrintAllPutsAsManyCardsOnASheetAsFitInIndexOrder) {
     for (char letter = 'A'; letter <= 'G'; ++letter)
         pages.push_back(Page(std::string(1, letter) + " page", std::string(1, letter) + " text"));
     WriteFile("FIRST.NBK", NotebookImage(pages));
-    Run(window + "select 300 3\ntype unsaved \ncommand 106\nanswer no\n");
+    Run(window + "select 300 3\ntype unsaved \ncommand PrintAll\nanswer no\n");
 
     ASSERT_EQ(recorder.jobs.size(), 1u);
     EXPECT_EQ(Job().state, PrintJob::State::Finished);
@@ -174,7 +174,7 @@ TEST_F(NotebookPrintTest, CancelInTheAbortBoxEndsTheJobAfterTheSheetWithoutEndin
         wsys::PostMessage(wsys::ActiveDialog(), wsys::MessageKind::Command, 2,
                           static_cast<std::intptr_t>(wsys::Notify::Clicked));
     };
-    Run(window + "command 106\ncommand 105\n");
+    Run(window + "command PrintAll\ncommand PrintOne\n");
 
     ASSERT_EQ(box.size(), 4u);
     EXPECT_EQ(box[0].text, "Sending");
@@ -193,7 +193,7 @@ TEST_F(NotebookPrintTest, CancelInTheAbortBoxEndsTheJobAfterTheSheetWithoutEndin
 TEST_F(NotebookPrintTest, TheProgramEndingBetweenSheetsAbandonsTheJob) {
     WriteFile("FIRST.NBK", NotebookImage({Page("A", "a")}));
     recorder.onSheet = [](int) { wsys::PostMessage(MainWindow, wsys::MessageKind::EndSession); };
-    Run("command 106\n");
+    Run("command PrintAll\n");
     ASSERT_EQ(recorder.jobs.size(), 1u);
     EXPECT_EQ(recorder.jobs[0].state, PrintJob::State::Abandoned);
     EXPECT_TRUE(wsys::OpenDialogs().empty());
@@ -220,7 +220,7 @@ TEST_P(NotebookPrintFailureTest, ShowsItsMessageAndPrintsNothing) {
     recorder.refuseFinish = failure.refuseFinish;
     recorder.outOfDiskSpace = failure.outOfDiskSpace;
     WriteFile("FIRST.NBK", NotebookImage({Page("A", "a"), Page("B", "b")}));
-    Run("command 106\n");
+    Run("command PrintAll\n");
 
     const std::vector<std::string> boxes = LinesWith("\"box\"");
     ASSERT_EQ(boxes.size(), 1u);
@@ -261,7 +261,7 @@ TEST_F(NotebookPrintTest, PicturesAreStretchedIntoTheCardAndAnUnreadableOneIsLef
     ImagePage broken = Page("B broken", "its picture cut short");
     broken.picture = ImagePicture{64, 64, 0, 0, {1, 2, 3}};
     WriteFile("FIRST.NBK", NotebookImage({drawn, broken}));
-    Run("command 106\n");
+    Run("command PrintAll\n");
 
     ASSERT_EQ(recorder.jobs.size(), 1u);
     EXPECT_EQ(Job().state, PrintJob::State::Finished);
@@ -286,7 +286,7 @@ TEST_F(NotebookPrintTest, PicturesAreStretchedIntoTheCardAndAnUnreadableOneIsLef
 
 TEST_F(NotebookPrintTest, CardsOfAPageWiderThanTheSheetArePrintedWholeInASmallerFont) {
     WriteFile("FIRST.NBK", NotebookImage({Page("Wide", "a line")}));
-    Run("maximize\ncommand 105\n");
+    Run("maximize\ncommand PrintOne\n");
     const Cell cell = PrinterCell();
     ASSERT_GT(CharsPerLine * cell.c + 2, recorder.page.width) << "the page window is not wide";
 

@@ -60,12 +60,14 @@ TEST(NotebookSearchTest, NotesAreSearchedOnFromTheSelectionThroughEveryPage) {
     SchedulerSandbox sandbox;
     sandbox.WriteFile("FIRST.NBK", ThreePages());
     DriverRun run = sandbox.RunNotebook(
-        "command 132\ntype ook\nclick 1\ndump\n"  // from the caret on the first page
-        "key F3\ndump\n"                          // the next hit on the same page
-        "key F3\ndump\nkey F3\ndump\n"            // on through the next page
-        "key F3\ndump\n"                          // wrapping round to the first page
-        "key Ctrl+End\ncommand 132\nkey Ctrl+A\ntype two\nclick 1\ndump\n"  // only before the caret
-        "command 132\nkey Ctrl+A\ntype ook two OOK and more\nclick 1\n");   // longer than any text
+        "command SearchNotes\ntype ook\nclick 1\ndump\n"  // from the caret on the first page
+        "key F3\ndump\n"                                  // the next hit on the same page
+        "key F3\ndump\nkey F3\ndump\n"                    // on through the next page
+        "key F3\ndump\n"                                  // wrapping round to the first page
+        "key Ctrl+End\ncommand SearchNotes\nkey Ctrl+A\ntype two\nclick 1\ndump\n"  // only before
+                                                                                    // the caret
+        "command SearchNotes\nkey Ctrl+A\ntype ook two OOK and more\nclick 1\n");   // longer than
+                                                                                    // any text
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<Shown> dumps = Dumps(run);
     ASSERT_EQ(dumps.size(), 6u);
@@ -86,8 +88,8 @@ TEST(NotebookSearchTest, ReSearchWithoutASearchAsksAndNewForgetsTheLastOne) {
     sandbox.WriteFile("FIRST.NBK", ThreePages());
     DriverRun run = sandbox.RunNotebook(
         "key F3\ndump\ntype 0123456789012345678901234567890123456789abc\ndump\nclick 2\n"
-        "command 132\ntype end\nclick 1\ncommand 132\ndump\nclick 2\n"
-        "command 101\ncommand 132\ndump\nclick 2\n");
+        "command SearchNotes\ntype end\nclick 1\ncommand SearchNotes\ndump\nclick 2\n"
+        "command New\ncommand SearchNotes\ndump\nclick 2\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     std::vector<std::string> dialogs = run.LinesWith("{\"dialog\": \"8\"");
     ASSERT_EQ(dialogs.size(), 4u) << "F3 with no search before asks for the text";

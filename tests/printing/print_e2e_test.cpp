@@ -57,7 +57,7 @@ TEST_F(PrintEndToEnd, F12PrintsTheDisplayedDayAndTheNextOnOnePageAfterNo) {
 }
 
 TEST_F(PrintEndToEnd, PrintTodaysSchedulePrintsTodayWithTheCalendarOnPageTwo) {
-    const std::string text = PrintedText("key Keypad+\nanswer yes\ncommand 4\n");
+    const std::string text = PrintedText("key Keypad+\nanswer yes\ncommand PrintTodaysSchedule\n");
     EXPECT_EQ(Pages(text), 2) << text;
     ExpectAll(text, {
                         "Tuesday 15 December 2026",

@@ -37,7 +37,6 @@ class AgendaTest : public ::testing::Test {
     void TearDown() override {
         InstallClock(nullptr);
         ResetStore();
-        LoadedFlag = 0;
         Today = 0;
         fs::remove_all(directory);
     }

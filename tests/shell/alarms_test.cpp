@@ -4,12 +4,12 @@
 
 #include <deque>
 
-#include "datafile/paksave.h"
 #include "dialogs/alarmset.h"
 #include "engine/sched.h"
 #include "foundation/dates.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
+#include "shell/desktopfile.h"
 #include "shell/mainwnd.h"
 #include "shell/viewstate.h"
 #include "store/records.h"
@@ -125,7 +125,7 @@ TEST_F(AlarmTest, ASnoozedAlarmReturnsAfterTheMinutesAnswered) {
     EXPECT_EQ(ui.boxes[0].caption, "Orvandel");
     EXPECT_EQ(ui.boxes[0].icon, BoxIcon::None);
     // The snooze goes into the data file with the next save; it asks for none of its own.
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_FALSE(DesktopDataFile().Changed());
 }
 
 // 10 minutes after: the begin alarm at 11:10, the end alarm of the 11:30 end at 11:40.

@@ -8,9 +8,9 @@
 #include <filesystem>
 
 #include "datafile/pakload.h"
-#include "datafile/paksave.h"
 #include "foundation/mem.h"
 #include "foundation/util.h"
+#include "shell/desktopfile.h"
 #include "store/actchain.h"
 #include "store/records.h"
 #include "store/utilacts.h"
@@ -182,26 +182,26 @@ TEST_F(CompletedEventTest, ASaveInsideTheDialogLeavesTheArchiveToALaterSave) {
     char pattern[] = "/tmp/ov-archivebox-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string directory = pattern;
-    DataFilePath = directory + "/TIMEDATA.PAK";
+    DesktopDataFile() = DataFile(directory + "/TIMEDATA.PAK");
     const LocalRef call = Done("Call", 9, 0, 30);
     EXPECT_EQ(Refine(call,
                      [&](wsys::WindowHandle dialog) {
-                         ChangeFlag = 1;
+                         NoteChange();
                          clock.Advance(60);
                          wsys::ProcessUntilIdle();
-                         EXPECT_EQ(ChangeFlag, 0);
+                         EXPECT_FALSE(DesktopDataFile().Changed());
                          wsys::TypeDlgItemText(dialog, 4, "45");
                          wsys::ClickDlgItem(dialog, 1);
                      }),
               1);
-    EXPECT_TRUE(std::filesystem::exists(DataFilePath));
+    EXPECT_TRUE(std::filesystem::exists(DesktopDataFile().Path()));
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{});
     EXPECT_EQ(DurationOf(call), 45);
 
     Send(Command::Save);
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Archiving Monday 7/20/26..."});
     EXPECT_EQ(Entries(kMonday), std::vector<LocalRef>{});
-    DataFilePath.clear();
+    DesktopDataFile() = DataFile();
     std::filesystem::remove_all(directory);
 }
 

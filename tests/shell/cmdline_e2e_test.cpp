@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "tests/support/process.h"
 
@@ -10,6 +11,15 @@ namespace ov::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The options a help lists, in order.
+std::vector<std::string> ListedOptions(const std::string& help) {
+    std::vector<std::string> options;
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("  --", 0) == 0) options.push_back(line.substr(2, line.find(' ', 2) - 2));
+    return options;
+}
 
 class CommandLineTest : public testing::Test {
   protected:
@@ -66,6 +76,32 @@ TEST_F(CommandLineTest, AnUnknownOptionIsRefusedBeforeAnythingStarts) {
         EXPECT_EQ(run.out, "") << program;
         EXPECT_NE(run.errors.find("unknown option '--frobnicate'\nTry '"), std::string::npos)
             << run.errors;
+    }
+}
+
+// Each program's help and command line come from the parts of the subcommand table it runs;
+// ov reads them all, since it hands them on.
+TEST_F(CommandLineTest, EachProgramReadsTheSubcommandsItRuns) {
+    const struct {
+        const char* program;
+        std::vector<std::string> subcommands;
+        std::string refused;
+    } cases[] = {
+        {OV_PATH,
+         {"--agenda", "--export-ics", "--import-ics", "--automate", "--help", "--version"},
+         ""},
+        {OV_EXCHANGE_PATH, {"--export-ics", "--import-ics", "--help", "--version"}, "--agenda"},
+        {OV_DESKTOP_PATH, {"--automate", "--help", "--version"}, "--import-ics"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        const ProcessResult help = Run(c.program, {"--help"});
+        EXPECT_EQ(ListedOptions(help.out), c.subcommands) << help.out;
+        if (c.refused.empty()) continue;
+        const ProcessResult refused = Run(c.program, {c.refused});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_NE(refused.errors.find("unknown option '" + c.refused + "'"), std::string::npos)
+            << refused.errors;
     }
 }
 

@@ -100,15 +100,15 @@ TEST(CommandsEndToEnd, ChangesFromTheKeyboardAreSavedAndFoundAgain) {
     sandbox.WriteFile("TIMEDATA.PAK", Week().Bytes());
     DriverRun first = sandbox.Run(
         "clock 2026-07-20 06:00\n"
-        "command 51\n"
+        "command Calendar\n"
         "key Space\n"
         "key Down\n"
         "answer yes\nanswer no\nkey Delete\n"
         "key F2\n"
         "key F3\n"
         "answer no\nkey Delete\n"
-        "command 61\ntype 45\nclick 1\n"
-        "command 52\ntype 7/27/26\nclick 1\n"
+        "command SetDefaults\ntype 45\nclick 1\n"
+        "command SpecificDate\ntype 7/27/26\nclick 1\n"
         "dump\n");
     ASSERT_EQ(first.exitCode, 0) << first.errors;
     const std::vector<std::string> questions = first.LinesWith("\"icon\": \"question\"");

@@ -5,12 +5,12 @@
 #include <utility>
 #include <vector>
 
-#include "datafile/paksave.h"
 #include "foundation/dates.h"
 #include "foundation/format.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/util.h"
+#include "shell/desktopfile.h"
 #include "shell/viewstate.h"
 #include "store/actchain.h"
 #include "store/records.h"
@@ -36,7 +36,7 @@ class CommandsTest : public ViewsTest {
   protected:
     void SetUp() override {
         ViewsTest::SetUp();
-        ChangeFlag = 0;
+        DesktopDataFile().ClearChange();
     }
 
     // The titles of a day's events in order; an exception is marked.
@@ -112,7 +112,7 @@ TEST_P(JuggleTest, TheEventAndTheDisplayedDayMoveTogether) {
     EXPECT_EQ(TermSelectedEntry(Term(to)), call);
     EXPECT_EQ(EntryRows(), (std::vector<std::string>{" 9:00a[underline] | Meeting (1:00)",
                                                      "10:00a | Call (:30)[inverted]"}));
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, JuggleTest, testing::ValuesIn(kJuggleCases), NamedRow());
@@ -130,17 +130,17 @@ TEST_F(CommandsTest, AJuggledOccurrenceBecomesAnExceptionBesideTheNextDaysOwn) {
     EXPECT_EQ(EntryRows(), (std::vector<std::string>{" 7:00a | Walk -r (:30)",
                                                      " 7:30a | Walk -rx (:30)[inverted]"}));
 
-    ChangeFlag = 0;
+    DesktopDataFile().ClearChange();
     Send(Command::MoveEventPriorSchedule);
     EXPECT_EQ(EntryActivity(walk), task);
     EXPECT_EQ(FindException(task, kTuesday), 0);
     EXPECT_EQ(EntryRows(), std::vector<std::string>{" 7:00a | Walk -r (:30)[inverted]"});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
 }
 
 TEST_F(CommandsTest, JugglingFollowsTheWindowsOfTheMultipleAndWeekViews) {
     const LocalRef gym = Add(kMonday, Fixed("Gym", At(18, 0), 60));
-    Send(ScheduleCountCommand(3));
+    Send(Command::ThreeSchedules);
     Send(Command::MoveEventNextSchedule);
     EXPECT_EQ(CurrentView().SelectedScheduleIndex, 1);
     EXPECT_EQ(CurrentView().DisplayedDay, kTuesday);
@@ -180,13 +180,12 @@ TEST_F(CommandsTest, JugglingKeepsToTheDayLimits) {
         {Command::MoveEventNextWeek, kLastDay - 7, kLastDay - 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "command " << CommandNumber(c.command) << " from " << c.from);
+        SCOPED_TRACE(testing::Message() << CommandName(c.command) << " from " << c.from);
         Show(c.from);
         Send(c.command);
         EXPECT_EQ(CurrentView().DisplayedDay, c.to);
         EXPECT_EQ(beeps, 0);
-        EXPECT_EQ(ChangeFlag, 0);
+        EXPECT_FALSE(DesktopDataFile().Changed());
     }
 }
 
@@ -199,7 +198,7 @@ TEST_F(CommandsTest, FixTimeFixesAFloatingEventWhereItIsAndFreesItAgain) {
     Show(kTuesday);
     Send(Command::FixEventTime);
     EXPECT_EQ(EntryRows().back(), "10:15a[underline] | Call (:30)[inverted]");
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
     Send(Command::FixEventTime);
     EXPECT_EQ(EntryRows().back(), "10:15a | Call (:30)[inverted]");
     EXPECT_EQ(PreferredBegin(LockRecord(EntryActivity(call))), At(10, 15));
@@ -209,22 +208,22 @@ TEST_F(CommandsTest, FixTimeFixesAFloatingEventWhereItIsAndFreesItAgain) {
 TEST_F(CommandsTest, HighlightingAnOccurrenceShowsEveryOccurrenceHighlighted) {
     MakeTask(kWalk, kDaily);
     Show(kTuesday);
-    Send(ScheduleCountCommand(2));
+    Send(Command::TwoSchedules);
     Send(Command::HighlightActivity);
     EXPECT_EQ(EntryRows(0),
               std::vector<std::string>{" 7:00a | Walk -r (:30)[underline][inverted]"});
     EXPECT_EQ(EntryRows(1), std::vector<std::string>{" 7:00a | Walk -r (:30)[underline]"});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
 }
 
 TEST_F(CommandsTest, CompletingAnOccurrenceMarksThatDayOnlyAndSpaceAgainRevertsIt) {
     const Handle task = MakeTask(kWalk, kDaily);
     Show(kTuesday);
-    Send(ScheduleCountCommand(2));
+    Send(Command::TwoSchedules);
     Send(Command::MarkEventCompleted);
     EXPECT_EQ(EntryRows(0), std::vector<std::string>{" 7:00a  | Walk -rx (:30)[strike][inverted]"});
     EXPECT_EQ(EntryRows(1), std::vector<std::string>{" 7:00a | Walk -r (:30)"});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
     Send(Command::MarkEventCompleted);
     EXPECT_EQ(EntryRows(0), std::vector<std::string>{" 7:00a | Walk -r (:30)[inverted]"});
     EXPECT_EQ(FindException(task, kTuesday), 0);
@@ -243,7 +242,7 @@ TEST_F(CommandsTest, TheListViewIgnoresTheDayCommands) {
         Send(command);
     EXPECT_EQ(StoreSummary(), before);
     EXPECT_EQ(CurrentView().DisplayedDay, kMonday);
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_FALSE(DesktopDataFile().Changed());
 }
 
 // ---- Delete ----
@@ -319,7 +318,7 @@ TEST_P(DeleteTest, AsksAndDeletesWhatTheAnswersSay) {
     const DeleteCase& c = GetParam();
     const Handle task = MakeTask(kWalk, kDaily);
     const LocalRef lunch = Add(kMonday, Fixed("Lunch", At(12, 30), 60));
-    Send(ScheduleCountCommand(2));
+    Send(Command::TwoSchedules);
     if (c.selected == Selected::OneTime) Select(lunch);
     if (c.selected == Selected::Exception) ChangedOccurrence(task);
     ui.answers.assign(c.answers.begin(), c.answers.end());
@@ -340,7 +339,7 @@ TEST_P(DeleteTest, AsksAndDeletesWhatTheAnswersSay) {
     }
     EXPECT_EQ(Titles(kMonday), c.monday);
     EXPECT_EQ(Titles(kTuesday), c.tuesday);
-    EXPECT_EQ(ChangeFlag, c.changed ? 1 : 0);
+    EXPECT_EQ(DesktopDataFile().Changed(), c.changed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DeleteTest, testing::ValuesIn(kDeleteCases), NamedRow());
@@ -373,7 +372,7 @@ TEST_F(CommandsTest, TheListDeletesWithAQuestionForEachKind) {
         SCOPED_TRACE(step.caption);
         ui.boxes.clear();
         ui.answers = {step.answer};
-        ChangeFlag = 0;
+        DesktopDataFile().ClearChange();
         const LocalRef link = FindInActivityList(step.activity);
         const LocalRef previous = LinkPrevious(link);
         CurrentView().ListCursor.selectedLink = link;
@@ -386,7 +385,7 @@ TEST_F(CommandsTest, TheListDeletesWithAQuestionForEachKind) {
         EXPECT_EQ(ActivityCount, step.activities);
         EXPECT_EQ(Texts(Window(0)).size(), static_cast<std::size_t>(step.activities));
         const bool deleted = step.answer == BoxAnswer::Yes;
-        EXPECT_EQ(ChangeFlag, deleted ? 1 : 0);
+        EXPECT_EQ(DesktopDataFile().Changed(), deleted);
         if (deleted && LinkPrevious(previous) != 0) {
             EXPECT_EQ(CurrentView().ListCursor.selectedLink, previous);
         }
@@ -452,7 +451,7 @@ TEST_F(CommandsTest, TheDefaultsDialogEditsTheAssumptionsAndRefusesAnEmptyField)
     });
     EXPECT_EQ(Duration(LocalBytes(Assumptions)), 10);
     EXPECT_EQ(Earliest(LocalBytes(Assumptions)), At(7, 0));
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_FALSE(DesktopDataFile().Changed());
 
     SendWithDialogOnce(Command::SetDefaults, [&](wsys::WindowHandle dialog) {
         wsys::SetDlgItemFocus(dialog, 4);
@@ -465,7 +464,7 @@ TEST_F(CommandsTest, TheDefaultsDialogEditsTheAssumptionsAndRefusesAnEmptyField)
     EXPECT_EQ(Duration(LocalBytes(Assumptions)), 45);
     EXPECT_EQ(Earliest(LocalBytes(Assumptions)), At(7, 0));
     EXPECT_EQ(LatestEnd(LocalBytes(Assumptions)), At(17, 30));
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
 }
 
 // ---- Running out of memory ----
@@ -507,13 +506,13 @@ TEST_P(MemorySweepTest, ACommandWithoutMemoryStopsAndChangesNothing) {
             !ui.boxes.empty() && ui.boxes.back().text.rfind("*** Insufficient Memory ***", 0) == 0;
         if (!failed) {
             EXPECT_GT(n, 1u) << "the command allocates nothing";
-            EXPECT_EQ(ChangeFlag, 1);
+            EXPECT_TRUE(DesktopDataFile().Changed());
             break;
         }
         EXPECT_EQ(result, 0);
         EXPECT_EQ(StoreSummary(), before);
         EXPECT_EQ(CheckStore(), std::vector<std::string>{});
-        EXPECT_EQ(ChangeFlag, 0);
+        EXPECT_FALSE(DesktopDataFile().Changed());
         wsys::ProcessUntilIdle();
     }
 }

@@ -40,11 +40,11 @@ class Keyboard {
     }
     // Seven days from today, then the activities list.
     Keyboard& Look() {
-        return Line("command 31")
+        return Line("command SingleSchedule")
             .Keys({"Home"})
-            .Line("command 48")
+            .Line("command SevenSchedules")
             .Line("dump")
-            .Line("command 33")
+            .Line("command ActivitiesList")
             .Line("dump");
     }
     const std::string& Script() const { return script_; }
@@ -129,7 +129,7 @@ Keyboard CreateEveryKind() {
     // Every 2 years.
     k.Keys({"Insert"}).Type("H birthday").Keys({"Alt+R", "Alt+A", "Down", "Enter", "Enter"});
     // In the list, "D water" from its next occurrence: that one an exception, the next cancelled.
-    k.Line("command 33").Repeat("Up", 10).Repeat("Down", 3);
+    k.Line("command ActivitiesList").Repeat("Up", 10).Repeat("Down", 3);
     k.Keys({"Enter", "Alt+X", "Alt+D"}).Type("20").Keys({"Alt+N", "Alt+C", "Enter"});
     return k;
 }
@@ -175,11 +175,13 @@ TEST(DefineEndToEnd, RefinedActivitiesSurviveARestart) {
     ASSERT_EQ(sandbox.Run(CreateEveryKind().Script()).exitCode, 0);
 
     Keyboard k;
-    k.Line("command 33").Repeat("Up", 10).Repeat("Down", 2);  // C paper
+    k.Line("command ActivitiesList").Repeat("Up", 10).Repeat("Down", 2);  // C paper
     k.Keys({"Enter", "Tab", "Tab"}).Type("7/25/26").Keys({"Enter"});
-    k.Line("command 33").Repeat("Up", 10).Repeat("Down", 4);  // the exception of D water
+    k.Line("command ActivitiesList")
+        .Repeat("Up", 10)
+        .Repeat("Down", 4);  // the exception of D water
     k.Keys({"Enter", "Alt+S", "Enter"});
-    k.Line("command 33").Repeat("Up", 10).Repeat("Down", 4);  // E walk
+    k.Line("command ActivitiesList").Repeat("Up", 10).Repeat("Down", 4);  // E walk
     k.Keys({"Enter", "Ctrl+A"}).Type("E long walk").Keys({"Alt+S", "Enter"});
     const DriverRun refined = sandbox.Run(k.Look().Script());
     ASSERT_EQ(refined.exitCode, 0) << refined.errors;

@@ -1,11 +1,11 @@
 // The define and recurrence dialogs, opened by commands 19 and 20 as the user opens them.
 #include <functional>
 
-#include "datafile/paksave.h"
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "resources/dialog_ids.h"
+#include "shell/desktopfile.h"
 #include "shell/viewstate.h"
 #include "store/actchain.h"
 #include "store/records.h"
@@ -34,10 +34,10 @@ class DefineTest : public ViewsTest {
     void SetUp() override {
         ViewsTest::SetUp();
         SetDefaultAssumptions();
-        ChangeFlag = 0;
+        DesktopDataFile().ClearChange();
     }
     void TearDown() override {
-        ChangeFlag = 0;
+        DesktopDataFile().ClearChange();
         ViewsTest::TearDown();
     }
 
@@ -130,7 +130,7 @@ TEST_F(DefineTest, InsertingStartsFromTheDefaultsAndReadsEachFieldItLeaves) {
          [&](wsys::WindowHandle d) {
              EXPECT_EQ(beeps, 1) << "a duration is not";
              EXPECT_EQ(wsys::GetDlgItemFocus(d), def::kDuration);
-             wsys::ClickDlgItem(d, def::kOk);
+             wsys::ClickDlgItem(d, kOk);
          },
          [&](wsys::WindowHandle d) {
              EXPECT_EQ(beeps, 2) << "Ok refuses while the field is pending";
@@ -138,9 +138,9 @@ TEST_F(DefineTest, InsertingStartsFromTheDefaultsAndReadsEachFieldItLeaves) {
              wsys::SetDlgItemText(d, def::kTitle, "Dentist");
              Type(d, def::kDuration, "1:15");
              Type(d, def::kBegin, "9");
-             wsys::ClickDlgItem(d, def::kOk);
+             wsys::ClickDlgItem(d, kOk);
          }});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
     ASSERT_EQ(Activities(kMonday).size(), 1u);
     const std::uint8_t* record = LockRecord(Activities(kMonday)[0]);
     EXPECT_EQ(Duration(record), 75);
@@ -165,8 +165,8 @@ TEST_F(DefineTest, TheDateFieldFollowsTheInstanceChoice) {
                                       EXPECT_EQ(Text(d, def::kDate), "");
                                       EXPECT_FALSE(Enabled(d, def::kDateLabel));
                                   },
-                                  Click(def::kCancel)});
-    EXPECT_EQ(ChangeFlag, 0);
+                                  Click(kCancel)});
+    EXPECT_FALSE(DesktopDataFile().Changed());
 }
 
 // From the list a recurring activity opens on its first occurrence after today; Prior goes
@@ -189,8 +189,8 @@ TEST_F(DefineTest, StepsOverTheInstancesOfATaskFromTheList) {
                                       wsys::ClickDlgItem(d, def::kPrior);
                                       EXPECT_EQ(ui.beeps, 2) << "never before today";
                                   },
-                                  Click(def::kCancel)});
-    EXPECT_EQ(ChangeFlag, 1) << "the steps stored something";
+                                  Click(kCancel)});
+    EXPECT_TRUE(DesktopDataFile().Changed()) << "the steps stored something";
     EXPECT_NE(FindException(task, kMonday + 2), 0);
 }
 
@@ -203,7 +203,7 @@ TEST_F(DefineTest, TheAlarmBoxStaysClearWhenTheAlarmDialogSetsNoAlarm) {
                                   [](wsys::WindowHandle d) {
                                       EXPECT_EQ(Checked(d, def::kAlarmOn), 0);
                                       EXPECT_EQ(wsys::GetDlgItemFocus(d), def::kAlarm);
-                                      wsys::ClickDlgItem(d, def::kCancel);
+                                      wsys::ClickDlgItem(d, kCancel);
                                   }});
 }
 
@@ -216,7 +216,7 @@ TEST_F(DefineTest, TheAlarmDialogSetsTheAlarmOfTheWorkingRecord) {
                                       wsys::ClickDlgItem(d, def::kAlarmOn);
                                       EXPECT_EQ(Checked(d, def::kAlarmOn), 1);
                                       wsys::ClickDlgItem(d, def::kAlarm);
-                                      wsys::ClickDlgItem(d, def::kOk);
+                                      wsys::ClickDlgItem(d, kOk);
                                   },
                                   [](wsys::WindowHandle alarm) {
                                       wsys::TypeDlgItemText(alarm, 55, "15");
@@ -234,7 +234,7 @@ TEST_F(DefineTest, TheAlarmDialogSetsTheAlarmOfTheWorkingRecord) {
               AlarmOn | AlarmAtBegin | AlarmAtEnd);
     EXPECT_EQ(AlarmLead(record), 15);
     UnlockRecord(Activities(kMonday)[0]);
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
 }
 
 // Refining a completed event opens the completed-event dialog, not the define dialog; what it
@@ -246,12 +246,12 @@ TEST_F(DefineTest, ACompletedEventGoesToItsOwnDialog) {
             EXPECT_EQ(wsys::DialogName(d), "ArchiveBox");
             wsys::ClickDlgItem(d, 2);
         }});
-    EXPECT_EQ(ChangeFlag, 0);
+    EXPECT_FALSE(DesktopDataFile().Changed());
     Run(Command::RefineActivity, {[](wsys::WindowHandle d) {
             wsys::TypeDlgItemText(d, 4, ":45");
             wsys::ClickDlgItem(d, 1);
         }});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
     EXPECT_EQ(Duration(LockRecord(EntryActivity(done))), 45);
     UnlockRecord(EntryActivity(done));
 }
@@ -262,9 +262,9 @@ TEST_F(DefineTest, InsertingFromTheListSelectsTheNewActivity) {
     SelectInList(EntryActivity(entry));
     Run(Command::InsertActivity, {[](wsys::WindowHandle d) {
             wsys::SetDlgItemText(d, def::kTitle, "Write");
-            wsys::ClickDlgItem(d, def::kOk);
+            wsys::ClickDlgItem(d, kOk);
         }});
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
     EXPECT_EQ(ActivityCount, 2);
     const LocalRef selected = CurrentView().ListCursor.selectedLink;
     ASSERT_NE(selected, 0);
@@ -287,8 +287,8 @@ TEST_P(RecurrenceTest, StoresWhatWasChosen) {
         wsys::ClickDlgItem(d, def::kRecurring);
     }};
     steps.insert(steps.end(), GetParam().steps.begin(), GetParam().steps.end());
-    steps.push_back(Click(beta::kOk));
-    steps.push_back(Click(def::kOk));
+    steps.push_back(Click(kOk));
+    steps.push_back(Click(kOk));
     Run(Command::InsertActivity, steps);
     ASSERT_EQ(TaskCount(), 1);
     const RuleImage rule = RuleBytes(LinkItem(LinkNext(TaskChain)));
@@ -372,9 +372,9 @@ TEST_F(DefineTest, CancellingTheRecurrenceDialogKeepsTheRuleItOpenedWith) {
     Run(Command::RefineActivity, {Click(def::kRecurring),
                                   [](wsys::WindowHandle d) {
                                       wsys::ClickDlgItem(d, beta::kEveryDays);
-                                      wsys::ClickDlgItem(d, beta::kCancel);
+                                      wsys::ClickDlgItem(d, kCancel);
                                   },
-                                  Click(def::kOk)});
+                                  Click(kOk)});
     EXPECT_EQ(RuleBytes(task), before);
 }
 
@@ -410,8 +410,8 @@ TEST_P(RoundTripTest, OkThroughBothDialogsChangesNothing) {
     }
     Select(entry);
     const std::string before = Settled();
-    std::vector<Step> steps{Click(def::kRecurring), Click(beta::kOk), Click(def::kOk)};
-    if (trip.rule.kind == 0) steps = {Click(def::kOk)};
+    std::vector<Step> steps{Click(def::kRecurring), Click(kOk), Click(kOk)};
+    if (trip.rule.kind == 0) steps = {Click(kOk)};
     Run(Command::RefineActivity, steps);
     EXPECT_EQ(Settled(), before);
 }
@@ -441,10 +441,10 @@ TEST_F(DefineTest, AFailedCommitSetsNoChangeFlagAndShowsWhy) {
         Run(Command::InsertActivity, {[n](wsys::WindowHandle d) {
                 wsys::SetDlgItemText(d, def::kTitle, "Walk");
                 FailNthAllocation(HeapKind::Either, n);
-                wsys::ClickDlgItem(d, def::kOk);
+                wsys::ClickDlgItem(d, kOk);
                 ClearAllocationFaults();
             }});
-        if (ChangeFlag == 1) break;
+        if (DesktopDataFile().Changed()) break;
         EXPECT_FALSE(ui.boxes.empty());
         EXPECT_EQ(ActivityCount, 0);
         EXPECT_EQ(wsys::ActiveDialog(), 0) << "the dialog ended";

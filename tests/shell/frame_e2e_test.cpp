@@ -218,7 +218,7 @@ TEST(FrameTest, TheNotebookCommandStartsTheNotebookAndClosingWaitsUntilItEnds) {
         }
     });
     DriverRun run = sandbox.Run(
-        "clock 2026-12-20 12:00\ncommand 62\nawait window Orvandel Notebook\nclose\n"
+        "clock 2026-12-20 12:00\ncommand Notebook\nawait window Orvandel Notebook\nclose\n"
         "await gone Orvandel Notebook\nclose\n");
     user.join();
     ASSERT_EQ(run.exitCode, 0) << run.errors;

@@ -93,7 +93,8 @@ TEST(SafekeepingTest, AReadOnlyDataFileIsLeftAloneWithOneMessage) {
     sandbox.WriteFile("TIMEDATA.PAK", file);
     fs::permissions(sandbox.PathOf("TIMEDATA.PAK"), fs::perms::owner_read | fs::perms::group_read);
 
-    DriverRun run = sandbox.Run(kClock + "command 1\nkey Ctrl+Down\ntick\ncommand 1\nclose\n");
+    DriverRun run =
+        sandbox.Run(kClock + "command Save\nkey Ctrl+Down\ntick\ncommand Save\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.LinesWith("\"box\"").size(), 1u);
     EXPECT_TRUE(Has(run, "The data file " + sandbox.PathOf("TIMEDATA.PAK") +
@@ -193,7 +194,7 @@ TEST(SafekeepingTest, ALoneBackupIsOfferedAndNeverRotatedAway) {
     SchedulerSandbox sandbox;
     sandbox.ProvideSample();
     sandbox.WriteFile("TIMEDATA.BAK", backup);
-    DriverRun run = sandbox.Run(kClock + "answer no\nkey Ctrl+Down\ntick\ncommand 1\nclose\n");
+    DriverRun run = sandbox.Run(kClock + "answer no\nkey Ctrl+Down\ntick\ncommand Save\nclose\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_TRUE(Has(run, question));
     EXPECT_TRUE(Has(run, "Welcome to Orvandel"));
@@ -212,7 +213,8 @@ TEST(SafekeepingTest, ABeginWithoutMagnitudeIsRefusedInsteadOfRepaintingForEver)
     today.entries.push_back({0, -32768, {"Done", 0, 30, 0, 0, 0, 0, 0, 0x01}});
     image.terms.push_back(today);
     sandbox.WriteFile("TIMEDATA.PAK", image.Bytes());
-    DriverRun run = sandbox.Run(kClock + "command 32\nkey Right\nkey Keypad-\ndump\n");
+    DriverRun run =
+        sandbox.Run(kClock + "command MultipleSchedules\nkey Right\nkey Keypad-\ndump\n");
     EXPECT_EQ(run.exitCode, 0) << "the run ended";
     EXPECT_TRUE(Has(run, "TIMEDATA.PAK file corrupted."));
     EXPECT_EQ(sandbox.ReadFile("TIMEDATA.PAK"), image.Bytes());
@@ -241,6 +243,32 @@ TEST(SafekeepingTest, ASecondSessionOnTheSameDataDirectoryIsRefused) {
     EXPECT_EQ(sandbox.Run(kClock + "close\n", otherSession).exitCode, 0) << "free once it ended";
 }
 
+// A data file reached through a link from another directory is still one data file: whichever
+// directory the first scheduler runs in, a second one in the other is refused, naming the file
+// the link leads to.
+TEST(SafekeepingTest, ASecondSchedulerThroughALinkToTheDataFileIsRefused) {
+    SchedulerSandbox home;
+    SchedulerSandbox linked;
+    home.WriteFile("TIMEDATA.PAK", DataFileWith("Dentist"));
+    fs::create_symlink(home.PathOf("TIMEDATA.PAK"), linked.PathOf("TIMEDATA.PAK"));
+    const std::string refusal = "Orvandel is already running on " +
+                                fs::canonical(home.PathOf("TIMEDATA.PAK")).string() +
+                                " in another session.";
+    for (const bool throughTheLinkFirst : {false, true}) {
+        SCOPED_TRACE(throughTheLinkFirst ? "the link's directory first" : "the file's first");
+        const SchedulerSandbox& first = throughTheLinkFirst ? linked : home;
+        const SchedulerSandbox& second = throughTheLinkFirst ? home : linked;
+        test::StartedRun running = first.Start(kClock + "dump timers\nwait 20\n");
+        ASSERT_TRUE(running.WaitForOutput("\"timers\""));
+        DriverRun refused = second.Run(kClock + "dump\n");
+        EXPECT_TRUE(Has(refused, refusal));
+        EXPECT_FALSE(Has(refused, "\"window\""));
+        running.Signal(SIGTERM);
+        EXPECT_EQ(running.Finish().exitCode, 0);
+    }
+    EXPECT_TRUE(fs::is_symlink(linked.PathOf("TIMEDATA.PAK")));
+}
+
 // Logout, shutdown and a closed terminal end the program as closing does, with its save, also
 // while a dialog is open.
 TEST(SafekeepingTest, EndSignalsSaveAsClosingDoes) {
@@ -252,7 +280,8 @@ TEST(SafekeepingTest, EndSignalsSaveAsClosingDoes) {
     } cases[] = {
         {"terminate", SIGTERM, "", "\"timers\""},
         {"hang up", SIGHUP, "", "\"timers\""},
-        {"terminate in a dialog", SIGTERM, "command 35\ndump\n", "\"dialog\": \"WkGlance\""},
+        {"terminate in a dialog", SIGTERM, "command WeekAtAGlance\ndump\n",
+         "\"dialog\": \"WkGlance\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,7 +349,7 @@ TEST(SafekeepingTest, AKillDuringSavingLeavesAWholeFile) {
     sandbox.WriteFile("TIMEDATA.PAK", previous);
     std::string saves;
     for (int i = 0; i < 200; ++i)
-        saves += "command 1\n";
+        saves += "command Save\n";
     const std::string script = "clock 2026-12-20 12:30\n" + saves;
     ASSERT_EQ(sandbox.Run(script).exitCode, 0);
     const std::vector<std::uint8_t> saved = sandbox.ReadFile("TIMEDATA.PAK");

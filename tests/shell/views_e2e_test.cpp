@@ -28,10 +28,10 @@ TEST(ViewsEndToEnd, SampleWeekThroughTheViews) {
         "key Keypad+\n"
         "key Keypad-\n"
         "dump\n"
-        "command 33\n"
+        "command ActivitiesList\n"
         "dump\n"
         "dump menu\n"
-        "command 44\n"
+        "command ThreeSchedules\n"
         "dump\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<std::string> days = run.ScheduleDumps("\"id\": 0,");
@@ -89,7 +89,7 @@ TEST(ViewsEndToEnd, WindowsPastTheLastDayLeaveTheDataFileReadable) {
     last.entries.push_back({0, 541, {"Last event", 541, 60, 541, 1440, 0, 0, 0, 0x02}});
     image.terms.push_back(last);
     sandbox.WriteFile("TIMEDATA.PAK", image.Bytes());
-    const std::string script = "clock 2026-12-15 10:40\nkey End\ncommand 47\ndump\n";
+    const std::string script = "clock 2026-12-15 10:40\nkey End\ncommand SixSchedules\ndump\n";
 
     DriverRun first = sandbox.Run(script);
     ASSERT_EQ(first.exitCode, 0) << first.errors;
@@ -103,9 +103,10 @@ TEST(ViewsEndToEnd, WindowsPastTheLastDayLeaveTheDataFileReadable) {
 // Every header counts its day from today, so a new day redraws them all: at midnight, and
 // when the clock is set to another date.
 TEST(ViewsEndToEnd, ANewDayRedrawsEveryHeader) {
-    for (const char* script : {"clock 2026-12-15 23:59\ncommand 44\ntick\ndump\n",
-                               "clock 2026-12-15 10:00\ncommand 44\nclock 2026-12-16 10:00\n"
-                               "timechange\ndump\n"}) {
+    for (const char* script :
+         {"clock 2026-12-15 23:59\ncommand ThreeSchedules\ntick\ndump\n",
+          "clock 2026-12-15 10:00\ncommand ThreeSchedules\nclock 2026-12-16 10:00\n"
+          "timechange\ndump\n"}) {
         SchedulerSandbox sandbox;
         sandbox.WriteFile("TIMEDATA.PAK", test::EmptyDataFile(DateToDayNumber(12, 14, 2026), 600));
         DriverRun run = sandbox.Run(script);

@@ -50,8 +50,7 @@ void ViewsTest::Send(Command command) {
     wsys::SendMessage(main, wsys::MessageKind::Command, CommandNumber(command),
                       static_cast<std::intptr_t>(wsys::Notify::Clicked));
     wsys::ProcessUntilIdle();
-    EXPECT_EQ(CheckStore(), std::vector<std::string>{})
-        << "after command " << CommandNumber(command);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{}) << "after " << CommandName(command);
 }
 
 void ViewsTest::SendWithDialog(Command command,

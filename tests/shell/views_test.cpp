@@ -4,7 +4,7 @@
 #include <cstring>
 #include <random>
 
-#include "datafile/paksave.h"
+#include "shell/desktopfile.h"
 #include "shell/face.h"
 #include "shell/mainwnd.h"
 #include "shell/viewstate.h"
@@ -40,7 +40,7 @@ TEST(SideBySideSpans, ThreeSchedulesAcross640Pixels) {
 
 TEST_F(ScheduleViewTest, MultipleViewPlacesWindowsByTheirSharesBelowTheHeaderCaption) {
     ASSERT_EQ(wsys::GetClientRect(main).Width(), 640);
-    Send(ScheduleCountCommand(3));
+    Send(Command::ThreeSchedules);
     ASSERT_EQ(CurrentView().ShownScheduleCount, 3);
     const int top = wsys::GetSystemMetric(wsys::Metric::CaptionHeight) - 1;
     const int bottom = wsys::GetClientRect(main).bottom + 1;
@@ -155,15 +155,15 @@ TEST_F(ScheduleViewTest, SelectionStepsAndInDayMoves) {
     EXPECT_EQ(EntryRows(),
               (std::vector<std::string>{" 9:00a | A (:30)", " 9:30a | B (:30)[inverted]",
                                         "10:00a | C (:30)"}));
-    ChangeFlag = 0;
+    DesktopDataFile().ClearChange();
     Send(Command::MoveEventLater);
-    EXPECT_EQ(ChangeFlag, 1);
+    EXPECT_TRUE(DesktopDataFile().Changed());
     EXPECT_EQ(EntryRows(), (std::vector<std::string>{" 9:00a | A (:30)", " 9:30a | C (:30)",
                                                      "10:00a | B (:30)[inverted]"}));
     EXPECT_EQ(TermChangeCount(FindTerm(kTuesday)), 1);
     Send(Command::MoveEventLater);
     EXPECT_EQ(beeps, 2);
-    ChangeFlag = 0;
+    DesktopDataFile().ClearChange();
 }
 
 TEST_F(ScheduleViewTest, PageUpAtTheTopShowsTheFirstEntry) {
@@ -198,8 +198,7 @@ TEST_F(ScheduleViewTest, DaySteppingKeepsToTheDayLimits) {
         {Command::ShowToday, 2400, kMonday, 0},
     };
     for (const LimitCase& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << "command " << CommandNumber(c.command) << " from " << c.from);
+        SCOPED_TRACE(testing::Message() << CommandName(c.command) << " from " << c.from);
         Show(c.from);
         beeps = 0;
         Send(c.command);
@@ -210,7 +209,7 @@ TEST_F(ScheduleViewTest, DaySteppingKeepsToTheDayLimits) {
 }
 
 TEST_F(ScheduleViewTest, NextScheduleMovesAcrossWindowsThenStepsTheDay) {
-    Send(ScheduleCountCommand(3));
+    Send(Command::ThreeSchedules);
     Send(Command::NextSchedule);
     EXPECT_EQ(CurrentView().SelectedScheduleIndex, 1);
     EXPECT_EQ(CurrentView().DisplayedDay, kTuesday);
@@ -251,7 +250,7 @@ TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
           Command::PriorSchedule, Command::NextSchedule, Command::ShowToday, Command::PriorDay,
           Command::NextDay, Command::PriorWeek, Command::NextWeek, Command::MoveEventNextSchedule,
           Command::MoveEventEarlier})
-        EXPECT_TRUE(wsys::IsCommandGreyed(menu, CommandNumber(command))) << CommandNumber(command);
+        EXPECT_TRUE(wsys::IsCommandGreyed(menu, CommandNumber(command))) << CommandName(command);
     EXPECT_FALSE(wsys::IsCommandGreyed(menu, CommandNumber(Command::PriorEvent)));
     Send(Command::PriorEvent);
     EXPECT_EQ(Texts(Window(0))[1],
@@ -264,7 +263,7 @@ TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
     Send(Command::SingleSchedule);
     for (Command command :
          {Command::MarkEventCompleted, Command::NextDay, Command::MoveEventEarlier})
-        EXPECT_FALSE(wsys::IsCommandGreyed(menu, CommandNumber(command))) << CommandNumber(command);
+        EXPECT_FALSE(wsys::IsCommandGreyed(menu, CommandNumber(command))) << CommandName(command);
 }
 
 TEST_F(ScheduleViewTest, ListScrollsWhenTheSelectionLeavesTheWindow) {
@@ -373,7 +372,7 @@ TEST_F(ScheduleViewTest, IncrementalPaintsEqualAFullRepaint) {
             ASSERT_EQ(incremental[static_cast<std::size_t>(i)], Rows(Window(i)))
                 << "window " << i << " after step " << step << " (pick " << pick << ")";
     }
-    ChangeFlag = 0;
+    DesktopDataFile().ClearChange();
 }
 
 // Free time starts where everything before it has ended: when the event sliding with the

@@ -125,6 +125,25 @@ TEST_F(AutomationTest, MinimisedClockTimeChangeAndFocus) {
     EXPECT_EQ(lines[6], "{\"exit\": 4}");
 }
 
+TEST_F(AutomationTest, CommandsGoByNameAsByNumberAndTheMenuShowsTheNames) {
+    std::vector<std::string> lines =
+        RunScript("command Beep\ncommand 11\ncommand Frobnicate\ndump menu\ncommand Exit\n");
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "{\"beep\": true}");
+    EXPECT_EQ(lines[1], "{\"beep\": true}");
+    EXPECT_EQ(lines[2], "{\"error\": \"unknown command name\", \"line\": 3}");
+    EXPECT_TRUE(Has(lines[3],
+                    "{\"popup\": \"&File\", \"command\": 10, \"text\": \"&Name...\\tF2\", "
+                    "\"checked\": false, \"grey\": false, \"name\": \"Name\"}"))
+        << lines[3];
+    EXPECT_TRUE(Has(lines[3],
+                    "{\"popup\": \"&File\", \"command\": 0, \"text\": \"\", "
+                    "\"checked\": false, \"grey\": false, \"name\": \"\"}"))
+        << "a separator has no name: " << lines[3];
+    EXPECT_TRUE(Has(lines[4], "\"text\": \"Close Tiny?\"")) << "Exit closes: " << lines[4];
+    EXPECT_EQ(lines[5], "{\"exit\": 4}");
+}
+
 TEST_F(AutomationTest, EndOfScriptInsideADialogCancelsItAndCloses) {
     std::vector<std::string> lines = RunScript("key F2\ntype Bob\n");
     ASSERT_EQ(lines.size(), 2u);

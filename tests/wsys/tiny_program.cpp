@@ -6,6 +6,7 @@
 #include "foundation/report.h"
 #include "foundation/ui.h"
 #include "wsys/accel.h"
+#include "wsys/commandnames.h"
 #include "wsys/dialog.h"
 #include "wsys/menu.h"
 #include "wsys/paint.h"
@@ -39,6 +40,7 @@ class TinyProgram {
                                 Control(ControlKind::Button, 2, "Cancel", 70, 30, 40, 14)}});
             registered = true;
         }
+        RegisterCommandNames({{10, "Name"}, {11, "Beep"}, {25, "Exit"}, {99, "Fail"}});
         ticks = 0;
         name = "nobody";
         CreateParams params;
