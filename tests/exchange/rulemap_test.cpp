@@ -1,11 +1,15 @@
 // The rules an import maps onto the scheduler's own must give the days the iCalendar library
-// gives; the others are expanded over the coming year.
+// gives, and the rules an export writes the days the scheduler gives; the others are expanded
+// over the coming year on the way in, and written as dates on the way out.
 #include <gtest/gtest.h>
 
 #include "engine/betasche.h"
 #include "exchange/insert.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"
+#include "icalendar/rulemap.h"
+#include "store/beta.h"
+#include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"
 #include "store/utilacts.h"
@@ -127,6 +131,81 @@ TEST_F(RuleMapTest, ExcludedAndChangedInstances) {
               " 9:00a Daily -r (:30)\n"
               " 9:30a FREE (1:30)\n"
               "11:00a Changed -rx (:15)\n");
+}
+
+// The scheduler's rule, written as an iCalendar rule from its first occurrence on, gives the
+// scheduler's days over eight years, or is said to have no iCalendar rule like it.
+TEST_F(RuleMapTest, ExportedRulesGiveTheSchedulersDays) {
+    auto day = [](int month, int dayOfMonth, int year) {
+        return DateToDayNumber(month, dayOfMonth, year);
+    };
+    const std::uint32_t secondTuesday = Bit32(7 + 2);
+    const std::uint32_t fourthThursday = Bit32(21 + 4);
+    const struct Case {
+        const char* name;
+        RuleValues rule;
+        bool maps = true;
+    } cases[] = {
+        {"every 3 days", {EveryNDays, 0, 3, 0, day(12, 21, 2026), 0}},
+        {"work days, until a day", {Weekly, 0x3E, 1, 0, day(12, 21, 2026), day(6, 30, 2027)}},
+        {"every 2 weeks from a Wednesday", {Weekly, 0x2A, 2, 0, day(12, 23, 2026), 0}},
+        {"every 3 weeks from a Thursday", {Weekly, 0x41, 3, 0, day(12, 24, 2026), 0}},
+        {"the 15th every 2 months from the 3rd", {Monthly, 0, 2, Bit32(14), day(1, 3, 2027), 0}},
+        {"the 1st and 10th every 3 months from the 20th",
+         {Monthly, 0, 3, Bit32(0) | Bit32(9), day(1, 20, 2027), 0}},
+        {"the 31st", {Monthly, 0, 1, Bit32(30), day(12, 21, 2026), 0}},
+        {"2nd Tuesday and last Friday",
+         {Monthly, 0x20, 1, kByWeekdays | secondTuesday, day(12, 21, 2026), 0}},  // Fridays
+        {"4th Thursday every 2 months from a 1st",
+         {Monthly, 0, 2, kByWeekdays | fourthThursday, day(2, 1, 2027), 0}},
+        {"every 2 years from a leap day", {Annually, 0, 2, 0, day(2, 29, 2028), 0}},
+        {"yearly", {Annually, 0, 1, 0, day(12, 25, 2026), 0}},
+        {"the 5th and 25th every 2 months from the 15th",
+         {Monthly, 0, 2, Bit32(4) | Bit32(24), day(1, 15, 2027), 0}, false},
+        {"2nd Tuesday every 2 months from the 10th",
+         {Monthly, 0, 2, kByWeekdays | secondTuesday, day(1, 10, 2027), 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetStore();
+        Status status = 0;
+        ConnectEngine();
+        InitialiseStore(status);
+        ImportPlan plan;
+        plan.objects.emplace_back();
+        plan.objects[0].uid = "r";
+        plan.objects[0].recurring = std::make_unique<RecurringImport>(
+            RecurringImport{AllDayValues("Rule"), c.rule, c.rule.firstDay, {}, {}});
+        plan.outcomes.resize(1);
+        ASSERT_EQ(ApplyPlan(plan, status), 1);
+        const Handle task = LinkItem(LinkNext(TaskChain));
+        const DayNumber last = static_cast<DayNumber>(c.rule.firstDay + 8 * 366);
+        std::set<DayNumber> days;
+        for (DayNumber d = c.rule.firstDay; d <= last; ++d) {
+            if (OccursOn(task, d)) days.insert(d);
+        }
+        ASSERT_FALSE(days.empty());
+        const DayNumber start = *days.begin();
+        std::optional<icalrecurrencetype> rule = RecurrenceOf(c.rule, start);
+        ASSERT_EQ(rule.has_value(), c.maps);
+        if (!rule) continue;
+        if (c.rule.lastDay != 0) {
+            // As the export writes it: the last day at the time of the occurrences.
+            const CalendarDate end = DayNumberToDate(c.rule.lastDay);
+            rule->until = icaltime_null_time();
+            rule->until.year = end.year;
+            rule->until.month = end.month;
+            rule->until.day = end.day;
+            rule->until.hour = 9;
+        }
+        const CalendarDate first = DayNumberToDate(start);
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d%02d%02dT090000", first.year, first.month, first.day);
+        char* ruleText = icalrecurrencetype_as_string_r(&*rule);
+        EXPECT_EQ(LibraryOccurrences(ruleText, text, last), days) << ruleText;
+        icalmemory_free_buffer(ruleText);
+    }
+    ResetStore();
 }
 
 TEST_F(RuleMapTest, OtherRulesAreExpandedOverTheComingYear) {
