@@ -161,9 +161,11 @@ TEST_F(RuleMapTest, ExportedRulesGiveTheSchedulersDays) {
         {"every 2 years from a leap day", {Annually, 0, 2, 0, day(2, 29, 2028), 0}},
         {"yearly", {Annually, 0, 1, 0, day(12, 25, 2026), 0}},
         {"the 5th and 25th every 2 months from the 15th",
-         {Monthly, 0, 2, Bit32(4) | Bit32(24), day(1, 15, 2027), 0}, false},
+         {Monthly, 0, 2, Bit32(4) | Bit32(24), day(1, 15, 2027), 0},
+         false},
         {"2nd Tuesday every 2 months from the 10th",
-         {Monthly, 0, 2, kByWeekdays | secondTuesday, day(1, 10, 2027), 0}, false},
+         {Monthly, 0, 2, kByWeekdays | secondTuesday, day(1, 10, 2027), 0},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
