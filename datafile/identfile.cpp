@@ -153,7 +153,7 @@ bool WriteIdentityFile(const DataFile& data) {
     std::string text(kFirstLine);
     text.reserve(activities.size() * 80);
     for (const IdentifiedActivity& activity : activities) {
-        const Identity& identity = *IdentityOf(activity.activity);
+        const Identity identity = *IdentityOf(activity.activity);
         text += Escaped(identity.uid) + '\t' + Escaped(identity.origin) + '\t' +
                 std::to_string(identity.sequence) + '\t' + std::to_string(identity.modified);
         char content[24];

@@ -1,5 +1,6 @@
 #include "datafile/paksave.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -132,6 +133,38 @@ void AppendTerms(Image& out) {
     if (LinkNext(link) != 0) InternalError(modules::kPaksave, 212);
 }
 
+// At least the size of the image, so that it is made in one piece of memory rather than in
+// ever larger ones: a name takes no more than its block (less the terminator). What the walk
+// cannot read is left to the writing, which reports it.
+std::size_t ImageBound() {
+    auto recordWord = [](Handle record, std::size_t offset) -> std::uint16_t {
+        const std::uint8_t* bytes = GlobalLock(record);
+        const std::uint16_t word = bytes != nullptr ? ReadWord(bytes, offset) : 0;
+        GlobalUnlock(record);
+        return word;
+    };
+    auto name = [&](Handle activity) {
+        return std::min<std::size_t>(GlobalSize(recordWord(activity, 0)), kMaxStoredName);
+    };
+    std::size_t bytes = kHeaderSize + kActivitySize;
+    for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link)) {
+        const Handle task = LinkItem(link);
+        bytes += kActivitySize + name(task) + kRuleSize + 2u * recordWord(recordWord(task, 18), 14);
+    }
+    for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
+        const LocalRef term = LinkItem(link);
+        bytes += kTermSize;
+        for (LocalRef entry = LinkNext(TermEntries(term)); entry != 0; entry = LinkNext(entry)) {
+            const Handle activity = EntryActivity(entry);
+            const std::uint8_t* record = GlobalLock(activity);
+            const bool own = record != nullptr && (Flags(record) & Task) == 0;
+            GlobalUnlock(activity);
+            bytes += 4 + (own ? kActivitySize + name(activity) : 0);
+        }
+    }
+    return bytes;
+}
+
 std::string WriteErrorMessage(int error) {
     switch (error) {
         case EBADF:
@@ -190,7 +223,7 @@ void StampHeader() {
 
 std::vector<std::uint8_t> DataFileImage() {
     Image out;
-    out.reserve(64 * 1024);
+    out.reserve(ImageBound());
     AppendBytes(out, DataHeader.data(), DataHeader.size());
     AppendBytes(out, LocalBytes(Assumptions), kActivitySize);
     AppendTasks(out);

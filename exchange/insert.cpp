@@ -160,23 +160,13 @@ bool IsNewer(const ImportObject& object, const Identity& stored) {
     return object.modified > stored.modified;
 }
 
-class PlanApplier {
-  public:
-    explicit PlanApplier(ImportPlan& plan) : plan_(plan) {}
+}  // namespace
 
-    int Apply(Status& status);
+ObjectInserter::ObjectInserter(std::vector<ImportOutcome>& outcomes) : outcomes_(outcomes) {}
 
-  private:
-    void RemoveActivities(const std::vector<Handle>& activities);
-    LocalRef EntryOf(Handle activity);
+ObjectInserter::~ObjectInserter() = default;
 
-    ImportPlan& plan_;
-    // The entry of each one-time activity, found in one walk when the first is looked for.
-    std::unordered_map<Handle, LocalRef> entries_;
-    bool entriesFound_ = false;
-};
-
-LocalRef PlanApplier::EntryOf(Handle activity) {
+LocalRef ObjectInserter::EntryOf(Handle activity) {
     if (!entriesFound_) {
         for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
             for (LocalRef entry = LinkNext(TermEntries(LinkItem(link))); entry != 0;
@@ -186,10 +176,10 @@ LocalRef PlanApplier::EntryOf(Handle activity) {
         entriesFound_ = true;
     }
     auto found = entries_.find(activity);
-    return found != entries_.end() ? found->second : 0;
+    return found != entries_.end() ? found->second : FindEntryAnywhere(activity);
 }
 
-void PlanApplier::RemoveActivities(const std::vector<Handle>& activities) {
+void ObjectInserter::RemoveActivities(const std::vector<Handle>& activities) {
     for (Handle activity : activities) {
         if ((ActivityFlags(activity) & Task) != 0) {
             DeleteTask(activity);
@@ -200,52 +190,51 @@ void PlanApplier::RemoveActivities(const std::vector<Handle>& activities) {
     }
 }
 
-int PlanApplier::Apply(Status& status) {
-    std::vector<ImportObject*> taken;
-    for (ImportObject& object : plan_.objects) {
-        ImportOutcome& outcome = plan_.outcomes[object.outcome];
-        const std::vector<Handle> known = ActivitiesOfUid(object.uid);
-        if (!known.empty()) {
-            if (!IsNewer(object, *IdentityOf(known.front()))) {
-                outcome.kind = OutcomeKind::Unchanged;
-                continue;
-            }
-            RemoveActivities(known);
-            outcome.kind = OutcomeKind::Updated;
+bool ObjectInserter::Take(ImportObject object, Status& status) {
+    ImportOutcome& outcome = outcomes_[object.outcome];
+    const std::vector<Handle> known = ActivitiesOfUid(object.uid);
+    if (!known.empty()) {
+        if (!IsNewer(object, *IdentityOf(known.front()))) {
+            outcome.kind = OutcomeKind::Unchanged;
+            return true;
         }
-        taken.push_back(&object);
+        RemoveActivities(known);
+        outcome.kind = OutcomeKind::Updated;
     }
-    // The tasks first, in one walk along the task chain; their occurrences fill the days.
-    std::vector<Handle> tasks;
-    std::vector<ImportObject*> recurring;
-    for (ImportObject* object : taken) {
-        if (!object->recurring) continue;
-        Handle task = NewTask(*object->recurring, status);
-        if (task == 0 || !AddToActivityListUnordered(task, kTaskSlot, status)) return 0;
-        SetIdentity(task, IdentityOfObject(*object, 0));
-        tasks.push_back(task);
-        recurring.push_back(object);
+    if (object.recurring) {
+        recurring_.push_back(std::move(object));
+        return true;
     }
-    if (!AddTasks(tasks, status)) return 0;
-    // Each object's activities go as the store takes them: an import of thousands is held
-    // once, not twice.
-    for (std::size_t i = 0; i < tasks.size(); ++i) {
-        if (!FillTask(tasks[i], *recurring[i], status)) return 0;
-        recurring[i]->recurring.reset();
+    for (const OneTimeImport& oneTime : object.oneTime) {
+        if (!InsertOneTime(oneTime, IdentityOfObject(object, oneTime.piece), status)) return false;
     }
-    for (ImportObject* object : taken) {
-        for (const OneTimeImport& oneTime : object->oneTime) {
-            if (!InsertOneTime(oneTime, IdentityOfObject(*object, oneTime.piece), status)) return 0;
-        }
-        object->oneTime = std::vector<OneTimeImport>();
-    }
-    return 1;
+    return true;
 }
 
-}  // namespace
+bool ObjectInserter::Finish(Status& status) {
+    std::vector<Handle> tasks;
+    for (const ImportObject& object : recurring_) {
+        Handle task = NewTask(*object.recurring, status);
+        if (task == 0 || !AddToActivityListUnordered(task, kTaskSlot, status)) return false;
+        SetIdentity(task, IdentityOfObject(object, 0));
+        tasks.push_back(task);
+    }
+    if (!AddTasks(tasks, status)) return false;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (!FillTask(tasks[i], recurring_[i], status)) return false;
+        recurring_[i] = ImportObject{};
+    }
+    recurring_.clear();
+    return true;
+}
 
 int ApplyPlan(ImportPlan& plan, Status& status) {
-    return PlanApplier(plan).Apply(status);
+    ObjectInserter inserter(plan.outcomes);
+    for (ImportObject& object : plan.objects) {
+        if (!inserter.Take(std::move(object), status)) return 0;
+    }
+    plan.objects.clear();
+    return inserter.Finish(status) ? 1 : 0;
 }
 
 }  // namespace ov

@@ -135,7 +135,7 @@ void Collector::WalkDay(DayNumber day, LocalRef chain) {
 }
 
 CalendarObject Collector::ObjectOf(Handle activity, CalendarEvent event) const {
-    const Identity& identity = *IdentityOf(activity);
+    const Identity identity = *IdentityOf(activity);
     CalendarObject object;
     object.uid = identity.uid;
     object.sequence = identity.sequence;
@@ -196,7 +196,7 @@ void Collector::AddOneTimeEvents() {
     std::map<std::string, std::vector<std::size_t>> pieces;  // all-day events by their origin
     for (const auto& [activity, placement] : oneTime_) {
         events.push_back(EventOf(activity, placement));
-        const std::string& origin = IdentityOf(activity)->origin;
+        const std::string origin = IdentityOf(activity)->origin;
         if (!origin.empty() && events.back().allDay) pieces[origin].push_back(events.size() - 1);
     }
     std::vector<bool> merged(events.size(), false);
@@ -216,7 +216,7 @@ void Collector::AddOneTimeEvents() {
         object.uid = origin;
         object.event.days = static_cast<int>(byDay.size());
         for (std::size_t index : byDay) {
-            const Identity& identity = *IdentityOf(oneTime_[index].first);
+            const Identity identity = *IdentityOf(oneTime_[index].first);
             object.sequence = std::max(object.sequence, identity.sequence);
             object.modified = std::max(object.modified, identity.modified);
             merged[index] = true;

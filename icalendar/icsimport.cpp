@@ -25,7 +25,7 @@ using ics::Component;
 using ics::Property;
 
 // Bounds of one import: what the file may hold, and how much following its rules may cost.
-constexpr std::size_t kMaxActivities = 10000;
+constexpr std::size_t kMaxActivities = 20000;  // about two thirds of what the store holds
 constexpr int kMaxStepsPerRule = 40000;
 constexpr long kMaxRuleSteps = 2000000;
 constexpr std::chrono::seconds kMaxRuleTime{5};
@@ -43,6 +43,9 @@ constexpr int kSecondsPerDay = 86400;
 struct Refusal {
     std::string message;
 };
+
+// The taker of the objects stopped the reading.
+struct Stopped {};
 
 // An event that cannot be kept: why, for the report.
 struct LeftOut {
@@ -270,8 +273,9 @@ struct Occurrence {
 
 class EventReader {
   public:
-    EventReader(DayNumber today, ImportPlan& plan)
-        : plan_(plan),
+    EventReader(DayNumber today, std::vector<ImportOutcome>& outcomes, const ObjectTaker& take)
+        : outcomes_(outcomes),
+          take_(take),
           windowFirst_(today),
           windowLast_(static_cast<DayNumber>(std::min<int>(today + kExpansionDays - 1, kLastDay))) {
     }
@@ -313,10 +317,10 @@ class EventReader {
                      std::string& text);
     std::vector<Occurrence> OccurrencesOverTheYear(const icalrecurrencetype& rule,
                                                    const EventTimes& times);
-    std::optional<DayNumber> LastDayOf(const icalrecurrencetype& rule, const EventTimes& times,
-                                       MinuteOfDay minute);
+    std::optional<DayNumber> LastDayOf(const icalrecurrencetype& rule, const EventTimes& times);
     std::optional<OneTimeImport> ChangedValues(const Component& change);
     void Report(const std::string& title, std::string text, OutcomeKind kind);
+    void Give(ImportObject object);
     void LeaveOut(const std::string& title, std::string why);
     void CheckCount();
 
@@ -332,7 +336,8 @@ class EventReader {
         std::vector<Component> changes;
     };
 
-    ImportPlan& plan_;
+    std::vector<ImportOutcome>& outcomes_;
+    const ObjectTaker& take_;
     std::unordered_map<std::string, Counts> counts_;
     std::unordered_map<std::string, int> taken_;  // events of each UID taken so far
     std::unordered_map<std::string, Waiting> waiting_;
@@ -345,7 +350,11 @@ class EventReader {
 };
 
 void EventReader::Report(const std::string& title, std::string text, OutcomeKind kind) {
-    plan_.outcomes.push_back({title, std::move(text), kind});
+    outcomes_.push_back({title, std::move(text), kind});
+}
+
+void EventReader::Give(ImportObject object) {
+    if (!take_(std::move(object))) throw Stopped{};
 }
 
 void EventReader::LeaveOut(const std::string& title, std::string why) {
@@ -598,7 +607,7 @@ std::vector<Occurrence> EventReader::OccurrencesOverTheYear(const icalrecurrence
 
 // The day of the rule's last occurrence: 0 when it goes on past 2068; nothing when it has none.
 std::optional<DayNumber> EventReader::LastDayOf(const icalrecurrencetype& rule,
-                                                const EventTimes& times, MinuteOfDay minute) {
+                                                const EventTimes& times) {
     if (rule.count > 0) {
         icaltimetype last = icaltime_null_time();
         bool ended =
@@ -620,10 +629,34 @@ std::optional<DayNumber> EventReader::LastDayOf(const icalrecurrencetype& rule,
                                         : OwnDay(until, times.ruleStart);
     if (day == 0) return until.year > 2068 ? std::optional<DayNumber>(0) : std::nullopt;
     if (until.is_date || times.allDay) return day;
-    // The last occurrence begins no later than the rule's end.
-    std::optional<LocalMoment> local = LocalOf(until);
-    bool beforeTheTime = local && local->day == day && local->minute < minute;
+    // The last occurrence begins no later than the rule's end, by the event's own clock.
+    icaltimetype own = until;
+    if (own.zone != nullptr && times.ruleStart.zone != nullptr && own.zone != times.ruleStart.zone)
+        own = icaltime_convert_to_zone(own, const_cast<icaltimezone*>(times.ruleStart.zone));
+    const bool beforeTheTime =
+        own.hour * 60 + own.minute < times.ruleStart.hour * 60 + times.ruleStart.minute;
     return static_cast<DayNumber>(day - (beforeTheTime ? 1 : 0));
+}
+
+// A rule of days or of weeks in local days, when its occurrences all move by `days` into the
+// system's zone (an evening in New York is the next morning in Berlin): its weekdays move with
+// them. Nothing for rules of months and years, whose days do not move so.
+std::optional<icalrecurrencetype> ShiftedRule(icalrecurrencetype rule, int days) {
+    if (days == 0) return rule;
+    if (rule.freq != ICAL_DAILY_RECURRENCE && rule.freq != ICAL_WEEKLY_RECURRENCE)
+        return std::nullopt;
+    auto shift = [days](int weekday) {  // 1 Sunday .. 7 Saturday
+        return ((weekday - 1 + days) % 7 + 7) % 7 + 1;
+    };
+    for (short& value : rule.by_day) {
+        if (value == ICAL_RECURRENCE_ARRAY_MAX) break;
+        if (icalrecurrencetype_day_position(value) != 0) return std::nullopt;
+        value = static_cast<short>(shift(icalrecurrencetype_day_day_of_week(value)));
+    }
+    const int weekStart =
+        rule.week_start == ICAL_NO_WEEKDAY ? ICAL_MONDAY_WEEKDAY : rule.week_start;
+    rule.week_start = static_cast<icalrecurrencetype_weekday>(shift(weekStart));
+    return rule;
 }
 
 // The occurrence time that most occurrences of the coming year have, and how far their local
@@ -653,16 +686,19 @@ bool EventReader::AddRecurring(ImportObject& object, const Component& event,
     std::vector<icalrecurrencetype> rules = RulesOf(event);
     if (rules.size() != 1 || event.First("RDATE") != nullptr) return false;
     const icalrecurrencetype& rule = rules.front();
-    const DayNumber start = DateToDayNumber(times.start.month, times.start.day, times.start.year);
     const bool zoned = !times.allDay && times.start.zone != nullptr;
     const std::vector<Occurrence> occurrences =
         zoned ? OccurrencesOverTheYear(rule, times) : std::vector<Occurrence>{};
-    const auto [dayOffset, minute] = UsualLocalTime(occurrences, times);
-    // A rule counts in the event's own days; it maps when those are the local days.
-    if (dayOffset != 0) return false;
-    std::optional<MappedRule> mapped = MapRule(rule, start);
+    // A rule counts in the event's own days; they are local days moved by `shift`.
+    const auto [shift, minute] = UsualLocalTime(occurrences, times);
+    auto local = [shift = shift](DayNumber own) { return static_cast<DayNumber>(own + shift); };
+    const DayNumber start =
+        local(DateToDayNumber(times.start.month, times.start.day, times.start.year));
+    std::optional<icalrecurrencetype> localRule = ShiftedRule(rule, shift);
+    std::optional<MappedRule> mapped = localRule ? MapRule(*localRule, start) : std::nullopt;
     if (!mapped) return false;
-    std::optional<DayNumber> lastDay = LastDayOf(rule, times, minute);
+    std::optional<DayNumber> lastDay = LastDayOf(rule, times);
+    if (lastDay && *lastDay != 0) lastDay = local(*lastDay);
     if (!lastDay || (*lastDay != 0 && *lastDay < start)) return false;
 
     if (!times.allDay) values.begin = minute;
@@ -670,28 +706,29 @@ bool EventReader::AddRecurring(ImportObject& object, const Component& event,
     recurring.rule.lastDay = *lastDay;
     std::set<DayNumber> cancelled;
     for (const icaltimetype& time : DatesOf(event, "EXDATE"))
-        cancelled.insert(OwnDay(time, times.ruleStart));
+        cancelled.insert(local(OwnDay(time, times.ruleStart)));
     std::map<DayNumber, ChangedOccurrence> changed;
     for (const Component& change : changes) {
         std::optional<icaltimetype> replaced = ReplacedTime(change);
         if (!replaced) continue;
-        const DayNumber day = OwnDay(*replaced, times.ruleStart);
+        const DayNumber own = OwnDay(*replaced, times.ruleStart);
         std::optional<OneTimeImport> instance = ChangedValues(change);
-        if (day == 0) continue;
+        if (own == 0) continue;
         if (instance) {
-            changed[day] = {day, instance->day, instance->values};
+            changed[local(own)] = {local(own), instance->day, instance->values};
         } else {
-            cancelled.insert(day);  // cancelled, or not kept: the occurrence is no more
+            cancelled.insert(local(own));  // cancelled, or not kept: the occurrence is no more
         }
     }
     // The occurrences whose local time differs from the others' are changed occurrences there.
     std::size_t moved = 0;
     for (const Occurrence& occurrence : occurrences) {
-        if (cancelled.count(occurrence.own) || changed.count(occurrence.own)) continue;
-        if (occurrence.local.day == occurrence.own && occurrence.local.minute == minute) continue;
+        const DayNumber day = local(occurrence.own);
+        if (cancelled.count(day) || changed.count(day)) continue;
+        if (occurrence.local.day == day && occurrence.local.minute == minute) continue;
         ActivityValues there = values;
         there.begin = occurrence.local.minute;
-        changed[occurrence.own] = {occurrence.own, occurrence.local.day, there};
+        changed[day] = {day, occurrence.local.day, there};
         ++moved;
     }
     for (DayNumber day : cancelled) {
@@ -717,12 +754,15 @@ void EventReader::AddExpanded(ImportObject& object, const Component& event, cons
     for (const icaltimetype& time : DatesOf(event, "EXDATE")) {
         if (std::optional<LocalMoment> local = LocalOf(time)) excluded.insert(local->day);
     }
+    // The coming year, or the event's first year when it begins later.
+    const DayNumber from = std::max(windowFirst_, times.local.day);
+    const auto to = static_cast<DayNumber>(std::min<int>(from + kExpansionDays - 1, kLastDay));
     std::map<DayNumber, MinuteOfDay> occurrences;  // one a day at most: the first
     auto keep = [&](const icaltimetype& time) {
         std::optional<LocalMoment> local = LocalOf(time);
         if (!local) return time.year < 1980;  // go on past days before 1980, stop after 2068
-        if (local->day > windowLast_) return false;
-        if (local->day >= windowFirst_ && !excluded.count(local->day))
+        if (local->day > to) return false;
+        if (local->day >= from && !excluded.count(local->day))
             occurrences.emplace(local->day, local->minute);
         return true;
     };
@@ -738,7 +778,7 @@ void EventReader::AddExpanded(ImportObject& object, const Component& event, cons
         std::optional<LocalMoment> replaced = LocalOf(*time);
         if (replaced) occurrences.erase(replaced->day);
         std::optional<OneTimeImport> changed = ChangedValues(change);
-        if (replaced && changed && changed->day >= windowFirst_ && changed->day <= windowLast_) {
+        if (replaced && changed && changed->day >= from && changed->day <= to) {
             changed->piece = replaced->day;
             object.oneTime.push_back(*changed);
             ++changedCount;
@@ -816,9 +856,9 @@ void EventReader::ReadEvent(const Component& event, const std::vector<Component>
         } else if (!AddRecurring(object, event, times, values, changes, text)) {
             AddExpanded(object, event, times, values, changes, text);
         }
-        object.outcome = plan_.outcomes.size();
+        object.outcome = outcomes_.size();
         Report(title, text + note, OutcomeKind::Imported);
-        plan_.objects.push_back(std::move(object));
+        Give(std::move(object));
     } catch (const LeftOut& leftOut) {
         LeaveOut(title, leftOut.why);
     }
@@ -843,14 +883,14 @@ void EventReader::ReadLoneChanges(const std::vector<Component>& changes, const s
     if (object.oneTime.empty()) return;
     activities_ += object.oneTime.size();
     const OneTimeImport& first = object.oneTime.front();
-    object.outcome = plan_.outcomes.size();
+    object.outcome = outcomes_.size();
     Report(title,
            object.oneTime.size() == 1
                ? "a changed occurrence: on " + WhenText(first.day, first.values)
                : Plural(object.oneTime.size(), "", "changed occurrences") + " from " +
                      FormatDate(first.day) + " to " + FormatDate(object.oneTime.back().day),
            OutcomeKind::Imported);
-    plan_.objects.push_back(std::move(object));
+    Give(std::move(object));
 }
 
 // A UID for an event that has none, the same whenever the same event is imported.
@@ -897,11 +937,7 @@ void EventReader::Learn(const Component& component) {
 }
 
 void EventReader::Reserve() {
-    std::size_t lone = 0;  // UIDs of changed occurrences without their event: an object each
-    for (const auto& [uid, counts] : counts_)
-        lone += counts.events == 0 && counts.changes > 0 ? 1 : 0;
-    plan_.objects.reserve(reported_ + lone);
-    plan_.outcomes.reserve(reported_);
+    outcomes_.reserve(reported_);
     // What most UIDs are, one event without changes, need not be kept.
     std::erase_if(counts_, [](const auto& entry) {
         return entry.second.events == 1 && entry.second.changes == 0;
@@ -950,10 +986,11 @@ void EventReader::Take(Component component) {
 }  // namespace
 
 std::optional<std::string> ReadCalendar(ics::TextSource& source, DayNumber today,
-                                        ImportPlan& plan) {
+                                        std::vector<ImportOutcome>& outcomes,
+                                        const ObjectTaker& take) {
     PrepareIcal();
     try {
-        EventReader reader(today, plan);
+        EventReader reader(today, outcomes, take);
         ics::Component component;
         {
             ics::ComponentReader components(source);
@@ -966,20 +1003,23 @@ std::optional<std::string> ReadCalendar(ics::TextSource& source, DayNumber today
         ics::ComponentReader components(source);
         while (components.Next(component))
             reader.Take(std::move(component));
-        if (components.Refusal()) {
-            plan = {};
-            return components.Refusal();
-        }
+        return components.Refusal();
     } catch (const Refusal& refusal) {
-        plan = {};
         return refusal.message;
+    } catch (const Stopped&) {
+        return std::nullopt;
     }
-    return std::nullopt;
 }
 
 std::optional<std::string> ReadCalendar(std::string_view text, DayNumber today, ImportPlan& plan) {
     ics::TextInMemory source(text);
-    return ReadCalendar(source, today, plan);
+    std::optional<std::string> refusal =
+        ReadCalendar(source, today, plan.outcomes, [&plan](ImportObject&& object) {
+            plan.objects.push_back(std::move(object));
+            return true;
+        });
+    if (refusal) plan = ImportPlan{};
+    return refusal;
 }
 
 }  // namespace ov

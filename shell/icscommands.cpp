@@ -118,9 +118,10 @@ std::int64_t Now() {
     return MomentOfLocal(Today, CurrentMinute);
 }
 
-void PrintOutcomes(const ImportPlan& plan, OutcomeKind kind, const char* heading, std::FILE* out) {
+void PrintOutcomes(const std::vector<ImportOutcome>& outcomes, OutcomeKind kind,
+                   const char* heading, std::FILE* out) {
     bool first = true;
-    for (const ImportOutcome& outcome : plan.outcomes) {
+    for (const ImportOutcome& outcome : outcomes) {
         if (outcome.kind != kind) continue;
         if (first) std::fputs(heading, out);
         first = false;
@@ -129,10 +130,9 @@ void PrintOutcomes(const ImportPlan& plan, OutcomeKind kind, const char* heading
     }
 }
 
-std::size_t CountOf(const ImportPlan& plan, OutcomeKind kind) {
-    return static_cast<std::size_t>(
-        std::count_if(plan.outcomes.begin(), plan.outcomes.end(),
-                      [kind](const auto& o) { return o.kind == kind; }));
+std::size_t CountOf(const std::vector<ImportOutcome>& outcomes, OutcomeKind kind) {
+    return static_cast<std::size_t>(std::count_if(
+        outcomes.begin(), outcomes.end(), [kind](const auto& o) { return o.kind == kind; }));
 }
 
 }  // namespace
@@ -170,16 +170,8 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
     const std::string shown = PrintableText(path);
     Today = ReadToday();
     CurrentMinute = ReadClockMinute();
-    ImportPlan plan;
-    {
-        CalendarFile file(path);
-        if (!CanRead(file, shown, errors)) return 1;
-        if (std::optional<std::string> refusal = ReadCalendar(file, Today, plan)) {
-            std::fprintf(errors, "ov: %s: %s; nothing was imported\n", shown.c_str(),
-                         PrintableText(*refusal).c_str());
-            return 1;
-        }
-    }
+    CalendarFile file(path);
+    if (!CanRead(file, shown, errors)) return 1;
     const FileLocator files = DirectoryFiles(directory);
     DataFile data = LocateDataFile(files);
     // Held until this process ends, so that no desktop program starts on the data meanwhile.
@@ -192,20 +184,32 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
     }
     if (!LoadImportTarget(data, files, errors)) return 1;
     ReadIdentityFile(data);
+    // Each event goes into the store as it is read; nothing is saved unless all of them did.
+    std::vector<ImportOutcome> outcomes;
+    ObjectInserter inserter(outcomes);
     Status status = 0;
-    if (!ApplyPlan(plan, status)) {
+    bool stored = true;
+    std::optional<std::string> refusal = ReadCalendar(
+        file, Today, outcomes,
+        [&](ImportObject&& object) { return stored = inserter.Take(std::move(object), status); });
+    if (refusal) {
+        std::fprintf(errors, "ov: %s: %s; nothing was imported\n", shown.c_str(),
+                     PrintableText(*refusal).c_str());
+        return 1;
+    }
+    if (!stored || !inserter.Finish(status)) {
         std::fprintf(errors, "ov: nothing was imported\n");
         return 1;
     }
-    plan.objects = std::vector<ImportObject>();  // the store has them: the report is left
-    const std::size_t imported = CountOf(plan, OutcomeKind::Imported);
-    const std::size_t updated = CountOf(plan, OutcomeKind::Updated);
-    const std::size_t unchanged = CountOf(plan, OutcomeKind::Unchanged);
-    const std::size_t leftOut = CountOf(plan, OutcomeKind::LeftOut);
+    const std::size_t imported = CountOf(outcomes, OutcomeKind::Imported);
+    const std::size_t updated = CountOf(outcomes, OutcomeKind::Updated);
+    const std::size_t unchanged = CountOf(outcomes, OutcomeKind::Unchanged);
+    const std::size_t leftOut = CountOf(outcomes, OutcomeKind::LeftOut);
     const std::string from = "from " + shown + ":\n";
-    PrintOutcomes(plan, OutcomeKind::Imported, ("Imported " + from).c_str(), out);
-    PrintOutcomes(plan, OutcomeKind::Updated, ("Updated " + from).c_str(), out);
-    PrintOutcomes(plan, OutcomeKind::LeftOut, "Left out:\n", out);
+    PrintOutcomes(outcomes, OutcomeKind::Imported, ("Imported " + from).c_str(), out);
+    PrintOutcomes(outcomes, OutcomeKind::Updated, ("Updated " + from).c_str(), out);
+    PrintOutcomes(outcomes, OutcomeKind::LeftOut, "Left out:\n", out);
+    outcomes = std::vector<ImportOutcome>();  // said: the save has their room
     if (imported + updated == 0) {
         if (unchanged > 0)
             std::fprintf(out, "%zu already in the data file, unchanged.\n", unchanged);

@@ -16,8 +16,17 @@
 namespace ov {
 namespace {
 
+// An identity as the table keeps it: the origin apart, since few activities have one.
+struct Kept {
+    std::string uid;
+    std::int32_t sequence = 0;
+    std::int64_t modified = 0;
+    std::uint64_t content = 0;
+};
+
 struct IdentityTable {
-    std::unordered_map<Handle, Identity> byActivity;
+    std::unordered_map<Handle, Kept> byActivity;
+    std::unordered_map<Handle, std::string> origins;
     // Each activity under the hash of its UID, and of its origin when it has one.
     std::unordered_multimap<std::size_t, Handle> byUid;
     bool kept = false;
@@ -105,18 +114,30 @@ std::uint64_t OneTimeContent(Handle activity, DayNumber day) {
     return print.Value();
 }
 
+const std::string& OriginOf(Handle activity) {
+    static const std::string none;
+    auto found = table.origins.find(activity);
+    return found != table.origins.end() ? found->second : none;
+}
+
 }  // namespace
 
-const Identity* IdentityOf(Handle activity) {
+std::optional<Identity> IdentityOf(Handle activity) {
     auto found = table.byActivity.find(activity);
-    return found != table.byActivity.end() ? &found->second : nullptr;
+    if (found == table.byActivity.end()) return std::nullopt;
+    const Kept& kept = found->second;
+    return Identity{kept.uid, OriginOf(activity), kept.sequence, kept.modified, kept.content};
 }
 
 void SetIdentity(Handle activity, Identity identity) {
     ForgetIdentity(activity);
     table.byUid.emplace(HashOf(identity.uid), activity);
-    if (!identity.origin.empty()) table.byUid.emplace(HashOf(identity.origin), activity);
-    table.byActivity.emplace(activity, std::move(identity));
+    if (!identity.origin.empty()) {
+        table.byUid.emplace(HashOf(identity.origin), activity);
+        table.origins.emplace(activity, std::move(identity.origin));
+    }
+    table.byActivity.emplace(activity, Kept{std::move(identity.uid), identity.sequence,
+                                            identity.modified, identity.content});
     table.changed = true;
 }
 
@@ -124,7 +145,10 @@ void ForgetIdentity(Handle activity) {
     auto found = table.byActivity.find(activity);
     if (found == table.byActivity.end()) return;
     Unindex(found->second.uid, activity);
-    if (!found->second.origin.empty()) Unindex(found->second.origin, activity);
+    if (auto origin = table.origins.find(activity); origin != table.origins.end()) {
+        Unindex(origin->second, activity);
+        table.origins.erase(origin);
+    }
     table.byActivity.erase(found);
     table.changed = true;
 }
@@ -133,8 +157,8 @@ std::vector<Handle> ActivitiesOfUid(std::string_view uid) {
     std::vector<Handle> activities;
     auto [first, last] = table.byUid.equal_range(HashOf(uid));
     for (auto it = first; it != last; ++it) {
-        const Identity& identity = table.byActivity.at(it->second);
-        if (identity.uid == uid || identity.origin == uid) activities.push_back(it->second);
+        if (table.byActivity.at(it->second).uid == uid || OriginOf(it->second) == uid)
+            activities.push_back(it->second);
     }
     return activities;
 }
@@ -174,7 +198,7 @@ bool UpdateIdentities(std::int64_t now) {
             SetIdentity(activity.activity, {NewUid(), "", 0, now, activity.content});
             continue;
         }
-        Identity& identity = found->second;
+        Kept& identity = found->second;
         if (identity.content == activity.content) continue;
         // An identity made by an import learns its fingerprint at the first save.
         if (identity.content != 0) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,8 @@ struct Identity {
     std::uint64_t content = 0;  // fingerprint of the activity at that revision; 0 not known yet
 };
 
-// Null when the activity has none yet.
-const Identity* IdentityOf(Handle activity);
+// Nothing when the activity has none yet.
+std::optional<Identity> IdentityOf(Handle activity);
 void SetIdentity(Handle activity, Identity identity);
 // Called when the activity is freed: its UID goes with it.
 void ForgetIdentity(Handle activity);

@@ -37,9 +37,9 @@ class IdentityFileTest : public DataFileTest {
     static std::map<std::string, Identity> ByTitle() {
         std::map<std::string, Identity> identities;
         for (const IdentifiedActivity& activity : IdentifiedActivities()) {
-            const Identity* identity = IdentityOf(activity.activity);
-            EXPECT_NE(identity, nullptr);
-            if (identity != nullptr) identities[ActivityName(activity.activity)] = *identity;
+            const std::optional<Identity> identity = IdentityOf(activity.activity);
+            EXPECT_TRUE(identity);
+            if (identity) identities[ActivityName(activity.activity)] = *identity;
         }
         return identities;
     }

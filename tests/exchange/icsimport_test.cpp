@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/dates.h"
+#include "icalendar/icsimport.h"
 #include "store/records.h"
 #include "tests/exchange/exchange_fixture.h"
 
@@ -141,7 +142,7 @@ TEST_F(ImportTest, BrokenAndHostileFilesAreRefusedWhole) {
     for (int i = 0; i < 20001; ++i)
         manyComponents += "BEGIN:VEVENT\r\nEND:VEVENT\r\n";
     std::vector<std::string> manyOccurrences;
-    for (int i = 0; i < 28; ++i) {
+    for (int i = 0; i < 55; ++i) {
         std::vector<std::string> daily =
             Event({"SUMMARY:x", "DTSTART:20261221T090000", "RRULE:FREQ=DAILY;BYHOUR=9"});
         manyOccurrences.insert(manyOccurrences.end(), daily.begin(), daily.end());
@@ -177,7 +178,7 @@ TEST_F(ImportTest, BrokenAndHostileFilesAreRefusedWhole) {
         {"nested too deep", Calendar(deep), "line 19: components are nested more than 16 deep"},
         {"too many components", Calendar({manyComponents}), "it holds more than 20000 components"},
         {"too many occurrences", Calendar(manyOccurrences),
-         "it holds more than 10000 activities to import"},
+         "it holds more than 20000 activities to import"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,13 +250,13 @@ const std::vector<std::string> kEasternZone = {"BEGIN:VTIMEZONE",
 
 // A weekly event at 2 p.m. in New York stands where that is in the system's zone on each day:
 // in Berlin at 8 p.m., and at 7 p.m. on the Mondays between the two zones' changes of the
-// clocks (15 and 22 March, 1 November 2027); in Tokyo on Tuesdays, which is no rule of its own.
+// clocks (15 and 22 March, 1 November 2027); in Tokyo on Tuesday mornings.
 TEST_F(ImportTest, ARecurringEventOfAnotherZoneStandsAtItsLocalTimeOnEachDay) {
     struct Case {
         const char* name;
         const char* systemZone;
         const char* tzid;
-        int begin;  // of the recurring activity; 0 when it was expanded
+        int begin;  // of the recurring activity
         std::vector<DayNumber> changedDays;
         const char* note = "";
     } cases[] = {
@@ -272,7 +273,6 @@ TEST_F(ImportTest, ARecurringEventOfAnotherZoneStandsAtItsLocalTimeOnEachDay) {
          {DateToDayNumber(3, 15, 2027), DateToDayNumber(3, 22, 2027),
           DateToDayNumber(11, 1, 2027)}},
         {"in its own zone", "America/New_York", "America/New_York", At(14, 0), {}},
-        {"in a zone of another day", "Asia/Tokyo", "America/New_York", 0, {}},
         {"in a zone nobody knows",
          "Europe/Berlin",
          "Mars/Olympus",
@@ -280,27 +280,23 @@ TEST_F(ImportTest, ARecurringEventOfAnotherZoneStandsAtItsLocalTimeOnEachDay) {
          {},
          "its time zone \"Mars/Olympus\" is not known, so its times were taken as local times"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        setenv("TZ", c.systemZone, 1);
+    auto read = [](const char* systemZone, const char* tzid) {
+        setenv("TZ", systemZone, 1);
         tzset();
         std::vector<std::string> lines = kEasternZone;
         std::vector<std::string> event =
-            Event({"UID:w", std::string("DTSTART;TZID=\"") + c.tzid + "\":20270104T140000",
+            Event({"UID:w", std::string("DTSTART;TZID=\"") + tzid + "\":20270104T140000",
                    "DURATION:PT1H", "SUMMARY:Call", "RRULE:FREQ=WEEKLY;BYDAY=MO"});
         lines.insert(lines.end(), event.begin(), event.end());
-        ImportPlan plan = Plan(Calendar(lines));
+        ImportPlan plan;
+        EXPECT_FALSE(ReadCalendar(Calendar(lines), DateToDayNumber(12, 20, 2026), plan));
+        return plan;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportPlan plan = read(c.systemZone, c.tzid);
         EXPECT_NE(plan.outcomes.at(0).text.find(c.note), std::string::npos)
             << plan.outcomes[0].text;
-        if (c.begin == 0) {
-            ASSERT_EQ(Recurrings(plan).size(), 0u);
-            const std::vector<OneTimeImport> days = OneTimes(plan);
-            ASSERT_EQ(days.size(), 50u) << "the Mondays of the coming year";
-            EXPECT_EQ(Weekday(days.front().day), 2);
-            EXPECT_EQ(days.front().values.begin, At(4, 0)) << "in winter";
-            EXPECT_EQ(days[20].values.begin, At(3, 0)) << "in summer";
-            continue;
-        }
         ASSERT_EQ(Recurrings(plan).size(), 1u);
         const RecurringImport call = Recurrings(plan)[0];
         EXPECT_EQ(call.values.begin, c.begin);
@@ -312,6 +308,20 @@ TEST_F(ImportTest, ARecurringEventOfAnotherZoneStandsAtItsLocalTimeOnEachDay) {
             EXPECT_EQ(changed.values.begin, c.begin - 60);
         }
         EXPECT_EQ(changedDays, c.changedDays);
+    }
+    // In Tokyo the call falls on Tuesday mornings: at 3 a.m. while New York keeps summer time,
+    // at 4 a.m. in the 17 weeks of the coming year that it does not.
+    ImportPlan tokyo = read("Asia/Tokyo", "America/New_York");
+    ASSERT_EQ(Recurrings(tokyo).size(), 1u);
+    const RecurringImport call = Recurrings(tokyo)[0];
+    EXPECT_EQ(call.values.begin, At(3, 0));
+    EXPECT_EQ(call.rule.weekdays, WeekdayBit(2));
+    EXPECT_EQ(call.firstOccurrence, DateToDayNumber(1, 5, 2027));
+    ASSERT_EQ(call.changed.size(), 17u);
+    for (const ChangedOccurrence& changed : call.changed) {
+        EXPECT_EQ(Weekday(changed.day), 2);
+        EXPECT_EQ(changed.standsOn, changed.day);
+        EXPECT_EQ(changed.values.begin, At(4, 0));
     }
 }
 

@@ -210,7 +210,8 @@ TEST_F(RuleMapTest, ExportedRulesGiveTheSchedulersDays) {
     ResetStore();
 }
 
-TEST_F(RuleMapTest, OtherRulesAreExpandedOverTheComingYear) {
+// Over the coming year, or over its first year when it begins later.
+TEST_F(RuleMapTest, OtherRulesAreExpandedOverAYear) {
     const RuleCase cases[] = {
         {"5th Friday", "20270129T090000", "FREQ=MONTHLY;BYDAY=5FR"},
         {"last day of the month", "20261231T090000", "FREQ=MONTHLY;BYMONTHDAY=-1"},
@@ -221,15 +222,19 @@ TEST_F(RuleMapTest, OtherRulesAreExpandedOverTheComingYear) {
         {"yearly in other months", "20270321T090000", "FREQ=YEARLY;BYMONTH=3,6"},
         {"with an extra date", "20261221T090000", "FREQ=WEEKLY", {"RDATE:20261224T090000"}},
         {"begun long ago", "19900105T090000", "FREQ=MONTHLY;BYMONTHDAY=5,-5"},
+        {"begun in two years", "20290105T090000", "FREQ=MONTHLY;BYMONTHDAY=5,-5"},
     };
-    const DayNumber last = static_cast<DayNumber>(today + 365);
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
         ImportPlan plan = PlanOf(c);
         EXPECT_TRUE(Recurrings(plan).empty());
+        const std::string start(c.start);
+        const DayNumber first = std::max(
+            today, DateToDayNumber(std::stoi(start.substr(4, 2)), std::stoi(start.substr(6, 2)),
+                                   std::stoi(start.substr(0, 4))));
         std::set<DayNumber> expected;
-        for (DayNumber d : LibraryOccurrences(c.rule, c.start, last))
-            if (d >= today) expected.insert(d);
+        for (DayNumber d : LibraryOccurrences(c.rule, c.start, static_cast<DayNumber>(first + 365)))
+            if (d >= first) expected.insert(d);
         if (!c.more.empty()) expected.insert(DateToDayNumber(12, 24, 2026));
         std::set<DayNumber> days;
         for (const OneTimeImport& oneTime : OneTimes(plan)) {
