@@ -9,7 +9,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev
     xvfb xauth poppler-utils fonts-dejavu-core groff-base desktop-file-utils dbus
     clang libclang-rt-14-dev clang-format
-    libical-dev calcurse
+    libical-dev calcurse khal
 )
 
 missing=()
