@@ -242,6 +242,10 @@ TEST_F(RuleMapTest, OtherRulesAreExpandedOverAYear) {
             EXPECT_EQ(oneTime.values.begin, At(9, 0));
         }
         EXPECT_EQ(days, expected);
+        if (expected.size() == 1) {
+            EXPECT_EQ(plan.outcomes.at(0).text.find("as 1 one-time event on "), 0u)
+                << plan.outcomes[0].text;
+        }
     }
 }
 
