@@ -4,11 +4,9 @@
 
 #include <charconv>
 #include <ctime>
-#include <deque>
+#include <algorithm>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "datafile/datanames.h"
 #include "datafile/filebuffer.h"
@@ -106,13 +104,12 @@ std::vector<Identity> ReadIdentities(const DataFile& data) {
     std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
     if (text.substr(0, kFirstLine.size()) != kFirstLine) return {};
     std::vector<Identity> identities;
-    std::unordered_set<std::string> uids;
     for (std::size_t at = kFirstLine.size(); at < text.size();) {
         const std::size_t end = text.find('\n', at);
         if (end == std::string_view::npos) return {};  // cut short: not the file that was written
         std::optional<Identity> identity = ParseLine(text.substr(at, end - at));
         if (!identity) return {};
-        if (uids.insert(identity->uid).second) identities.push_back(std::move(*identity));
+        identities.push_back(std::move(*identity));
         at = end + 1;
     }
     return identities;
@@ -132,15 +129,24 @@ std::string IdentityFilePath(const DataFile& data) {
 bool ReadIdentityFile(const DataFile& data) {
     KeepIdentities();
     std::vector<Identity> identities = ReadIdentities(data);
-    std::unordered_map<std::uint64_t, std::deque<std::size_t>> byContent;
+    // The file's lines by content, in the file's order where contents are alike.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> byContent;
+    byContent.reserve(identities.size());
     for (std::size_t i = 0; i < identities.size(); ++i)
-        byContent[identities[i].content].push_back(i);
+        byContent.emplace_back(identities[i].content, static_cast<std::uint32_t>(i));
+    std::sort(byContent.begin(), byContent.end());
+    std::vector<bool> taken(identities.size(), false);
     std::size_t matched = 0;
     for (const IdentifiedActivity& activity : IdentifiedActivities()) {
-        auto found = byContent.find(activity.content);
-        if (found == byContent.end() || found->second.empty()) continue;
-        SetIdentity(activity.activity, std::move(identities[found->second.front()]));
-        found->second.pop_front();
+        auto line = std::lower_bound(byContent.begin(), byContent.end(),
+                                     std::pair<std::uint64_t, std::uint32_t>(activity.content, 0));
+        while (line != byContent.end() && line->first == activity.content && taken[line->second])
+            ++line;
+        if (line == byContent.end() || line->first != activity.content) continue;
+        taken[line->second] = true;
+        // A UID a damaged file names twice is the first one's.
+        if (!ActivitiesOfUid(identities[line->second].uid).empty()) continue;
+        SetIdentity(activity.activity, std::move(identities[line->second]));
         ++matched;
     }
     MarkIdentitiesWritten();
