@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include <charconv>
-#include <ctime>
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <string_view>
 
@@ -21,18 +20,9 @@ constexpr std::string_view kFirstLine = "Orvandel identities 1\n";
 // Far above the lines of the most activities the store holds.
 constexpr std::size_t kMaxIdentityFileBytes = 16u << 20;
 
-// The present moment by the program's clock, in seconds since 1970.
+// The present moment by the program's clock.
 std::int64_t Now() {
-    const LocalTime time = ReadLocalTime();
-    std::tm local{};
-    local.tm_year = time.year - 1900;
-    local.tm_mon = time.month - 1;
-    local.tm_mday = time.day;
-    local.tm_hour = time.hour;
-    local.tm_min = time.minute;
-    local.tm_sec = time.second;
-    local.tm_isdst = -1;
-    return static_cast<std::int64_t>(std::mktime(&local));
+    return MomentOf(ReadLocalTime());
 }
 
 // A UID may hold any character but a line break; the file's fields are parted by tabs.

@@ -76,6 +76,8 @@ std::string_view Trimmed(std::string_view text) {
     return text;
 }
 
+}  // namespace
+
 std::string Quoted(std::string_view text) {
     constexpr std::size_t kShown = 60;
     std::string shown(text.substr(0, kShown));
@@ -84,6 +86,8 @@ std::string Quoted(std::string_view text) {
     }
     return "\"" + shown + (text.size() > kShown ? "...\"" : "\"");
 }
+
+namespace {
 
 std::string LineText(int number) {
     return "line " + std::to_string(number);

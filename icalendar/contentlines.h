@@ -92,6 +92,9 @@ class ComponentReader {
     std::optional<std::string> refusal_;
 };
 
+// A value for a message: in quotes, its control characters as '?', cut after 60 characters.
+std::string Quoted(std::string_view text);
+
 // A TEXT value with its escapes (\\, \;, \,, \n) read.
 std::string Unescaped(std::string_view value);
 // The parts of a list value parted by commas; in a TEXT list, escaped commas part nothing.

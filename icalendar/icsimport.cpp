@@ -52,19 +52,10 @@ struct LeftOut {
     std::string why;
 };
 
-std::string Shown(std::string_view value) {
-    constexpr std::size_t kShown = 60;
-    std::string shown(value.substr(0, kShown));
-    for (char& c : shown) {
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-    }
-    return "\"" + shown + (value.size() > kShown ? "...\"" : "\"");
-}
-
 // Why the value of a property (or one item of its list) cannot be read, naming its line.
 LeftOut Unreadable(const Property& property, std::string_view value, std::string_view what) {
-    return {"line " + std::to_string(property.line) + ", " + property.name + ": " + Shown(value) +
-            " is not " + std::string(what)};
+    return {"line " + std::to_string(property.line) + ", " + property.name + ": " +
+            ics::Quoted(value) + " is not " + std::string(what)};
 }
 
 LeftOut Unreadable(const Property& property, std::string_view what) {
@@ -380,7 +371,7 @@ icaltimetype EventReader::TimeOf(const Property& property, std::string_view valu
     if (time->is_date || time->zone != nullptr) return *time;
     if (std::optional<std::string> tzid = property.ParameterValue("TZID")) {
         time->zone = zones_.Find(*tzid);
-        const std::string unknown = "; its time zone " + Shown(*tzid) +
+        const std::string unknown = "; its time zone " + ics::Quoted(*tzid) +
                                     " is not known, so its times were taken as local times";
         if (time->zone == nullptr && note.find(unknown) == std::string::npos) note += unknown;
     }

@@ -50,6 +50,18 @@ struct FoldedTitle {
     LocalRef link;
 };
 
+// A link of the list for the activity; 0 after the memory message when there is no room.
+LocalRef NewListLink(Handle activity, DayNumber daySlot, Status& status) {
+    const LocalRef link = AllocLocal(status, kLongLink);
+    if (link == 0) {
+        ShowNoMemory("Couldn't add new activity to list");
+        return 0;
+    }
+    SetLinkItem(link, activity);
+    SetLinkExtra(link, daySlot);
+    return link;
+}
+
 void AppendFolded(std::string& text, Handle activity, std::string_view module, int check) {
     for (char c : ReadName(TitleOf(activity, module, check)))
         text.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
@@ -100,13 +112,8 @@ LocalRef ActivityList() {
 }
 
 int AddToActivityListUnordered(Handle activity, DayNumber daySlot, Status& status) {
-    LocalRef link = AllocLocal(status, kLongLink);
-    if (link == 0) {
-        ShowNoMemory("Couldn't add new activity to list");
-        return 0;
-    }
-    SetLinkItem(link, activity);
-    SetLinkExtra(link, daySlot);
+    const LocalRef link = NewListLink(activity, daySlot, status);
+    if (link == 0) return 0;
     unordered.push_back(link);
     ++ActivityCount;
     return 1;
@@ -140,13 +147,8 @@ void InsertByTitle(LocalRef head, LocalRef link, std::string_view module) {
 }
 
 int AddToActivityList(Handle activity, DayNumber daySlot, Status& status) {
-    LocalRef link = AllocLocal(status, kLongLink);
-    if (link == 0) {
-        ShowNoMemory("Couldn't add new activity to list");
-        return 0;
-    }
-    SetLinkItem(link, activity);
-    SetLinkExtra(link, daySlot);
+    const LocalRef link = NewListLink(activity, daySlot, status);
+    if (link == 0) return 0;
     InsertByTitle(ActivityList(), link, modules::kActchain);
     ++ActivityCount;
     return 1;
