@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "datafile/archivejournal.h"
 #include "datafile/filesearch.h"
 
 // The scheduler's data file as one run of a program works on it: where the file really is,
@@ -48,12 +50,18 @@ class DataFile {
     bool ReadOnlyReported() const { return readOnlyReported_; }
     void NoteReadOnlyReported() { readOnlyReported_ = true; }
 
+    // The archived lines of this run that wait for the data file to be saved without their
+    // days (archivejournal.h).
+    bool ArchiveWaiting() const { return waitingArchive_.has_value(); }
+    std::optional<ArchiveJournal>& WaitingArchive() { return waitingArchive_; }
+
   private:
     std::string path_;
     bool loaded_ = false;
     bool sample_ = false;
     bool changed_ = false;
     bool readOnlyReported_ = false;
+    std::optional<ArchiveJournal> waitingArchive_;
 };
 
 // The data file where the search finds it, else where a new one is created: in the locator's

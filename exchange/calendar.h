@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/types.h"
+#include "store/records.h"
 
 // What passes between the store and calendar files, in the store's own terms (days, minutes of
 // the day, the activity flags and a recurrence rule's fields), whatever the file's format:
@@ -34,15 +35,6 @@ ActivityValues AllDayValues(std::string title);
 bool IsAllDay(MinuteOfDay preferredBegin, int duration, MinuteOfDay earliest, MinuteOfDay latestEnd,
               std::uint8_t flags);
 
-struct RuleValues {
-    std::uint8_t kind = 0;
-    std::uint8_t weekdays = 0;
-    std::uint16_t interval = 1;
-    std::uint32_t daySet = 0;
-    DayNumber firstDay = 0;
-    DayNumber lastDay = 0;
-};
-
 // ---- What an import reads ----
 
 struct OneTimeImport {
@@ -62,7 +54,7 @@ struct ChangedOccurrence {
 
 struct RecurringImport {
     ActivityValues values;
-    RuleValues rule;
+    RuleFields rule;
     // The rule's first day can lie before the event's first occurrence (weeks and months are
     // counted from it); the days between that the rule gives are cancelled occurrences.
     DayNumber firstOccurrence = 0;
@@ -129,7 +121,7 @@ struct CalendarObject {
     // The one-time event; for a recurring activity its first occurrence exported, at the time
     // its rule gives it (its fixed begin, else where it prefers or may begin).
     CalendarEvent event;
-    std::optional<RuleValues> rule;
+    std::optional<RuleFields> rule;
     // A recurring activity: the days its rule gives among the exported days, from the event's
     // on, for a format that cannot say the rule; the cancelled ones; the changed ones and those
     // that stand at another time than the rule's.

@@ -59,7 +59,7 @@ MinuteOfDay RuleTime(Handle task) {
 }
 
 struct Rule {
-    RuleValues values;
+    RuleFields values;
     LocalRef exceptions = 0;
 };
 
@@ -67,9 +67,7 @@ Rule RuleOfTask(Handle task) {
     const Handle handle = TaskRef(LockRecord(task));
     UnlockRecord(task);
     const std::uint8_t* bytes = LockRule(handle);
-    Rule rule{{RuleKindOf(bytes), RuleWeekdays(bytes), RuleInterval(bytes), RuleDaySet(bytes),
-               RuleFirstDay(bytes), RuleLastDay(bytes)},
-              RuleExceptions(bytes)};
+    Rule rule{ReadRuleFields(bytes), RuleExceptions(bytes)};
     UnlockRule(handle);
     return rule;
 }

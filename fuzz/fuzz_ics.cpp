@@ -55,8 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SomeDays();
     try {
         ov::Status status = 0;
-        // Memory runs out only past the heaps' 65535 blocks, which the import's bounds keep off.
-        if (ov::ApplyPlan(plan, status) != 1) std::abort();
+        // A plan may fill the heaps' 65535 blocks: then it says so, and nothing else goes wrong.
+        if (ov::ApplyPlan(plan, status) != 1) {
+            if (status == 0) std::abort();
+            ov::ResetStore();
+            return 0;
+        }
         if (!ov::test::CheckStore().empty()) std::abort();
         ov::StampHeader();
         std::vector<std::uint8_t> image = ov::DataFileImage();

@@ -147,7 +147,7 @@ void Append(short (&list)[N], short value) {
 // Every n months counts calendar months; the scheduler counts whole months from its rule's
 // first day, which are calendar months for the days of the month from that day's on, and one
 // fewer before it. The rule maps when all its days fall on one side.
-bool MonthsCountAlike(const RuleValues& rule) {
+bool MonthsCountAlike(const RuleFields& rule) {
     if (rule.interval == 1) return true;
     if (rule.firstDay == 0) return false;
     const int from = DayNumberToDate(rule.firstDay).day;
@@ -177,7 +177,7 @@ bool MonthsCountAlike(const RuleValues& rule) {
 
 }  // namespace
 
-std::optional<icalrecurrencetype> RecurrenceOf(const RuleValues& rule, DayNumber start) {
+std::optional<icalrecurrencetype> RecurrenceOf(const RuleFields& rule, DayNumber start) {
     icalrecurrencetype r;
     icalrecurrencetype_clear(&r);
     r.interval = static_cast<short>(rule.interval);

@@ -13,7 +13,7 @@
 namespace ov {
 
 struct MappedRule {
-    RuleValues rule;  // its last day is left to the caller (the rule's end or count)
+    RuleFields rule;  // its last day is left to the caller (the rule's end or count)
     // The event's first day. The rule's first day lies before it when the rule's weeks or
     // months must be counted from the start of a week or month.
     DayNumber firstOccurrence = 0;
@@ -26,6 +26,6 @@ std::optional<MappedRule> MapRule(const icalrecurrencetype& recurrence, DayNumbe
 // (a day the rule gives), without its end; nothing when iCalendar has no rule that gives the
 // same days from `start` on (every n months from a first day whose weeks or days of the month
 // fall on both sides of its day of the month).
-std::optional<icalrecurrencetype> RecurrenceOf(const RuleValues& rule, DayNumber start);
+std::optional<icalrecurrencetype> RecurrenceOf(const RuleFields& rule, DayNumber start);
 
 }  // namespace ov

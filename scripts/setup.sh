@@ -8,6 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-serialport-dev
     xvfb xauth poppler-utils fonts-dejavu-core groff-base desktop-file-utils dbus
+    openbox xdotool faketime
     clang libclang-rt-14-dev clang-format
     libical-dev calcurse khal
 )

@@ -52,11 +52,9 @@ struct FoldedTitle {
 
 // A link of the list for the activity; 0 after the memory message when there is no room.
 LocalRef NewListLink(Handle activity, DayNumber daySlot, Status& status) {
-    const LocalRef link = AllocLocal(status, kLongLink);
-    if (link == 0) {
-        ShowNoMemory("Couldn't add new activity to list");
-        return 0;
-    }
+    const LocalRef link =
+        AllocLocalOrReport(status, kLongLink, "Couldn't add new activity to list");
+    if (link == 0) return 0;
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
     return link;

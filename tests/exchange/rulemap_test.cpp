@@ -143,7 +143,7 @@ TEST_F(RuleMapTest, ExportedRulesGiveTheSchedulersDays) {
     const std::uint32_t fourthThursday = Bit32(21 + 4);
     const struct Case {
         const char* name;
-        RuleValues rule;
+        RuleFields rule;
         bool maps = true;
     } cases[] = {
         {"every 3 days", {EveryNDays, 0, 3, 0, day(12, 21, 2026), 0}},
