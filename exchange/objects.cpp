@@ -145,8 +145,15 @@ CalendarObject Collector::ObjectOf(Handle activity, CalendarEvent event) const {
 void Collector::AddTask(Handle task) {
     const Rule rule = RuleOfTask(task);
     const DayNumber lastDay = rule.values.lastDay != 0 ? rule.values.lastDay : kLastDay;
-    if (lastDay < first_) return;
-    const DayNumber start = FirstOccurrence(task, std::max(rule.values.firstDay, first_), lastDay);
+    // From the first day exported, or from an earlier occurrence changed into one of them.
+    DayNumber from = first_;
+    for (const auto& [exception, placement] : exceptions_) {
+        const std::uint8_t* record = LockRecord(exception);
+        if (TaskRef(record) == task) from = std::min(from, ExceptionDay(record));
+        UnlockRecord(exception);
+    }
+    if (lastDay < from) return;
+    const DayNumber start = FirstOccurrence(task, std::max(rule.values.firstDay, from), lastDay);
     if (start == 0) return;
     const MinuteOfDay time = RuleTime(task);
     CalendarObject object = ObjectOf(task, EventOf(task, {start, time, false}));

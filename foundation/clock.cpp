@@ -25,6 +25,7 @@ class SystemClock : public Clock {
 };
 
 const SystemClock systemClock;
+const Clock* installedClock = &systemClock;
 
 std::tm CalendarTimeOf(const LocalTime& time) {
     std::tm t{};
@@ -36,7 +37,6 @@ std::tm CalendarTimeOf(const LocalTime& time) {
     t.tm_sec = time.second;
     return t;
 }
-const Clock* installedClock = &systemClock;
 
 }  // namespace
 

@@ -156,8 +156,11 @@ void CalendarWriter::AddRule(icalcomponent* master, const CalendarObject& object
         days.insert(object.cancelled.begin(), object.cancelled.end());
         return;
     }
-    for (DayNumber day : object.occurrenceDays) {
-        days.insert(day);
+    // The days the rule gives, and those of the changed occurrences, which may lie before.
+    days.insert(object.occurrenceDays.begin(), object.occurrenceDays.end());
+    for (const CalendarInstance& instance : object.instances)
+        days.insert(instance.occurrence);
+    for (DayNumber day : days) {
         if (day == event.day) continue;
         icaldatetimeperiodtype date{};
         date.period = icalperiodtype_null_period();

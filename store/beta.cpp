@@ -66,11 +66,11 @@ int AddTasks(std::span<const Handle> tasks, Status& status) {
     std::vector<LocalRef> links;
     links.reserve(tasks.size());
     for (Handle task : tasks) {
-        const LocalRef link = AllocLocal(status, kShortLink);
+        const LocalRef link =
+            AllocLocalOrReport(status, kShortLink, "Couldn't add recurring activity");
         if (link == 0) {
             for (LocalRef made : links)
                 FreeLocal(made);
-            ShowNoMemory("Couldn't add recurring activity");
             return 0;
         }
         SetLinkItem(link, task);

@@ -57,7 +57,12 @@ class Fingerprint {
             hash_ = (hash_ ^ static_cast<const std::uint8_t*>(bytes)[i]) * 1099511628211ull;
         }
     }
-    void AddWord(std::uint32_t word) { Add(&word, sizeof word); }
+    void AddWord(std::uint32_t word) {
+        const std::uint8_t bytes[] = {
+            static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+        Add(bytes, sizeof bytes);
+    }
     void AddText(const std::string& text) {
         AddWord(static_cast<std::uint32_t>(text.size()));
         Add(text.data(), text.size());

@@ -224,6 +224,34 @@ TEST_F(CommandsTest, ARecurringActivityIsOneEventWithItsRuleAndItsExceptions) {
                     "RECURRENCE-ID;TZID=Europe/Berlin:20261221T080000"));
 }
 
+// An occurrence of last week juggled into the days exported is there, and so the event begins
+// with it.
+TEST_F(CommandsTest, AnOccurrenceMovedInFromBeforeTheDaysIsExported) {
+    const auto friday = static_cast<std::uint16_t>(today - 2);
+    FileImage image;
+    image.firstSaveDay = image.lastSaveDay = today;
+    TaskImage standup{
+        {"Standup", At(9, 0), 15, 0, 0, 0, 0, 0, Task | FixedTime},
+        {1, Weekly, 0x3E, 1, 0, static_cast<std::uint16_t>(today - 7), 0, true, {friday}}};
+    image.tasks = {standup};
+    ActivityImage moved = standup.activity;
+    moved.flags = Exception | FixedTime;
+    moved.taskRef = 1;
+    moved.exceptionDay = friday;
+    moved.preferredBegin = At(16, 0);
+    TermImage tuesday{static_cast<std::uint16_t>(today + 2)};
+    tuesday.entries = {{1, 0}, {0, 0, moved}};
+    image.terms = {tuesday};
+    WriteData(image);
+    std::string out, errors;
+    ASSERT_EQ(Export({"--days", "7"}, out, errors), 0) << errors;
+    ASSERT_EQ(Blocks(out, "Standup").size(), 2u) << out;
+    EXPECT_TRUE(Has(Blocks(out, "Standup")[0], "DTSTART;TZID=Europe/Berlin:20261218T090000\r\n"));
+    EXPECT_TRUE(Has(Blocks(out, "Standup")[1], "DTSTART;TZID=Europe/Berlin:20261222T160000\r\n"));
+    EXPECT_TRUE(
+        Has(Blocks(out, "Standup")[1], "RECURRENCE-ID;TZID=Europe/Berlin:20261218T090000\r\n"));
+}
+
 // Each activity keeps its UID through the program's edits and saves, and every export says
 // so; a revision raises its SEQUENCE.
 TEST_F(CommandsTest, AnActivityKeepsItsUidThroughEditsAndSaves) {
