@@ -120,11 +120,17 @@ int InsertException(Handle task, const ChangedOccurrence& changed, Status& statu
            PlaceNewEntry(entry, changed.standsOn, status);
 }
 
-int FillTask(Handle task, const ImportObject& object, Status& status) {
-    const RecurringImport& recurring = *object.recurring;
+// The days the task has no occurrence on, before any day gets one: a day made anew later
+// (for another task's exception) gives every task in the chain its occurrence there.
+int MarkDaysWithoutOccurrence(Handle task, const RecurringImport& recurring, Status& status) {
     for (DayNumber day : DaysWithoutOccurrence(recurring)) {
         if (OccursOn(task, day) && !AddException(task, day, 0, status)) return 0;
     }
+    return 1;
+}
+
+int FillTask(Handle task, const ImportObject& object, Status& status) {
+    const RecurringImport& recurring = *object.recurring;
     if (!AddTaskToDays(task, status)) return 0;
     for (const ChangedOccurrence& changed : recurring.changed) {
         // A change of a day the rule does not give stands on its own.
@@ -202,6 +208,9 @@ bool ObjectInserter::Finish(Status& status) {
         tasks.push_back(task);
     }
     if (!AddTasks(tasks, status)) return false;
+    for (std::size_t i = 0; i < tasks.size(); ++i) {
+        if (!MarkDaysWithoutOccurrence(tasks[i], *recurring_[i].recurring, status)) return false;
+    }
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (!FillTask(tasks[i], recurring_[i], status)) return false;
         recurring_[i] = ImportObject{};

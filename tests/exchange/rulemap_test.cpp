@@ -36,6 +36,16 @@ class RuleMapTest : public ExchangeTest {
         return Plan(Calendar(Event(properties)));
     }
 
+    // The titles of the day's events, in schedule order.
+    static std::vector<std::string> ListTitles(DayNumber day) {
+        Status status = 0;
+        std::vector<std::string> titles;
+        for (LocalRef entry = LinkNext(TermEntries(FindOrCreateTerm(day, status))); entry != 0;
+             entry = LinkNext(entry))
+            titles.push_back(ActivityName(EntryActivity(entry)));
+        return titles;
+    }
+
     // The days from today to `last` whose schedules hold an occurrence of the one task.
     static std::set<DayNumber> ScheduledDays(DayNumber from, DayNumber last) {
         Handle task = LinkItem(LinkNext(TaskChain));
@@ -131,6 +141,27 @@ TEST_F(RuleMapTest, ExcludedAndChangedInstances) {
               " 9:00a Daily -r (:30)\n"
               " 9:30a FREE (1:30)\n"
               "11:00a Changed -rx (:15)\n");
+}
+
+// One event's occurrence moved to a day not yet made gives that day the other events' occurrences,
+// but not one the other event cancels there.
+TEST_F(RuleMapTest, AChangeOnANewDayKeepsAnotherEventsCancellation) {
+    std::vector<std::string> lines =
+        Event({"UID:a", "DTSTART:20261221T090000", "SUMMARY:A", "RRULE:FREQ=WEEKLY"});
+    for (const auto& event : {Event({"UID:a", "RECURRENCE-ID:20261228T090000",
+                                     "DTSTART:20261230T100000", "SUMMARY:A moved"}),
+                              Event({"UID:b", "DTSTART:20261221T080000", "SUMMARY:B",
+                                     "RRULE:FREQ=DAILY", "EXDATE:20261230T080000"})})
+        lines.insert(lines.end(), event.begin(), event.end());
+    ImportPlan plan = Plan(Calendar(lines));
+    Status status = 0;
+    ConnectEngine();
+    InitialiseStore(status);
+    ASSERT_EQ(ApplyPlan(plan, status), 1);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
+    const std::vector<std::string> wednesday = ListTitles(DateToDayNumber(12, 30, 2026));
+    EXPECT_EQ(wednesday, std::vector<std::string>{"A moved"});
+    ResetStore();
 }
 
 // The scheduler's rule, written as an iCalendar rule from its first occurrence on, gives the
