@@ -120,8 +120,6 @@ int InsertException(Handle task, const ChangedOccurrence& changed, Status& statu
            PlaceNewEntry(entry, changed.standsOn, status);
 }
 
-// The days the task has no occurrence on, before any day gets one: a day made anew later
-// (for another task's exception) gives every task in the chain its occurrence there.
 int MarkDaysWithoutOccurrence(Handle task, const RecurringImport& recurring, Status& status) {
     for (DayNumber day : DaysWithoutOccurrence(recurring)) {
         if (OccursOn(task, day) && !AddException(task, day, 0, status)) return 0;
@@ -129,10 +127,8 @@ int MarkDaysWithoutOccurrence(Handle task, const RecurringImport& recurring, Sta
     return 1;
 }
 
-int FillTask(Handle task, const ImportObject& object, Status& status) {
-    const RecurringImport& recurring = *object.recurring;
-    if (!AddTaskToDays(task, status)) return 0;
-    for (const ChangedOccurrence& changed : recurring.changed) {
+int InsertChanges(Handle task, const ImportObject& object, Status& status) {
+    for (const ChangedOccurrence& changed : object.recurring->changed) {
         // A change of a day the rule does not give stands on its own.
         int inserted = FindException(task, changed.day) != 0
                            ? InsertException(task, changed, status)
@@ -208,11 +204,17 @@ bool ObjectInserter::Finish(Status& status) {
         tasks.push_back(task);
     }
     if (!AddTasks(tasks, status)) return false;
+    // Every task is in the chain: a day made from now on gives each its occurrence there. So
+    // first the days without occurrences, then the occurrences in the days there are, and
+    // only then the changes, which may make days.
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         if (!MarkDaysWithoutOccurrence(tasks[i], *recurring_[i].recurring, status)) return false;
     }
+    for (Handle task : tasks) {
+        if (!AddTaskToDays(task, status)) return false;
+    }
     for (std::size_t i = 0; i < tasks.size(); ++i) {
-        if (!FillTask(tasks[i], recurring_[i], status)) return false;
+        if (!InsertChanges(tasks[i], recurring_[i], status)) return false;
         recurring_[i] = ImportObject{};
     }
     recurring_.clear();

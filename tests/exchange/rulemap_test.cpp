@@ -3,6 +3,8 @@
 // over the coming year on the way in, and written as dates on the way out.
 #include <gtest/gtest.h>
 
+#include "datafile/pakload.h"
+#include "datafile/paksave.h"
 #include "engine/betasche.h"
 #include "exchange/insert.h"
 #include "foundation/dates.h"
@@ -143,15 +145,18 @@ TEST_F(RuleMapTest, ExcludedAndChangedInstances) {
               "11:00a Changed -rx (:15)\n");
 }
 
-// One event's occurrence moved to a day not yet made gives that day the other events' occurrences,
-// but not one the other event cancels there.
-TEST_F(RuleMapTest, AChangeOnANewDayKeepsAnotherEventsCancellation) {
+// One event's occurrence moved to a day not yet made gives that day the other events'
+// occurrences, each once, and not one another event cancels there; the store saves a data
+// file that loads.
+TEST_F(RuleMapTest, AChangeOnANewDayGivesTheOtherEventsTheirOccurrencesThere) {
     std::vector<std::string> lines =
         Event({"UID:a", "DTSTART:20261221T090000", "SUMMARY:A", "RRULE:FREQ=WEEKLY"});
-    for (const auto& event : {Event({"UID:a", "RECURRENCE-ID:20261228T090000",
-                                     "DTSTART:20261230T100000", "SUMMARY:A moved"}),
-                              Event({"UID:b", "DTSTART:20261221T080000", "SUMMARY:B",
-                                     "RRULE:FREQ=DAILY", "EXDATE:20261230T080000"})})
+    for (const auto& event :
+         {Event({"UID:a", "RECURRENCE-ID:20261228T090000", "DTSTART:20261230T100000",
+                 "SUMMARY:A moved"}),
+          Event({"UID:b", "DTSTART:20261221T080000", "SUMMARY:B", "RRULE:FREQ=DAILY",
+                 "EXDATE:20261230T080000"}),
+          Event({"UID:c", "DTSTART:20261221T070000", "SUMMARY:C", "RRULE:FREQ=DAILY"})})
         lines.insert(lines.end(), event.begin(), event.end());
     ImportPlan plan = Plan(Calendar(lines));
     Status status = 0;
@@ -160,7 +165,12 @@ TEST_F(RuleMapTest, AChangeOnANewDayKeepsAnotherEventsCancellation) {
     ASSERT_EQ(ApplyPlan(plan, status), 1);
     EXPECT_EQ(CheckStore(), std::vector<std::string>{});
     const std::vector<std::string> wednesday = ListTitles(DateToDayNumber(12, 30, 2026));
-    EXPECT_EQ(wednesday, std::vector<std::string>{"A moved"});
+    EXPECT_EQ(wednesday, (std::vector<std::string>{"C", "A moved"}));
+    StampHeader();
+    const std::vector<std::uint8_t> image = DataFileImage();
+    ResetStore();
+    InitialiseStore(status);
+    EXPECT_EQ(LoadDataImage(image, false, status), 1);
     ResetStore();
 }
 
