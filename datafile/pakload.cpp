@@ -258,6 +258,10 @@ int Loader::ReadTask() {
     RequireThat(stored != nullptr);
     std::memcpy(record, stored, kActivitySize);
     RequireThat((Flags(record) & (Task | Exception)) == Task && HasRepresentableTimes(record));
+    // Completion belongs to one day's occurrence, which is then an exception. Earlier builds
+    // could save a task's own record completed (Standard on a completed instance): every
+    // occurrence showed done, and archiving a day of them would meet a task's occurrence.
+    SetFlags(record, static_cast<std::uint8_t>(Flags(record) & ~Completed));
     std::string name = ReadName(ReadWord(record, 0));
     const bool inTitleOrder = tasks_.empty() || Folded(name) >= previousTaskTitle_;
     if (inTitleOrder) previousTaskTitle_ = Folded(name);

@@ -175,6 +175,17 @@ TEST_F(PakLoadTest, NoMemoryForTheExceptionOfAnOccurrenceOffItsRuleEndsTheLoadWi
     EXPECT_TRUE(reported);
 }
 
+// Earlier builds could also save a task's own record completed: the task loads open, so that
+// its occurrences show open and no day of them is offered for archiving.
+TEST_F(PakLoadTest, ATaskSavedCompletedLoadsOpen) {
+    FileImage image = EarlierBuildsImage();
+    image.tasks[0].activity.flags |= 0x01;
+    ASSERT_EQ(LoadFile(image), Outcome::Loaded);
+    EXPECT_EQ(ActivityFlags(TaskNamed("Walk")) & Completed, 0);
+    EXPECT_EQ(AllEntriesCompleted(FindTerm(Day(2))), 0);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
+}
+
 // The loaded list is put in order when first read: an activity added later goes after the
 // loaded titles that compare equal.
 TEST_F(PakLoadTest, AnActivityAddedAfterTheLoadJoinsTheListInTitleOrder) {
