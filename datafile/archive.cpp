@@ -58,7 +58,7 @@ void FreeArchivedDay(DataFile& data, LocalRef term) {
 // question. False when its file could not be written.
 bool ArchiveAcceptedDay(DataFile& data, DayNumber day) {
     const LocalRef term = FindTerm(day);
-    if (term == 0 || AllEntriesCompleted(term) == 0) return true;
+    if (term == 0 || !AllEntriesCompleted(term)) return true;
     if (ArchiveDay(data, term) == 0) return false;
     FreeArchivedDay(data, term);
     return true;
@@ -131,7 +131,7 @@ int ArchivePass(DataFile& data) {
     // Days archived now would come back with the data file that cannot take their absence.
     if (IsReadOnlyFile(data.Path())) return 1;
     for (LocalRef link = LinkNext(TermChain); link != 0;) {
-        if (AllEntriesCompleted(LinkItem(link)) == 0) {
+        if (!AllEntriesCompleted(LinkItem(link))) {
             link = LinkNext(link);
             continue;
         }

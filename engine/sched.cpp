@@ -342,7 +342,7 @@ LocalRef RemoveEntry(LocalRef entry) {
     if (Views().IsDayShown(day)) Views().RepaintActivityRows(EntryActivity(entry), day);
     if (TermSelectedEntry(term) == entry) SetTermSelectedEntry(term, LinkNext(entry));
     UnlinkLink(entry);
-    if (LinkNext(chain) != 0 && ValidateChain(chain) == 0) InternalError(kModule, 518);
+    if (LinkNext(chain) != 0 && !ValidateChain(chain)) InternalError(kModule, 518);
     SetTermEntryCount(term, static_cast<std::uint16_t>(TermEntryCount(term) - 1));
     CheckEntryCount(term, 523, 525);
     return entry;

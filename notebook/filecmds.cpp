@@ -6,7 +6,6 @@
 
 #include "notebook/ansi.h"
 #include "notebook/filedlg.h"
-#include "notebook/mainwnd.h"
 #include "notebook/messages.h"
 #include "notebook/nbkname.h"
 #include "notebook/pages.h"
@@ -18,7 +17,7 @@
 #include "wsys/edit.h"
 #include "wsys/listbox.h"
 #include "wsys/msgbox.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 #include "wsys/window.h"
 
 namespace ovnb {
@@ -27,7 +26,7 @@ namespace {
 bool HasChanges() {
     const Notebook& book = Book();
     return book.modified || HasFlag(book.currentEntry, kEntryChanged) ||
-           wsys::EditGetModify(PageWindow);
+           wsys::EditGetModify(Program().PageWindow);
 }
 
 std::string NameInQuestion() {
@@ -90,23 +89,31 @@ void RenewTempFile() {
 void WriteNotebook(const std::string& target) {
     wsys::WaitCursor wait;
     Notebook& book = Book();
-    wsys::Selection selection = wsys::EditGetSelection(PageWindow);
+    wsys::Selection selection = wsys::EditGetSelection(Program().PageWindow);
     if (CommitPage(book.currentIndex) == 0) return;
     if (SaveOrAskAName(target)) {
         UpdateMainTitle();
         RenewTempFile();
     }
     LoadPage(book.currentIndex);
-    wsys::EditSetSelection(PageWindow, selection);
+    wsys::EditSetSelection(Program().PageWindow, selection);
 }
 
 // Takes the focus from the page and gives it back, so that it shows its caret anew.
 void RefocusPage() {
-    wsys::SetFocus(MainWindow);
-    wsys::SetFocus(PageWindow);
+    wsys::SetFocus(Program().MainWindow);
+    wsys::SetFocus(Program().PageWindow);
 }
 
 }  // namespace
+
+void UpdateMainTitle() {
+    const std::string& name = Book().notebookName;
+    std::string shown =
+        name.empty() ? std::string(NotebookString(kUntitled)) : ShownName(FileNamePart(name));
+    wsys::SetWindowText(Program().MainWindow,
+                        std::string(NotebookString(kMainTitle)) + " - " + shown);
+}
 
 int QuerySave() {
     Notebook& book = Book();
@@ -148,7 +155,7 @@ int OpenNotebookCommand(const std::string& name) {
     UpdatePageScroll();
     LoadPage(0);
     SetPageFlags(book.currentEntry, 0);
-    wsys::InvalidateWindow(MainWindow, true);
+    wsys::InvalidateWindow(Program().MainWindow, true);
     FillTitleList();
     return 1;
 }
@@ -165,7 +172,7 @@ std::optional<std::string> AskSaveName() {
         if (!FindExisting(*path)) return path;
         if (AskNotebookQuestion(kReplaceExisting, *name, ov::BoxButtons::YesNo, 2,
                                 kWarningCaption) == ov::BoxAnswer::Yes) {
-            wsys::UpdateWindow(MainWindow);
+            wsys::UpdateWindow(Program().MainWindow);
             return path;
         }
     }
@@ -180,7 +187,7 @@ void NewNotebook() {
         book.CloseFile();
         ForgetNotesSearch();
         UpdateMainTitle();
-        wsys::ListResetContent(TitleList);
+        wsys::ListResetContent(Program().TitleList);
         RenewTempFile();
         book.index.SetCount(1);
         book.index.Reserve(1);
@@ -188,7 +195,7 @@ void NewNotebook() {
         UpdatePageScroll();
         ClearPage();
         book.index.Set(0, book.currentEntry);
-        wsys::InvalidateWindow(MainWindow, true);
+        wsys::InvalidateWindow(Program().MainWindow, true);
     }
     book.modified = false;
     RefocusPage();
@@ -215,12 +222,13 @@ void SaveAtSessionEnd() {
     if (!HasChanges() || CommitPage(book.currentIndex) == 0) return;
     const std::string name = book.notebookName;
     if (!name.empty() && !book.ChangedOnDisk(name) && book.SaveNotebook(name) != 0) return;
-    const std::string recovery = NewRecoveryPath(name.empty() ? book.recoveryFile : name);
+    const std::string recovery =
+        NewRecoveryPath(Program().startDirectory, name.empty() ? book.recoveryFile : name);
     if (!recovery.empty()) book.SaveNotebook(recovery);
 }
 
 void OfferRecovery() {
-    const std::vector<std::string> files = RecoveryFiles();
+    const std::vector<std::string> files = RecoveryFiles(Program().startDirectory);
     if (files.empty()) return;
     const std::string path = files.front();
     switch (AskNotebookQuestion(kOpenRecoveryQuestion, ShownName(FileNamePart(path)),

@@ -16,6 +16,9 @@ int OpenNotebookCommand(const std::string& name);
 // confirmed: its full path, or nothing when cancelled.
 std::optional<std::string> AskSaveName();
 
+// "Orvandel Notebook - " and the notebook's file name, or "(untitled)".
+void UpdateMainTitle();
+
 void NewNotebook();
 void OpenCommand();
 void SaveCommand();

@@ -10,10 +10,8 @@
 namespace ovnb {
 namespace {
 
-bool boxesToStandardError = false;
-
 ov::BoxAnswer Show(const ov::MessageBoxRequest& box) {
-    if (!boxesToStandardError) return wsys::MessageBox(MainWindow, box);
+    if (!Program().boxesToStandardError) return wsys::MessageBox(Program().MainWindow, box);
     std::fprintf(stderr, "ovnb: %s\n", ov::Windows1252ToUtf8(box.text).c_str());
     return ov::DefaultAnswer(box);
 }
@@ -47,7 +45,7 @@ void ShowNotebookWarning(int text, std::string_view name, int caption, std::stri
 }
 
 void WriteBoxesToStandardError() {
-    boxesToStandardError = true;
+    Program().boxesToStandardError = true;
 }
 
 void ShowMemoryError() {

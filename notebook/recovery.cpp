@@ -16,8 +16,6 @@ constexpr std::string_view kMark = "-RECOVERED";
 constexpr std::string_view kExtension = ".NBK";
 constexpr int kMostRecoveries = 999;
 
-std::string startDirectory;
-
 std::string Upper(std::string text) {
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -45,27 +43,21 @@ std::string StemOf(const std::string& notebookName) {
 
 }  // namespace
 
-void RememberStartDirectory() {
-    std::error_code error;
-    startDirectory = fs::current_path(error).string();
-}
-
-std::string NewRecoveryPath(const std::string& notebookName) {
+std::string NewRecoveryPath(const std::string& directory, const std::string& notebookName) {
     const std::string stem = StemOf(notebookName) + std::string(kMark);
     for (int n = 1; n <= kMostRecoveries; ++n) {
         const std::string number = n == 1 ? "" : std::to_string(n);
-        std::string path =
-            ov::PathInDirectory(startDirectory, stem + number + std::string(kExtension));
+        std::string path = ov::PathInDirectory(directory, stem + number + std::string(kExtension));
         std::error_code error;
         if (!fs::exists(fs::symlink_status(path, error))) return path;
     }
     return {};
 }
 
-std::vector<std::string> RecoveryFiles() {
+std::vector<std::string> RecoveryFiles(const std::string& directory) {
     std::vector<std::string> files;
     std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(startDirectory, error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
         if (entry.is_regular_file(error) && IsRecoveryName(entry.path().filename().string()))
             files.push_back(entry.path().string());
     }

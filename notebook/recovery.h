@@ -11,12 +11,11 @@
 // notebook started in that directory offers them.
 namespace ovnb {
 
-// Notes the directory the notebook starts in (the open dialog changes the current one).
-void RememberStartDirectory();
-// A path in the start directory that no file has yet, for the pages of the notebook file
-// `notebookName` (empty: an untitled notebook); empty when every such name is taken.
-std::string NewRecoveryPath(const std::string& notebookName);
-// The recovery files of the start directory, in name order.
-std::vector<std::string> RecoveryFiles();
+// A path in `directory` (the one the notebook started in) that no file has yet, for the pages
+// of the notebook file `notebookName` (empty: an untitled notebook); empty when every such name
+// is taken.
+std::string NewRecoveryPath(const std::string& directory, const std::string& notebookName);
+// The recovery files of `directory`, in name order.
+std::vector<std::string> RecoveryFiles(const std::string& directory);
 
 }  // namespace ovnb

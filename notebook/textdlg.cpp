@@ -77,7 +77,7 @@ class AboutBox {
 
 std::optional<std::string> RunTextDialog(const char* templateName, const std::string& text) {
     TextDialog dialog(templateName, text);
-    wsys::RunDialog(templateName, MainWindow, dialog);
+    wsys::RunDialog(templateName, Program().MainWindow, dialog);
     return dialog.Entered();
 }
 
@@ -85,7 +85,7 @@ void ShowAboutBox() {
     const std::uint16_t count = Book().index.Count();
     AboutBox box(std::to_string(count) +
                  std::string(NotebookString(count == 1 ? kNotePage : kNotePages)));
-    wsys::RunDialog(kAboutDialog, MainWindow, box);
+    wsys::RunDialog(kAboutDialog, Program().MainWindow, box);
 }
 
 }  // namespace ovnb

@@ -21,6 +21,7 @@
 #include "store/term.h"
 #include "store/utilacts.h"
 #include "wsys/msgbox.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
 
@@ -193,7 +194,7 @@ void ScrollPage(wsys::WindowHandle window, Command command) {
 void CommonTail() {
     const LocalRef selected = SelectedEntry();
     if (selected != 0 && (ActivityFlags(EntryActivity(selected)) & Exception) != 0 &&
-        ExceptionMatchesTask(selected) == 1) {
+        ExceptionMatchesTask(selected)) {
         RepaintActivityRows(EntryActivity(selected), CurrentView().DisplayedDay);
         RevertException(selected);
         NoteChange();

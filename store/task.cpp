@@ -90,7 +90,7 @@ Handle ConvertToException(LocalRef entry, Status& status) {
     return exception;
 }
 
-int ExceptionMatchesTask(LocalRef entry) {
+bool ExceptionMatchesTask(LocalRef entry) {
     const Handle exception = EntryActivity(entry);
     const std::uint8_t* exceptionRecord = LockRecord(exception);
     const Handle task = TaskRef(exceptionRecord);
@@ -102,7 +102,7 @@ int ExceptionMatchesTask(LocalRef entry) {
     UnlockRecord(exception);
     // On a day the task's rule no longer gives, the exception stays one: a plain occurrence
     // there would be found by no removal of the task's occurrences.
-    return matches && OccursOn(task, day) == 1 ? 1 : 0;
+    return matches && OccursOn(task, day);
 }
 
 void RevertException(LocalRef entry) {

@@ -29,7 +29,7 @@ struct WindowData {
     WindowHandle handle = 0;
     std::uint64_t sequence = 0;  // creation order
     std::string className;
-    WindowProc proc;
+    WindowProc proc;  // never empty: DefWindowProc for a window given none
     SystemColor background = SystemColor::WindowBackground;
     std::string title;
     WindowHandle parent = 0;

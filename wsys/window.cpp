@@ -27,6 +27,11 @@ namespace {
 
 using detail::WindowData;
 
+// Every window has a procedure, so that the queue can send to it without asking.
+WindowProc OrDefault(WindowProc proc) {
+    return proc ? proc : WindowProc(DefWindowProc);
+}
+
 // The layer's own classes are there from the start.
 std::map<std::string, WindowClass>& Classes() {
     static std::map<std::string, WindowClass> classes{
@@ -493,7 +498,7 @@ WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc,
     w->sequence = nextSequence++;
     w->className = "#dialog";
     w->title = name;
-    w->proc = proc;
+    w->proc = OrDefault(proc);
     w->dialog = true;
     w->visible = true;
     w->host = widget;
@@ -526,7 +531,7 @@ WindowHandle CreateWindow(const CreateParams& params) {
     w.handle = handle;
     w.sequence = nextSequence++;
     w.className = params.className;
-    w.proc = windowClass->second.proc;
+    w.proc = OrDefault(windowClass->second.proc);
     w.background = windowClass->second.background;
     w.cursor = windowClass->second.cursor;
     w.title = params.title;
@@ -584,7 +589,7 @@ bool IsWindow(WindowHandle window) {
 
 WindowProc SetWindowProc(WindowHandle window, WindowProc proc) {
     WindowData* w = detail::Find(window);
-    return w != nullptr ? std::exchange(w->proc, std::move(proc)) : WindowProc();
+    return w != nullptr ? std::exchange(w->proc, OrDefault(std::move(proc))) : WindowProc();
 }
 
 namespace {

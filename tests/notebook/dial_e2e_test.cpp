@@ -74,7 +74,7 @@ TEST_F(AutoDialTest, DialsTheNumberOfThePageThroughTheModemAndHangsUp) {
     const DialogShown dialog = LastDialDialog(run);
     EXPECT_EQ(dialog.number, "555-1234");
     EXPECT_EQ(dialog.checked, (std::vector<int>{6, 9, 12})) << "tone, COM1 and 1200 at first";
-    EXPECT_EQ(modem.Commands(), (Lines{"ATDT5551234;\r", "ATH0\r"}));
+    EXPECT_EQ(modem.AwaitCommands(2), (Lines{"ATDT5551234;\r", "ATH0\r"}));
     EXPECT_EQ(Boxes(run), (Lines{"Please pick up the phone.  Ok to continue?"}));
     // The speed chosen, the rest of the format from the port's entry (a terminal keeps eight
     // data bits without parity whatever it is told, but it keeps the odd mark).
@@ -91,7 +91,7 @@ TEST_F(AutoDialTest, TheChoicesAreKeptInTheProfileAndReadAtTheNextStart) {
     WriteNotebook("Office", "Reception (030) 1234-567");
     DriverRun run = sandbox.RunNotebook("key F5\nclick 7\nclick 10\nclick 13\nclick 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(modem.Commands(), (Lines{"ATDP0301234567;\r", "ATH0\r"}));
+    EXPECT_EQ(modem.AwaitCommands(2), (Lines{"ATDP0301234567;\r", "ATH0\r"}));
     const termios line = modem.SettingsAtFirstCommand();
     EXPECT_EQ(cfgetospeed(&line), B300);
     EXPECT_NE(Profile().find("Modem=COM2,P,S"), std::string::npos) << Profile();

@@ -1,7 +1,5 @@
 #include "tests/notebook/nbk_fixture.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +14,6 @@ namespace ovnb::test {
 namespace fs = std::filesystem;
 
 NotebookFileTest::NotebookFileTest() {
-    char pattern[] = "/tmp/ovnb-test-XXXXXX";
-    directory_ = mkdtemp(pattern);
     fs::create_directory(directory_ + "/.run");
     wsys::SetRuntimeDirectory(directory_ + "/.run");
 }
@@ -26,9 +22,6 @@ NotebookFileTest::~NotebookFileTest() {
     wsys::SetRuntimeDirectory("");
     ov::InjectSaveFault(std::nullopt);
     ov::ClearAllocationFaults();
-    std::error_code ignored;
-    fs::permissions(directory_, fs::perms::owner_all, ignored);
-    fs::remove_all(directory_, ignored);
 }
 
 void NotebookFileTest::WriteFile(const std::string& name,

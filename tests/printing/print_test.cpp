@@ -18,6 +18,7 @@
 #include "store/records.h"
 #include "store/term.h"
 #include "tests/engine/fixture.h"
+#include "tests/support/scratch.h"
 #include "wsys/msgbox.h"
 #include "wsys/printer.h"
 #include "wsys/profile.h"
@@ -65,8 +66,6 @@ class PrintTest : public test::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         InstallClock(&clock);
-        std::string pattern = (fs::temp_directory_path() / "ov-print-XXXXXX").string();
-        directory = mkdtemp(pattern.data());
         wsys::SetProfilePath((directory / "win.ini").string());
         wsys::WriteProfileString("windows", "device", "Test,record,");
         wsys::SetBoxResponder([this](const MessageBoxRequest& box) {
@@ -81,8 +80,6 @@ class PrintTest : public test::EngineTest {
         wsys::SetBoxResponder(nullptr);
         wsys::SetProfilePath("");
         InstallClock(nullptr);
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
         EngineTest::TearDown();
     }
 
@@ -96,7 +93,8 @@ class PrintTest : public test::EngineTest {
     const PrintJob& Job() const { return recorder.jobs.at(0); }
 
     FixedClock clock{LocalTime{2026, 7, 20, 12, 0}};
-    fs::path directory;
+    const test::ScratchDirectory scratch{"ov-print"};
+    const fs::path directory = scratch.Path();
     wsys::PrintRecorder recorder;
     BoxAnswer pageTwo = BoxAnswer::Yes;
     std::function<void()> onQuestion;

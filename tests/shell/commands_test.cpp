@@ -30,7 +30,7 @@ namespace ov::test {
 namespace {
 
 const ActivitySpec kWalk{"Walk", 0, 30, At(7, 0), At(20, 0)};
-const RuleSpec kDaily{1, 0, 1, 0, kMonday, 0};
+const RuleFields kDaily{1, 0, 1, 0, kMonday, 0};
 
 class CommandsTest : public ViewsTest {
   protected:

@@ -257,6 +257,7 @@ TEST(SafekeepingTest, ASecondSessionOnTheSameDataDirectoryIsRefused) {
     ASSERT_TRUE(first.WaitForOutput("\"timers\""));
 
     fs::create_directory(sandbox.PathOf(".run2"));
+    fs::permissions(sandbox.PathOf(".run2"), fs::perms::owner_all);  // as Qt wants it
     test::RunOptions otherSession;
     otherSession.environment = {{"ORVANDEL_RUNTIME_DIR", sandbox.PathOf(".run2")},
                                 {"XDG_RUNTIME_DIR", sandbox.PathOf(".run2")}};

@@ -1,7 +1,5 @@
 #include "tests/support/command_run.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +8,7 @@
 #include <random>
 #include <span>
 #include <sstream>
+#include <system_error>
 
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
@@ -25,6 +24,7 @@
 #include "shell/viewstate.h"
 #include "store/state.h"
 #include "tests/support/scheduler_window.h"
+#include "tests/support/scratch.h"
 #include "tests/support/store_check.h"
 #include "tests/support/store_summary.h"
 #include "wsys/dialog.h"
@@ -83,10 +83,11 @@ class CommandRun : public UserInterface {
   public:
     CommandRun(unsigned seed, int restartEvery)
         : random_(seed), restartEvery_(restartEvery), clock_(LocalTime{2026, 7, 20, 7, 30}) {
-        char pattern[] = "ov-commands-XXXXXX";
-        const std::filesystem::path scratch = std::filesystem::temp_directory_path() / pattern;
-        std::string path = scratch.string();
-        directory_ = mkdtemp(path.data()) != nullptr ? path : "";
+        try {
+            directory_ = MakeScratchDirectory("ov-commands");
+        } catch (const std::system_error&) {
+            // Run reports it.
+        }
         InstallUserInterface(this);
         InstallClock(&clock_);
         wsys::SetBoxResponder([this](const MessageBoxRequest& box) { return ShowMessageBox(box); });

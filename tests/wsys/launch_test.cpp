@@ -6,19 +6,20 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/support/scratch.h"
+
 namespace wsys {
 namespace {
 
 TEST(Launch, StartsAProgramWithItsArgumentsDetached) {
-    std::filesystem::path marker =
-        std::filesystem::path(::testing::TempDir()) / "wsys_launch_marker";
-    std::filesystem::remove(marker);
+    const ov::test::ScratchDirectory scratch("wsys-launch");
+    const std::filesystem::path marker = std::filesystem::path(scratch.Path()) / "marker";
     ASSERT_TRUE(StartProgram("/bin/sh", {"-c", "echo started > \"$0\"", marker.string()}));
-    for (int i = 0; i < 200 && !std::filesystem::exists(marker); ++i) {
+    // Up to half a minute: a loaded machine may be slow to start the shell.
+    for (int i = 0; i < 3000 && !std::filesystem::exists(marker); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(std::filesystem::exists(marker));
-    std::filesystem::remove(marker);
     EXPECT_FALSE(StartProgram("/nonexistent/OVNB", {}));
 }
 
