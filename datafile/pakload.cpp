@@ -349,7 +349,7 @@ int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber d
     SetEntryActivity(entry, loaded.task);
     if (InsertLinkAfter(entry, after) == 0) InternalError(modules::kPakload, 263);
     SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + 1));
-    if (day >= Today && OccursOn(loaded.task, day) == 0) offRule_.push_back(entry);
+    if (day >= Today && !OccursOn(loaded.task, day)) offRule_.push_back(entry);
     return 1;
 }
 
