@@ -113,7 +113,10 @@ class CommandRun : public UserInterface {
         if (directory_.empty()) return Failed("no scratch directory");
         DesktopDataFile() = DataFile(directory_ + "/TIMEDATA.PAK");
         try {
-            if (!start.empty() && !Load(start, "the starting file")) return report_;
+            if (!start.empty()) {
+                log_.push_back("load the starting file");
+                if (!Load(start, "the starting file")) return report_;
+            }
             main_ = OpenSchedulerWindow();
             for (report_.commands = 0; report_.commands < commands && report_.problems.empty();) {
                 ++report_.commands;
