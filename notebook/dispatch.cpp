@@ -21,6 +21,10 @@ void RunCommand(Command command) {
     switch (command) {
         case Command::About:
             return ShowAboutBox();
+        case Command::HelpContents:
+            return ShowManual("ovnb.html");
+        case Command::HelpKeys:
+            return ShowManual("ovnb-keys.html");
         case Command::New:
             return NewNotebook();
         case Command::Open:

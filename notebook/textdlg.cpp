@@ -3,11 +3,14 @@
 #include <cstring>
 #include <utility>
 
+#include "notebook/messages.h"
+#include "notebook/nbkname.h"
 #include "notebook/pageentry.h"
 #include "notebook/program.h"
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/dialog.h"
+#include "wsys/help.h"
 
 namespace ovnb {
 namespace {
@@ -86,6 +89,19 @@ void ShowAboutBox() {
     AboutBox box(std::to_string(count) +
                  std::string(NotebookString(count == 1 ? kNotePage : kNotePages)));
     wsys::RunDialog(kAboutDialog, Program().MainWindow, box);
+}
+
+void ShowManual(std::string_view page) {
+    const std::string path = ShownName(wsys::ManualPagePath(page));
+    switch (wsys::ShowManualPage(page)) {
+        case wsys::ManualShown::Shown:
+            return;
+        case wsys::ManualShown::Missing:
+            return ShowNotebookWarning(kCannotFind, path);
+        case wsys::ManualShown::NotOpened:
+            return ShowNotebookWarning(kCannotOpen, path, kWarningCaption,
+                                       "No program on this desktop opens web pages.");
+    }
 }
 
 }  // namespace ovnb

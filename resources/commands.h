@@ -56,6 +56,8 @@
     X(MinimizeAndSave, 60)                                           \
     X(SetDefaults, 61)                                               \
     X(Notebook, 62)                                                  \
+    X(HelpContents, 63)         /* the user's manual */              \
+    X(HelpKeys, 64)             /* the manual's keys */              \
     X(AboutFromSystemMenu, 100) /* the item added to the system menu */
 
 namespace ov {

@@ -40,6 +40,7 @@ inline constexpr KeyBinding<Command> kSchedulerKeys[] = {
     MenuKey("-", Command::PriorDay),
     MenuKey("+", Command::NextDay),
     Key("Shift++", Command::NextDay),
+    MenuKey("F1", Command::HelpContents),
 };
 
 }  // namespace ov

@@ -189,6 +189,11 @@ class ClientView : public QWidget {
     // Tab is a key like the others: the windows' procedures decide what it does.
     bool focusNextPrevChild(bool) override { return false; }
 
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        detail::AccessibleFocusChanged();
+    }
+
     void paintEvent(QPaintEvent*) override {
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;
@@ -427,6 +432,17 @@ WindowData* Find(WindowHandle window) {
     return found != Windows().end() ? found->second.get() : nullptr;
 }
 
+WindowData* FindByView(const QObject* widget) {
+    for (auto& [handle, data] : Windows()) {
+        if (data->view == widget && widget != nullptr) return data.get();
+    }
+    return nullptr;
+}
+
+QPoint ClientAreaOrigin(const WindowData& window) {
+    return ClientOrigin(window);
+}
+
 std::vector<WindowData*> WindowsInTreeOrder() {
     std::vector<WindowData*> ordered;
     std::function<void(WindowHandle)> addWithChildren = [&](WindowHandle parent) {
@@ -447,6 +463,7 @@ std::vector<WindowData*> WindowsInTreeOrder() {
 
 void ContentsChanged(WindowData& window) {
     if (window.view != nullptr) window.view->update();
+    AccessibleContentsChanged(window);
     if (window.parent == 0 && window.minimized && window.host != nullptr && window.image) {
         window.host->setWindowIcon(QIcon(QPixmap::fromImage(*window.image)));
     }

@@ -120,6 +120,10 @@ void SchedulerSandbox::ProvideSample() const {
                   fs::copy_options::overwrite_existing);
 }
 
+void SchedulerSandbox::ProvideManual() const {
+    fs::create_directory_symlink(OV_MANUAL_DIR, directory_ + "/.share/manual");
+}
+
 StartedRun SchedulerSandbox::StartProgram(const std::string& path, const std::string& script,
                                           const RunOptions& options,
                                           const std::vector<std::string>& extraArguments) const {

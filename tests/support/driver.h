@@ -70,6 +70,8 @@ class SchedulerSandbox {
     bool Exists(const std::string& name) const;
     // Makes SAMPLE.PAK of the build available in the data directory.
     void ProvideSample() const;
+    // Makes the build's user's manual available in the data directory, where Help finds it.
+    void ProvideManual() const;
 
     // The scheduler. Its script sets the clock before its first command.
     DriverRun Run(const std::string& script, const RunOptions& options = {}) const;
