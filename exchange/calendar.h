@@ -66,7 +66,7 @@ enum class OutcomeKind { Imported, Updated, Unchanged, LeftOut };
 
 // What an import did with one event of the file, for the report.
 struct ImportOutcome {
-    std::string title;  // UTF-8
+    std::string title;  // Windows-1252, as stored
     std::string text;   // what became of it, or why it was left out
     OutcomeKind kind = OutcomeKind::Imported;
 };
