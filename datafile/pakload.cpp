@@ -18,8 +18,10 @@
 #include "foundation/ui.h"
 #include "foundation/util.h"
 #include "store/actchain.h"
+#include "store/beta.h"
 #include "store/records.h"
 #include "store/state.h"
+#include "store/task.h"
 #include "store/term.h"
 #include "store/utilacts.h"
 
@@ -119,6 +121,7 @@ class Loader {
     void ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule);
     int ReadTerm();
     int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
+    int KeepOffRuleOccurrences();
     int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
     bool NextIsCounted(DayNumber day);
     int CountOwnActivity();
@@ -140,6 +143,7 @@ class Loader {
     LocalRef lastTerm_ = 0;
     DayNumber previousDay_ = 0;
     unsigned termNumber_ = 0;
+    std::vector<LocalRef> offRule_;  // occurrences from today on that their rule does not give
 };
 
 LocalRef LastLinkOf(LocalRef head) {
@@ -213,12 +217,7 @@ std::string_view Loader::ReadName(std::uint16_t length) {
 
 // The activity list is put in title order when it is first read (store/actchain.h).
 bool Loader::ListActivity(Handle activity, DayNumber daySlot) {
-    LocalRef link = AllocLocalOrReport(status_, kLongLink, "Couldn't add new activity to list");
-    if (link == 0) return false;
-    SetLinkItem(link, activity);
-    SetLinkExtra(link, daySlot);
-    AddUnorderedToActivityList(link);
-    return true;
+    return AddToActivityListUnordered(activity, daySlot, status_) != 0;
 }
 
 LoadedTask& Loader::TaskById(std::uint16_t id) {
@@ -259,6 +258,10 @@ int Loader::ReadTask() {
     RequireThat(stored != nullptr);
     std::memcpy(record, stored, kActivitySize);
     RequireThat((Flags(record) & (Task | Exception)) == Task && HasRepresentableTimes(record));
+    // Completion belongs to one day's occurrence, which is then an exception. Earlier builds
+    // could save a task's own record completed (Standard on a completed instance): every
+    // occurrence showed done, and archiving a day of them would meet a task's occurrence.
+    SetFlags(record, static_cast<std::uint8_t>(Flags(record) & ~Completed));
     std::string_view name = ReadName(ReadWord(record, 0));
     const bool inTitleOrder = tasks_.empty() || Folded(std::string(name)) >= previousTaskTitle_;
     if (inTitleOrder) previousTaskTitle_ = Folded(std::string(name));
@@ -383,6 +386,18 @@ int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber d
     SetEntryActivity(entry, loaded.task);
     if (InsertLinkAfter(entry, after) == 0) InternalError(modules::kPakload, 263);
     SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + 1));
+    if (day >= Today && !OccursOn(loaded.task, day)) offRule_.push_back(entry);
+    return 1;
+}
+
+// Earlier builds turned an exception back into a plain occurrence on a day its task's rule no
+// longer gave, and saved it so. Such an occurrence becomes the exception of its day again,
+// as the user last saw it: as a plain one, no removal of the task's occurrences would find it,
+// and remaking its day from the rule would drop it. Past days keep theirs, as they keep every
+// occurrence their rule gave when they were made.
+int Loader::KeepOffRuleOccurrences() {
+    for (LocalRef entry : offRule_)
+        if (ConvertToException(entry, status_) == 0) return 0;
     return 1;
 }
 
@@ -451,7 +466,7 @@ int Loader::Run() {
         loaded = ReadTerm();
     if (loaded == 0) return 0;
     RequireThat(reader_.AtEnd());
-    return 1;
+    return KeepOffRuleOccurrences();
 }
 
 bool IsVersion1(ByteReader& reader) {

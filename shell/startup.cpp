@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "datafile/identfile.h"
 #include "datafile/pakload.h"
 #include "engine/betasche.h"
 #include "foundation/dates.h"
@@ -56,6 +57,8 @@ DataResult InitialiseData(DataFile& data, const FileLocator& files) {
         if (status != 0) return DataResult::OutOfMemory;
         SetDefaultAssumptions();
     }
+    // The UIDs that the calendar exchange names the activities by stay theirs across the saves.
+    if (ReadIdentityFile(data)) WriteIdentityFile(data);
     Today = ReadToday();
     CurrentView().DisplayedDay = Today;
     if (CheckSystemDate() == 0) return DataResult::Refused;

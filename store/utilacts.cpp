@@ -9,6 +9,7 @@
 #include "foundation/text.h"
 #include "foundation/util.h"
 #include "store/actchain.h"
+#include "store/identity.h"
 #include "store/records.h"
 #include "store/state.h"
 
@@ -88,6 +89,7 @@ void FreeActivity(Handle activity) {
     if (FreeGlobal(activity) == 0) InternalError(kModule, 251);
     --ActivityCount;
     RemoveFromActivityList(activity);
+    ForgetIdentity(activity);
 }
 
 void FreeUnlistedActivity(Handle activity) {

@@ -1,5 +1,6 @@
 #include "datafile/pakload.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,6 +91,99 @@ TEST_F(PakLoadTest, AnExceptionMayStandOnAnotherDayThanTheOccurrenceItReplaces) 
     const std::string saved = DescribeStore();
     ASSERT_EQ(Reload(), Outcome::Loaded);
     EXPECT_EQ(DescribeStore(), saved);
+}
+
+// Earlier builds saved an exception turned back into a plain occurrence on a day its task's
+// rule no longer gives (here: a walk on Wednesdays, with occurrences on other days). From today
+// on such an occurrence is loaded as the exception of its day, equal to its task; a past day
+// keeps its occurrence. The next save writes the exceptions, which load as they were.
+FileImage EarlierBuildsImage() {
+    FileImage image;
+    TaskImage walk;
+    walk.activity = {"Walk", 541, 30, 0, 0, 0, 5, 0, 0x04 | 0x02 | 0x20 | 0x40};
+    walk.rule = {1, 2, 0x08, 1, 0, Day(-14), 0, true, {Day(9)}};
+    image.tasks = {walk};
+    for (int offset : {-6, 0, 1, 2})
+        image.terms.push_back({Day(offset), {{1, 541, {}}}});
+    image.terms[2].entries.push_back({0, 601, {"Call"}});
+    return image;
+}
+
+// A record without what tells a task, its exceptions and their titles apart.
+ov::ActivityImage SharedFields(Handle activity) {
+    ov::ActivityImage record;
+    std::memcpy(record.data(), GlobalLock(activity), kActivitySize);
+    GlobalUnlock(activity);
+    SetNameHandle(record.data(), 0);
+    SetTaskRef(record.data(), 0);
+    SetExceptionDay(record.data(), 0);
+    SetFlags(record.data(), static_cast<std::uint8_t>(Flags(record.data()) & ~(Task | Exception)));
+    return record;
+}
+
+TEST_F(PakLoadTest, AnOccurrenceOffItsRuleFromTodayOnIsLoadedAsTheExceptionOfItsDay) {
+    ASSERT_EQ(LoadFile(EarlierBuildsImage()), Outcome::Loaded);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
+    const Handle walk = TaskNamed("Walk");
+    for (int offset : {-6, 0, 1, 2}) {
+        SCOPED_TRACE(offset);
+        const LocalRef term = FindTerm(Day(offset));
+        const LocalRef entry = LinkNext(TermEntries(term));
+        const Handle activity = EntryActivity(entry);
+        const bool mended = offset == 0 || offset == 1;
+        EXPECT_EQ(TermOccurrenceCount(term), mended ? 0 : 1);
+        EXPECT_EQ(EntryBegin(entry), 541);
+        if (!mended) {
+            EXPECT_EQ(activity, walk);
+            EXPECT_EQ(FindException(walk, Day(offset)), 0);
+            continue;
+        }
+        const std::uint8_t* exception = GlobalLock(activity);
+        EXPECT_EQ(TaskRef(exception), walk);
+        EXPECT_EQ(ExceptionDay(exception), Day(offset));
+        EXPECT_NE(Flags(exception) & Exception, 0);
+        GlobalUnlock(activity);
+        EXPECT_EQ(SharedFields(activity), SharedFields(walk));
+        EXPECT_EQ(ActivityName(activity), "Walk");
+        EXPECT_EQ(LinkExtra(FindException(walk, Day(offset))), entry);
+        EXPECT_EQ(LinkExtra(FindInActivityList(activity)), Day(offset));
+    }
+    EXPECT_EQ(ActivityListTitles(), (std::vector<std::string>{"Call", "Walk", "Walk", "Walk"}));
+
+    ASSERT_TRUE(Save());
+    const std::string saved = DescribeStore();
+    ASSERT_EQ(Reload(), Outcome::Loaded);
+    EXPECT_EQ(DescribeStore(), saved);
+}
+
+// Running out of memory while such an occurrence becomes an exception ends the load as any
+// other shortage does, with its message.
+TEST_F(PakLoadTest, NoMemoryForTheExceptionOfAnOccurrenceOffItsRuleEndsTheLoadWithAMessage) {
+    const std::vector<std::uint8_t> bytes = EarlierBuildsImage().Bytes();
+    bool reported = false;
+    for (unsigned n = 1;; ++n) {
+        FreshStore();
+        ui.boxes.clear();
+        FailNthAllocation(HeapKind::Either, n);
+        const Outcome outcome = LoadImage(bytes);
+        ClearAllocationFaults();
+        if (outcome == Outcome::Loaded) break;
+        EXPECT_EQ(LastText(), kTooLargeMessage) << n;
+        reported = reported || Shown("*** Insufficient Memory ***\n\nCouldn't convert task");
+    }
+    EXPECT_TRUE(reported);
+}
+
+// Earlier builds could also save a task's own record completed: the task loads open, so that
+// its occurrences show open and no day of them is offered for archiving.
+TEST_F(PakLoadTest, ATaskSavedCompletedLoadsOpen) {
+    FileImage image = EarlierBuildsImage();
+    image.tasks[0].activity.flags |= 0x01;
+    ASSERT_EQ(LoadFile(image), Outcome::Loaded);
+    EXPECT_EQ(ActivityFlags(TaskNamed("Walk")) & Completed, 0);
+    EXPECT_EQ(AllEntriesCompleted(FindTerm(Day(2))), 0);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
 }
 
 // The loaded list is put in order when first read: an activity added later goes after the

@@ -186,8 +186,9 @@ class FillAsOneByOneTest : public test::EngineTest, public testing::WithParamInt
                 break;
             case 3:
                 // Completed without a begin: it takes one at the first retime after its
-                // placement. The program never completes a task's record, but the loader takes
-                // a file whose task records are.
+                // placement. The program never completes a task's record (the loader clears
+                // it), but placing many entries at once must place whatever it is given as
+                // placing them one by one would.
                 spec.preferredBegin = Pick(2) == 0 ? 0 : AnyTime();
                 spec.flags =
                     static_cast<std::uint8_t>(Pick(2) == 0 ? Completed : Completed | FixedTime);
