@@ -93,7 +93,7 @@ int FillNewDay(LocalRef term, Status& status) {
     std::vector<LocalRef> entries;
     for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link)) {
         Handle task = LinkItem(link);
-        if (OccursOn(task, day) == 0 || FindException(task, day) != 0) continue;
+        if (!OccursOn(task, day) || FindException(task, day) != 0) continue;
         LocalRef entry = AllocLocal(status, kLongLink);
         if (status != 0) {
             // What was placed before memory ran out stays, as it would one by one.

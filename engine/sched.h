@@ -32,7 +32,7 @@ int PlaceAndCount(LocalRef entry, DayNumber day, Status& status, DayTally& tally
 // Places new entries (each with its activity, no hint and begin 0) into the existing term one
 // after another, in the order given, exactly as PlaceEntry for each would, and retimes the day
 // once instead of after each: placing n entries takes the time of one retime and of the
-// placements' scans. The last becomes the selected entry. Hands over the final retime's counts.
+// placements' scans. The last becomes the selected entry. Hands over the day's counts after them.
 DayTally PlaceAllAndCount(LocalRef term, std::span<const LocalRef> entries);
 
 }  // namespace ov

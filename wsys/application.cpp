@@ -50,7 +50,7 @@ void ReleaseHeldMessages() {
 
 // A standard icon of the style, read from its picture only when it is first drawn. A menu bar
 // asks at once for the icon of its overflow button, which a window as wide as the menu never
-// shows, and reading that picture loads every image format plugin: 2 ms of the start.
+// shows, and reading that picture loads every image format plugin: a millisecond of the start.
 class DeferredIcon : public QIconEngine {
   public:
     DeferredIcon(const QStyle* style, QStyle::StandardPixmap which)
