@@ -329,6 +329,39 @@ TEST_F(PakLoadTest, AFileCutAnywhereIsReportedCorruptAndLeftAlone) {
     }
 }
 
+// The file is read a piece at a time: records and titles that straddle the pieces load as
+// they do from an image in memory, and a file cut beyond the first piece is still corrupt.
+TEST_F(PakLoadTest, AFileLargerThanTheReadersWindowLoadsAsFromMemory) {
+    FileImage image = RichImage();
+    for (int d = 0; d < 40; ++d) {
+        TermImage term;
+        term.day = Day(30 + d);
+        for (int i = 0; i < 100; ++i) {
+            ActivityImage activity;
+            activity.title = std::string(1 + (d * 100 + i) % 50, static_cast<char>('a' + i % 26));
+            activity.duration = static_cast<std::uint16_t>(5 + i % 7);
+            term.entries.push_back({0, static_cast<std::int16_t>(421 + i), activity});
+        }
+        image.terms.push_back(term);
+    }
+    const std::vector<std::uint8_t> bytes = image.Bytes();
+    ASSERT_GT(bytes.size(), 6u * 32 * 1024);
+    ASSERT_EQ(LoadImage(bytes), Outcome::Loaded);
+    const std::string fromMemory = DescribeStore();
+    FreshStore();
+    WriteFile("TIMEDATA.PAK", bytes);
+    ASSERT_EQ(Load(), Outcome::Loaded);
+    EXPECT_EQ(DescribeStore(), fromMemory);
+
+    for (std::size_t length : {bytes.size() - 1, std::size_t{4 * 32 * 1024 + 1}}) {
+        FreshStore();
+        ui.boxes.clear();
+        WriteFile("TIMEDATA.PAK", {bytes.begin(), bytes.begin() + static_cast<long>(length)});
+        EXPECT_EQ(Load(), Outcome::Ended) << length;
+        EXPECT_EQ(LastText(), kCorruptMessage) << length;
+    }
+}
+
 TEST_F(PakLoadTest, InconsistentFilesAreReportedCorrupt) {
     struct Case {
         const char* name;
@@ -472,6 +505,63 @@ TEST_F(PakLoadTest, EveryAllocationFailureIsReported) {
           "Unable to load data. 08", "Unable to load data. 09", "Unable to assign activity name",
           "Couldn't add new activity to list"})
         EXPECT_EQ(seen.count(prefix + text), 1u) << text;
+}
+
+// A load that reads one day makes its activities, the days, the recurring activities with their
+// occurrences and the changed occurrence; of the other days' activities it counts the blocks
+// where it would make them. It fails at the same allocation as a whole load, with the same
+// messages, and leaves the store as full.
+TEST_F(PakLoadTest, ActivitiesOfDaysNotReadAreCountedWhereTheyWouldBeMade) {
+    const std::vector<std::uint8_t> bytes = RichImage().Bytes();
+    const DaysRead tuesday{Day(1), Day(1)};
+    struct Result {
+        Outcome outcome;
+        std::vector<std::string> texts;
+        std::size_t blocks;
+        unsigned activities;
+    };
+    auto load = [&](DaysRead days, unsigned failAt) {
+        FreshStore();
+        ui.boxes.clear();
+        if (failAt != 0) FailNthAllocation(HeapKind::Either, failAt);
+        const Outcome outcome = LoadImage(bytes, false, days);
+        ClearAllocationFaults();
+        return Result{outcome, ui.Texts(), LiveBlockCount(HeapKind::Either), ActivityCount};
+    };
+    for (unsigned n = 0;; ++n) {
+        const Result whole = load({}, n);
+        const Result partly = load(tuesday, n);
+        EXPECT_EQ(partly.outcome, whole.outcome) << n;
+        EXPECT_EQ(partly.texts, whole.texts) << n;
+        EXPECT_EQ(partly.blocks, whole.blocks) << n;
+        EXPECT_EQ(partly.activities, whole.activities) << n;
+        if (n > 0 && whole.outcome == Outcome::Loaded) break;
+    }
+
+    ASSERT_EQ(load(tuesday, 0).outcome, Outcome::Loaded);
+    auto titles = [](DayNumber day) {
+        std::vector<std::string> shown;
+        for (LocalRef e = LinkNext(TermEntries(FindTerm(day))); e != 0; e = LinkNext(e))
+            shown.push_back(ActivityName(EntryActivity(e)));
+        return shown;
+    };
+    EXPECT_EQ(titles(Day(1)), (std::vector<std::string>{"budget", "alpha", "Gamma"}));
+    EXPECT_EQ(titles(kMonday), (std::vector<std::string>{"Walk", "budget"}));
+    EXPECT_EQ(titles(Day(-3)), std::vector<std::string>{});
+    EXPECT_EQ(TermEntryCount(FindTerm(kMonday)), 3u);
+    EXPECT_EQ(titles(Day(2)), (std::vector<std::string>{"Walk", "budget"}));
+}
+
+// The blocks counted for the days not read fill the store as made ones do.
+TEST_F(PakLoadTest, AFileTooLargeIsRefusedAlsoWhenOnlyOneDayIsRead) {
+    FileImage image;
+    for (int d = 0; d < 1100; ++d) {
+        TermImage term{Day(d - 1100)};
+        term.entries.assign(30, EntryImage{0, 0, {"a"}});
+        image.terms.push_back(std::move(term));
+    }
+    EXPECT_EQ(LoadImage(image.Bytes(), false, {Day(-1), Day(-1)}), Outcome::Ended);
+    EXPECT_EQ(LastText(), kTooLargeMessage);
 }
 
 TEST_F(PakLoadTest, MemoryFailureForAnActivityNameIsReportedAsData10) {
