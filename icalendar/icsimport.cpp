@@ -1043,6 +1043,18 @@ std::optional<std::string> ReadCalendar(ics::TextSource& source, DayNumber today
     }
 }
 
+std::string UidOfObjectFile(std::string_view text) {
+    ics::TextInMemory source(text);
+    ics::ComponentReader components(source);
+    ics::Component component;
+    while (components.Next(component)) {
+        if (component.name != "VEVENT" && component.name != "VTODO" && component.name != "VJOURNAL")
+            continue;
+        if (std::string uid = UidOf(component); !uid.empty()) return uid;
+    }
+    return {};
+}
+
 std::optional<std::string> ReadCalendar(std::string_view text, DayNumber today, ImportPlan& plan) {
     ics::TextInMemory source(text);
     std::optional<std::string> refusal =

@@ -158,6 +158,15 @@ void ForgetIdentity(Handle activity) {
     table.changed = true;
 }
 
+std::vector<Identity> AllIdentities() {
+    std::vector<Identity> identities;
+    identities.reserve(table.byActivity.size());
+    for (const auto& [activity, kept] : table.byActivity)
+        identities.push_back(
+            {kept.uid, OriginOf(activity), kept.sequence, kept.modified, kept.content});
+    return identities;
+}
+
 std::vector<Handle> ActivitiesOfUid(std::string_view uid) {
     std::vector<Handle> activities;
     auto [first, last] = table.byUid.equal_range(HashOf(uid));
