@@ -22,6 +22,7 @@
 #include "shell/desktopfile.h"
 #include "shell/launch.h"
 #include "shell/paint.h"
+#include "shell/syncrun.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/records.h"
@@ -118,6 +119,7 @@ void OnClose(wsys::WindowHandle window) {
         ShowInformation("Finish Notebook sessions before exiting Orvandel.");
         return;
     }
+    SyncAtClose(window);
     SaveAtTheEnd(ArchiveStep::Offer);
     wsys::DestroyWindow(window);
 }
@@ -143,6 +145,7 @@ void OnTick(wsys::WindowHandle window) {
     MinuteRefresh(minute);
     ScanAlarms(window, Today, minute, kBeginAlarms);
     ScanAlarms(window, Today, minute, kEndAlarms);
+    SyncOnTick(window);
     if (DesktopDataFile().Changed())
         wsys::PostMessage(window, MessageKind::Command, CommandNumber(Command::Save));
 }
@@ -258,6 +261,9 @@ std::intptr_t MainWindowProc(const Message& message) {
             return 0;
         case MessageKind::Command:
             return OnCommand(message);
+        case MessageKind::User:
+            SyncCommandEnded(window, message.wParam);
+            return 0;
         case MessageKind::SysCommand:
             if (static_cast<Command>(message.wParam) == Command::AboutFromSystemMenu) {
                 ShowAboutBox(window);

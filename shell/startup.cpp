@@ -13,6 +13,7 @@
 #include "shell/mainwnd.h"
 #include "shell/paint.h"
 #include "shell/schedulerfiles.h"
+#include "shell/syncrun.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/state.h"
@@ -139,6 +140,7 @@ int RunScheduler(int, char**) {
     ScanAlarms(mainWindow, Today, CurrentMinute, kEndAlarms);
     wsys::ShowWindow(mainWindow, wsys::ShowCommand::Show);
     wsys::UpdateWindow(mainWindow);
+    StartSyncing(mainWindow);
     return RunMessageLoop(mainWindow, accelerators);
 }
 
