@@ -168,7 +168,8 @@ void FlushDirectoryOf(const std::string& path) {
 
 // The replacement as it happens on the disk: of the file a link names, the backup beside it.
 FileReplacement ThroughLinks(const FileReplacement& target) {
-    FileReplacement resolved{LinkTarget(target.path), target.backupPath};
+    FileReplacement resolved = target;
+    resolved.path = LinkTarget(target.path);
     if (resolved.path != target.path && resolved.backupPath)
         resolved.backupPath = DirectoryPart(resolved.path) + NamePart(*target.backupPath);
     return resolved;

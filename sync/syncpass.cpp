@@ -124,7 +124,11 @@ void FolderSync::Take(const std::string& uid, const VdirFile& file, SyncEntry& e
         return;
     }
     Status status = 0;
+    // The inserter keeps what became of each object among the outcomes of all the files.
+    const std::size_t offset = outcomes_.size();
+    outcomes_.insert(outcomes_.end(), plan.outcomes.begin(), plan.outcomes.end());
     for (ImportObject& object : plan.objects) {
+        object.outcome += offset;
         if (!inserter_.Take(std::move(object), status)) {
             outcome_.failure = "the scheduler's memory is full";
             return;
