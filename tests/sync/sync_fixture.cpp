@@ -161,6 +161,15 @@ SyncOutcome SyncTest::Sync() {
     return SyncFolder(request);
 }
 
+void SyncTest::MakeWeek() {
+    Insert({"Dentist", kMonday, At(10, 0), 60});
+    Insert({"Write report", kMonday + 1, At(14, 0), 90, false, At(13, 0), At(18, 0)});
+    Insert({"Holiday", kMonday + 2, 0, 0, false, At(0, 0), At(23, 59)});
+    Insert({"Choir", kMonday + 3, At(19, 0), 120});
+    MakeWeekly("Choir", kMonday + 3);
+    ChangeOccurrence("Choir", kMonday + 10, "Choir concert");
+}
+
 void SyncTest::Insert(const NewActivity& activity) {
     Definition definition = Begin({0, 0, true, activity.day});
     std::uint8_t* record = definition.WorkingActivity.data();
@@ -176,6 +185,12 @@ void SyncTest::Insert(const NewActivity& activity) {
 void SyncTest::Retime(const std::string& title, DayNumber day, MinuteOfDay begin) {
     Definition definition = Refine(title, day);
     SetPreferredBegin(definition.WorkingActivity.data(), begin);
+    Commit(definition);
+}
+
+void SyncTest::Rename(const std::string& title, DayNumber day, const std::string& newTitle) {
+    Definition definition = Refine(title, day);
+    definition.Title = newTitle;
     Commit(definition);
 }
 

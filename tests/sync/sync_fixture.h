@@ -48,9 +48,13 @@ class SyncTest : public ::testing::Test {
     // One sync of the folder as `ov --sync` runs it (without a command).
     SyncOutcome Sync();
 
+    // A week with a fixed appointment, a floating activity with bounds, an all-day event and a
+    // weekly activity with a changed occurrence.
+    void MakeWeek();
     // The store's changes, as the definition dialog commits them.
     void Insert(const NewActivity& activity);
     void Retime(const std::string& title, DayNumber day, MinuteOfDay begin);
+    void Rename(const std::string& title, DayNumber day, const std::string& newTitle);
     void MakeWeekly(const std::string& title, DayNumber day);
     void ChangeOccurrence(const std::string& title, DayNumber day, const std::string& newTitle);
     void Delete(const std::string& title, DayNumber day);

@@ -30,19 +30,7 @@ std::string Text(const SyncCounts& counts) {
     return CountsText(counts);
 }
 
-// A week with a fixed appointment, a floating task with bounds, an all-day event and a weekly
-// activity with a changed occurrence.
-class FolderSyncTest : public SyncTest {
-  protected:
-    void MakeWeek() {
-        Insert({"Dentist", kMonday, At(10, 0), 60});
-        Insert({"Write report", kMonday + 1, At(14, 0), 90, false, At(13, 0), At(18, 0)});
-        Insert({"Holiday", kMonday + 2, 0, 0, false, At(0, 0), At(23, 59)});
-        Insert({"Choir", kMonday + 3, At(19, 0), 120});
-        MakeWeekly("Choir", kMonday + 3);
-        ChangeOccurrence("Choir", kMonday + 10, "Choir concert");
-    }
-};
+using FolderSyncTest = SyncTest;
 
 TEST_F(FolderSyncTest, AFirstSyncWritesEachObjectOnceAndTwoMoreChangeNothing) {
     MakeWeek();
