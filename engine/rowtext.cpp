@@ -84,6 +84,7 @@ EntryRows DayRowFormatter::Format(LocalRef entry) {
 
     if (free.Exists()) {
         rows.hasFreeRow = true;
+        rows.freeBegin = free.from;
         rows.freeTime = ClockText(free.from, false);
         rows.freeDescription = "FREE (" + FormatDuration(free.until - free.from) + ")";
         rows.freeRow = rows.freeTime + " " + rows.freeDescription;

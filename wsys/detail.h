@@ -107,7 +107,7 @@ void ForgetWindowTimers(WindowHandle window);
 
 // Window module: the mouse as the driver uses it, on a window's client point; `held` tells
 // whether the left button is down during a move.
-enum class MouseAction { Down, Up, Move, DoubleClick };
+enum class MouseAction { Down, Up, Move, DoubleClick, WheelUp, WheelDown };
 void SendMouse(WindowHandle window, MouseAction action, Point client, bool held);
 
 // Keyboard module: Qt key codes and modifiers to our keys, and presses for the driver.

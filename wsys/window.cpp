@@ -459,6 +459,14 @@ void SendMouse(WindowHandle window, MouseAction action, Point client, bool held)
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton button = Qt::NoButton;
     Qt::MouseButtons buttons = held ? Qt::LeftButton : Qt::NoButton;
+    if (action == MouseAction::WheelUp || action == MouseAction::WheelDown) {
+        // One notch of a wheel, away from the user or towards them.
+        const QPoint notch(0, action == MouseAction::WheelUp ? 120 : -120);
+        QWheelEvent wheel(at, global, QPoint(), notch, buttons, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(w->view, &wheel);
+        return;
+    }
     switch (action) {
         case MouseAction::Down:
             type = QEvent::MouseButtonPress;
@@ -476,6 +484,8 @@ void SendMouse(WindowHandle window, MouseAction action, Point client, bool held)
             buttons = Qt::NoButton;
             break;
         case MouseAction::Move:
+        case MouseAction::WheelUp:
+        case MouseAction::WheelDown:
             break;
     }
     QMouseEvent event(type, at, global, button, buttons, Qt::NoModifier);
