@@ -162,7 +162,10 @@ void PrintDialog(std::ostream& out, WindowHandle dialog) {
         out << "}";
         separator = ", ";
     }
-    out << "]}\n";
+    out << "]";
+    if (const HintView hint = DialogHint(dialog); hint.id != 0 || !hint.text.empty())
+        out << ", \"hint\": {\"id\": " << hint.id << ", \"text\": " << Json(hint.text) << "}";
+    out << "}\n";
 }
 
 void PrintMenu(std::ostream& out, WindowHandle window) {
