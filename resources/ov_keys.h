@@ -40,6 +40,9 @@ inline constexpr KeyBinding<Command> kSchedulerKeys[] = {
     MenuKey("-", Command::PriorDay),
     MenuKey("+", Command::NextDay),
     Key("Shift++", Command::NextDay),
+    MenuKey("Ctrl+Z", Command::Undo),
+    Key("Alt+Backspace", Command::Undo),
+    MenuKey("Ctrl+Y", Command::Redo),
 };
 
 }  // namespace ov

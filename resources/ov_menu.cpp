@@ -43,6 +43,9 @@ wsys::MenuTemplate SchedulerMenu() {
                           Item("&Mark Event Completed", Command::MarkEventCompleted),
                           Item("&Fix Event Time", Command::FixEventTime),
                           Item("&Highlight Activity", Command::HighlightActivity),
+                          MenuSeparator(),
+                          Item("&Undo", Command::Undo),
+                          Item("R&edo", Command::Redo),
                       }),
             MenuPopup("&Select",
                       {

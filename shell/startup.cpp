@@ -12,6 +12,7 @@
 #include "shell/mainwnd.h"
 #include "shell/paint.h"
 #include "shell/schedulerfiles.h"
+#include "shell/undo.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/state.h"
@@ -55,6 +56,7 @@ DataResult InitialiseData(DataFile& data, const FileLocator& files) {
         if (status != 0) return DataResult::OutOfMemory;
         SetDefaultAssumptions();
     }
+    StartUndoHistory(data);
     Today = ReadToday();
     CurrentView().DisplayedDay = Today;
     if (CheckSystemDate() == 0) return DataResult::Refused;

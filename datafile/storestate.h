@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "foundation/types.h"
+
+// The whole store as one value, to be put back later (the desktop program's undo): its image
+// in the data file's layout, which the loader reads back exactly, and a fingerprint of each
+// day's events, which tells the days that two states hold differently.
+namespace ov {
+
+struct StoreState {
+    std::vector<std::uint8_t> image;
+    // Each day that holds events, in day order, with a fingerprint of its events as they
+    // stand (their titles, times, flags and alarms, in the day's order).
+    std::vector<std::pair<DayNumber, std::uint64_t>> days;
+    // Each day's selected event, by its position in the day from 1, which the image does not
+    // keep.
+    std::vector<std::pair<DayNumber, int>> selections;
+
+    // The fingerprint of the day's events; 0 for a day without any.
+    std::uint64_t DayPrint(DayNumber day) const;
+};
+
+// The store as it is now.
+StoreState CaptureStore();
+// Replaces the store by the state, with its days' selections, keeping the header's days of the
+// last save.
+void RestoreStore(const StoreState& state);
+
+}  // namespace ov
