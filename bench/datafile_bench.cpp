@@ -17,6 +17,7 @@
 #include "foundation/atomicfile.h"
 #include "foundation/today.h"
 #include "store/state.h"
+#include "tests/support/scratch.h"
 
 namespace ov::bench {
 namespace {
@@ -27,18 +28,18 @@ double PeakResidentMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// A directory holding the large TIMEDATA.PAK, made once for the run.
+// A directory holding the large TIMEDATA.PAK, made once for the run and removed at its end.
 const std::string& DataDirectory() {
-    static const std::string directory = [] {
-        char pattern[] = "/tmp/ov-bench-XXXXXX";
-        std::string made = mkdtemp(pattern);
+    static const test::ScratchDirectory directory("ov-bench");
+    static const bool written = [] {
         std::vector<std::uint8_t> bytes = LargeDataFile();
-        std::ofstream(made + "/TIMEDATA.PAK", std::ios::binary)
+        std::ofstream(directory.Path() + "/TIMEDATA.PAK", std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()),
                    static_cast<std::streamsize>(bytes.size()));
-        return made;
+        return true;
     }();
-    return directory;
+    static_cast<void>(written);
+    return directory.Path();
 }
 
 DataFile LoadFresh() {

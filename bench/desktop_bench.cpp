@@ -9,6 +9,8 @@
 #include "foundation/clock.h"
 #include "shell/mainwnd.h"
 #include "tests/support/scheduler_window.h"
+#include "tests/support/scratch.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 
 // After the scheduler's headers: Qt's keyword macros would rename their fields.
@@ -56,7 +58,9 @@ BENCHMARK(BM_MinuteTick)->Arg(500)->Arg(50)->Unit(benchmark::kMicrosecond);
 }  // namespace ov::bench
 
 int main(int argc, char** argv) {
-    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 1);
+    // Static, so that it goes also when the benchmark library ends the run itself (--help).
+    static const ov::test::ScratchDirectory runtime("ov-bench-runtime");
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication application(argc, argv);
     ov::bench::OpenMainWindow();

@@ -64,15 +64,9 @@ std::string Length(int minutes) {
     std::exit(1);
 }
 
-struct Rule {
+struct Rule : RuleFields {
     std::string title;
     int duration = 0;
-    std::uint8_t kind = 0;
-    std::uint8_t weekdays = 0;
-    int interval = 1;
-    std::uint32_t daySet = 0;
-    DayNumber first = 0;
-    DayNumber last = 0;
     std::vector<DayNumber> skipped;  // changed and cancelled occurrences
 };
 
@@ -84,24 +78,20 @@ Rule ReadRule(Handle task) {
     rule.title = ReadName(NameHandle(record));
     UnlockRecord(task);
     const std::uint8_t* bytes = LockRule(ruleHandle);
-    rule.kind = RuleKindOf(bytes);
-    rule.weekdays = RuleWeekdays(bytes);
-    rule.interval = std::max<int>(RuleInterval(bytes), 1);
-    rule.daySet = RuleDaySet(bytes);
-    rule.first = RuleFirstDay(bytes);
-    rule.last = RuleLastDay(bytes);
+    static_cast<RuleFields&>(rule) = ReadRuleFields(bytes);
+    rule.interval = std::max<std::uint16_t>(rule.interval, 1);
     const LocalRef exceptions = RuleExceptions(bytes);
     for (LocalRef x = exceptions != 0 ? LinkNext(exceptions) : 0; x != 0; x = LinkNext(x))
         rule.skipped.push_back(LinkItem(x));
     UnlockRule(ruleHandle);
-    if (rule.first == 0 || rule.last != 0) Refuse(rule.title);
+    if (rule.firstDay == 0 || rule.lastDay != 0) Refuse(rule.title);
     return rule;
 }
 
 // The first day from the rule's first day on that `matches`.
 template <typename Match>
 DayNumber FirstDayThat(const Rule& rule, Match matches) {
-    DayNumber day = rule.first;
+    DayNumber day = rule.firstDay;
     while (!matches(day))
         ++day;
     return day;
@@ -145,15 +135,15 @@ struct Peers {
         if ((rule.kind & Weekly) != 0) return WeeklyTask(rule);
         if (rule.interval != 1) Refuse(rule.title);
         if ((rule.kind & Monthly) != 0) return MonthlyTask(rule);
-        const CalendarDate start = DayNumberToDate(rule.first);
+        const CalendarDate start = DayNumberToDate(rule.firstDay);
         RemindItem(rule, std::to_string(start.day) + " " + kMonthAbbreviations[start.month - 1] +
-                             " FROM " + Dashed(rule.first));
-        CalcurseItem(rule, rule.first, "1Y");
+                             " FROM " + Dashed(rule.firstDay));
+        CalcurseItem(rule, rule.firstDay, "1Y");
     }
 
     void EveryNDaysTask(const Rule& rule) {
-        RemindItem(rule, Dashed(rule.first) + " *" + std::to_string(rule.interval));
-        CalcurseItem(rule, rule.first, std::to_string(rule.interval) + "D");
+        RemindItem(rule, Dashed(rule.firstDay) + " *" + std::to_string(rule.interval));
+        CalcurseItem(rule, rule.firstDay, std::to_string(rule.interval) + "D");
     }
 
     // Weeks are counted from the first day; on one weekday that is every n weeks from the
@@ -176,7 +166,7 @@ struct Peers {
             days += std::string(kDayNames[w]) + " ";
             calcurseDays += " w" + std::to_string(w);
         }
-        RemindItem(rule, days + "FROM " + Dashed(rule.first));
+        RemindItem(rule, days + "FROM " + Dashed(rule.firstDay));
         CalcurseItem(rule, start, "1W" + calcurseDays);
     }
 
@@ -190,7 +180,7 @@ struct Peers {
                 const auto onDate = [&](DayNumber day) {
                     return DayNumberToDate(day).day == bit + 1;
                 };
-                RemindItem(rule, std::to_string(bit + 1) + " FROM " + Dashed(rule.first));
+                RemindItem(rule, std::to_string(bit + 1) + " FROM " + Dashed(rule.firstDay));
                 CalcurseItem(rule, FirstDayThat(rule, onDate), "1M");
                 continue;
             }
@@ -200,7 +190,7 @@ struct Peers {
                 return Weekday(day) == w && WeekOfMonth(DayNumberToDate(day).day) == k;
             };
             RemindItem(rule, std::string(kDayNames[w]) + " " + std::to_string((k - 1) * 7 + 1) +
-                                 " FROM " + Dashed(rule.first));
+                                 " FROM " + Dashed(rule.firstDay));
             // calcurse names the k-th weekday w of a month as w + 7k.
             CalcurseItem(rule, FirstDayThat(rule, onKthWeekday),
                          "1M w" + std::to_string(w + 7 * k));

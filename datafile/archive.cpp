@@ -3,15 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <utility>
-#include <vector>
 
-#include "datafile/filebuffer.h"
 #include "engine/deletion.h"
 #include "foundation/atomicfile.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
-#include "foundation/filesearch.h"
 #include "foundation/format.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
@@ -27,22 +23,6 @@
 
 namespace ov {
 namespace {
-
-// A month's file holds a line per archived event; no user comes near this.
-constexpr std::size_t kMaxArchiveBytes = 64u << 20;
-
-int OpenFailed(const std::string& name) {
-    return ShowWarning("Unable to open archive file \"" + name + "\".");
-}
-
-// The month's file as it is, or empty when there is none yet; nothing when it is there but
-// cannot be read.
-std::optional<std::vector<std::uint8_t>> PreviousContents(const std::string& path) {
-    WholeFile file = ReadWholeFile(path, kMaxArchiveBytes);
-    if (file.problem == ReadProblem::Missing) return std::vector<std::uint8_t>{};
-    if (!file.Read()) return std::nullopt;
-    return std::move(file.bytes);
-}
 
 bool AskToArchive(DayNumber day) {
     MessageBoxRequest box;
@@ -77,7 +57,7 @@ void FreeArchivedDay(LocalRef term) {
 // question. False when its file could not be written.
 bool ArchiveAcceptedDay(DataFile& data, DayNumber day) {
     const LocalRef term = FindTerm(day);
-    if (term == 0 || AllEntriesCompleted(term) == 0) return true;
+    if (term == 0 || !AllEntriesCompleted(term)) return true;
     if (ArchiveDay(data, term) == 0) return false;
     FreeArchivedDay(term);
     data.NoteChange();
@@ -111,30 +91,18 @@ std::string ArchiveLine(LocalRef entry, DayNumber day) {
     return columns + PrintableUtf8(ReadName(title)) + "\n";
 }
 
-int WriteArchiveLines(const DataFile& data, DayNumber day, const std::string& lines) {
-    const std::string name = ArchiveFileName(day);
-    const std::string directory = data.Directory();
-    // Names ignore case, as the files' first home did: OV-MAR89.ARC is this month's file too.
-    const std::string path =
-        FindInDirectory(directory, name).value_or(PathInDirectory(directory, name));
-    std::optional<std::vector<std::uint8_t>> contents = PreviousContents(path);
-    if (!contents) return OpenFailed(name);
-    contents->insert(contents->end(), lines.begin(), lines.end());
-    const std::optional<ReplaceFailure> failure =
-        ReplaceFile(FileReplacement{path, std::nullopt}, *contents);
-    if (!failure) return 1;
-    switch (failure->problem) {
-        case ReplaceProblem::ReadOnly:
-        case ReplaceProblem::Create:
-        case ReplaceProblem::Rename:
-            return OpenFailed(name);
-        case ReplaceProblem::Write:
-        case ReplaceProblem::ShortWrite:
-        case ReplaceProblem::Flush:
-        case ReplaceProblem::Close:
-            break;
-    }
-    return ShowWarning("Error closing archive file. Disk may be FULL.");
+int ReportArchiveFailure(const ArchiveFailure& failure) {
+    const std::string message = failure.diskFull
+                                    ? "Error closing archive file. Disk may be FULL."
+                                    : "Unable to open archive file \"" + failure.name + "\".";
+    return ShowWarning(message + "\n" + Utf8ToWindows1252(failure.cause));
+}
+
+bool SettleEarlierArchive(const DataFile& data) {
+    if (data.ArchiveWaiting()) return true;
+    std::optional<ArchiveFailure> failure = SettleArchiveJournal(data);
+    if (failure) ReportArchiveFailure(*failure);
+    return !failure;
 }
 
 void ArchiveEntry(LocalRef entry) {
@@ -145,13 +113,14 @@ void ArchiveEntry(LocalRef entry) {
     }
 }
 
-int ArchiveDay(const DataFile& data, LocalRef term) {
+int ArchiveDay(DataFile& data, LocalRef term) {
     const DayNumber day = TermDay(term);
     const LocalRef entries = TermEntries(term);
     std::string lines;
     for (LocalRef entry = LinkNext(entries); entry != 0; entry = LinkNext(entry))
         lines += ArchiveLine(entry, day);
-    if (WriteArchiveLines(data, day, lines) == 0) return 0;
+    if (auto failure = JournalArchiveLines(data, ArchiveFileName(day), lines))
+        return ReportArchiveFailure(*failure);
     while (LocalRef entry = LinkNext(entries))
         ArchiveEntry(entry);
     return 1;
@@ -167,9 +136,11 @@ void RemoveArchivedDay(DayNumber day) {
 
 int ArchivePass(DataFile& data) {
     if (TermChain == 0) return 0;
+    // Days archived now would come back with the data file that cannot take their absence.
+    if (IsReadOnlyFile(data.Path())) return 1;
     for (LocalRef link = LinkNext(TermChain); link != 0;) {
         const DayNumber day = TermDay(LinkItem(link));
-        if (AllEntriesCompleted(LinkItem(link)) == 0 || !data.MayOfferForArchive(day)) {
+        if (!AllEntriesCompleted(LinkItem(link)) || !data.MayOfferForArchive(day)) {
             link = LinkNext(link);
             continue;
         }

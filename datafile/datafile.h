@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "datafile/archivejournal.h"
 #include "datafile/filesearch.h"
 #include "foundation/types.h"
 
@@ -65,6 +67,11 @@ class DataFile {
     bool ReadOnlyReported() const { return readOnlyReported_; }
     void NoteReadOnlyReported() { readOnlyReported_ = true; }
 
+    // The archived lines of this run that wait for the data file to be saved without their
+    // days (archivejournal.h).
+    bool ArchiveWaiting() const { return waitingArchive_.has_value(); }
+    std::optional<ArchiveJournal>& WaitingArchive() { return waitingArchive_; }
+
   private:
     std::string path_;
     bool loaded_ = false;
@@ -73,6 +80,7 @@ class DataFile {
     std::uint64_t revision_ = 0;
     bool readOnlyReported_ = false;
     std::function<bool(DayNumber)> mayOffer_;
+    std::optional<ArchiveJournal> waitingArchive_;
 };
 
 // The data file where the search finds it, else where a new one is created: in the locator's

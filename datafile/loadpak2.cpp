@@ -78,11 +78,10 @@ OldActivity Map(const std::uint8_t* old) {
 }
 
 Handle NewActivity(const OldActivity& old, Status& status) {
-    Handle activity = AllocGlobal(status, kActivitySize);
-    if (activity == 0) {
-        ShowNoMemory(old.recurring ? "Couldn't create new task" : "Couldn't create new activity");
-        return 0;
-    }
+    Handle activity = AllocGlobalOrReport(
+        status, kActivitySize,
+        old.recurring ? "Couldn't create new task" : "Couldn't create new activity");
+    if (activity == 0) return 0;
     Handle title = AssignName(0, old.name, status);
     if (title == 0) {
         FreeGlobal(activity);
@@ -105,11 +104,8 @@ int PlaceOneTime(Handle activity, LocalRef entry, DayNumber day, Status& status)
 }
 
 int AddRecurring(Handle activity, const OldActivity& old, Status& status) {
-    Handle rule = AllocGlobal(status, kRuleSize);
-    if (rule == 0) {
-        ShowNoMemory("Couldn't finish creating new activity");
-        return 0;
-    }
+    Handle rule = AllocGlobalOrReport(status, kRuleSize, "Couldn't finish creating new activity");
+    if (rule == 0) return 0;
     std::memcpy(LockRule(rule), old.rule.data(), kRuleSize);
     UnlockRule(rule);
     SetTaskRef(LockRecord(activity), rule);
@@ -123,11 +119,10 @@ int ConvertRecord(const std::uint8_t* bytes, Status& status) {
     OldActivity old = Map(bytes);
     if (!old.recurring && old.day > kLastDay) FailConversion();
     if (!HasRepresentableTimes(old.activity.data())) FailConversion();
-    LocalRef entry = AllocLocal(status, kLongLink);
-    if (entry == 0) {
-        ShowNoMemory(old.recurring ? "Couldn't create new task" : "Couldn't create new activity");
-        return 0;
-    }
+    LocalRef entry = AllocLocalOrReport(
+        status, kLongLink,
+        old.recurring ? "Couldn't create new task" : "Couldn't create new activity");
+    if (entry == 0) return 0;
     Handle activity = NewActivity(old, status);
     if (activity == 0) {
         FreeLocal(entry);

@@ -205,11 +205,8 @@ std::string Loader::ReadName(std::uint16_t length) {
 
 // The activity list is put in title order when it is first read (store/actchain.h).
 bool Loader::ListActivity(Handle activity, DayNumber daySlot) {
-    LocalRef link = AllocLocal(status_, kLongLink);
-    if (link == 0) {
-        ShowNoMemory("Couldn't add new activity to list");
-        return false;
-    }
+    LocalRef link = AllocLocalOrReport(status_, kLongLink, "Couldn't add new activity to list");
+    if (link == 0) return false;
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
     AddUnorderedToActivityList(link);

@@ -8,6 +8,7 @@
 #include "datafile/archive.h"
 #include "datafile/datanames.h"
 #include "foundation/atomicfile.h"
+#include "foundation/charset.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/modules.h"
@@ -144,7 +145,8 @@ std::string WriteErrorMessage(int error) {
 std::string FailureMessage(const DataFile& data, const ReplaceFailure& failure) {
     switch (failure.problem) {
         case ReplaceProblem::ReadOnly:
-            return "The data file " + data.Path() + " is read-only. Changes will not be saved.";
+            return "The data file " + Utf8ToWindows1252(data.Path()) +
+                   " is read-only. Changes will not be saved.";
         case ReplaceProblem::Write:
         case ReplaceProblem::Flush:
             return WriteErrorMessage(failure.error);
@@ -156,6 +158,7 @@ std::string FailureMessage(const DataFile& data, const ReplaceFailure& failure) 
         }
         case ReplaceProblem::Close:
             return "Error closing file. Disk could be FULL.";
+        case ReplaceProblem::NotAFile:
         case ReplaceProblem::Create:
         case ReplaceProblem::Rename:
             break;
@@ -164,11 +167,32 @@ std::string FailureMessage(const DataFile& data, const ReplaceFailure& failure) 
 }
 
 // A read-only data file is the user's choice: they are told once, and later saves leave it
-// alone without a word.
+// alone without a word. Every other message says below which file or folder failed, and why.
 void ReportFailure(DataFile& data, const ReplaceFailure& failure) {
-    const bool readOnly = failure.problem == ReplaceProblem::ReadOnly;
-    if (!readOnly || !data.ReadOnlyReported()) ShowWarning(FailureMessage(data, failure));
-    if (readOnly) data.NoteReadOnlyReported();
+    if (failure.problem != ReplaceProblem::ReadOnly) {
+        ShowWarning(FailureMessage(data, failure) + "\n" +
+                    Utf8ToWindows1252(DescribeFailure(failure)));
+        return;
+    }
+    if (!data.ReadOnlyReported()) ShowWarning(FailureMessage(data, failure));
+    data.NoteReadOnlyReported();
+}
+
+// The write itself; the archive's waiting lines go into their files once it succeeded.
+int WriteStore(DataFile& data) {
+    StampHeader();
+    Image image = DataFileImage();
+    FileReplacement target{data.Path(), std::nullopt};
+    // After a failed save the previous backup is the one to keep; a run on the sample keeps
+    // whatever backup there is, which may be the user's only copy of their data.
+    if (data.Loaded() && !data.FromSample()) target.backupPath = data.BackupPath();
+    if (auto failure = ReplaceFile(target, image)) {
+        ReportFailure(data, *failure);
+        data.NoteSaveFailed();
+        return 0;
+    }
+    if (auto failure = CompleteArchive(data)) ReportArchiveFailure(*failure);
+    return 1;
 }
 
 }  // namespace
@@ -197,24 +221,15 @@ std::vector<std::uint8_t> DataFileImage() {
 }
 
 int WriteDataFile(DataFile& data) {
-    StampHeader();
-    Image image = DataFileImage();
-    FileReplacement target{data.Path(), std::nullopt};
-    // After a failed save the previous backup is the one to keep; a run on the sample keeps
-    // whatever backup there is, which may be the user's only copy of their data.
-    if (data.Loaded() && !data.FromSample()) target.backupPath = data.BackupPath();
-    if (auto failure = ReplaceFile(target, image)) {
-        ReportFailure(data, *failure);
-        data.NoteSaveFailed();
-        return 0;
-    }
-    return 1;
+    SettleEarlierArchive(data);
+    return WriteStore(data);
 }
 
 int SaveSequence(DataFile& data, ArchiveStep archive) {
     if (!data.Changed()) return 1;
-    if (archive == ArchiveStep::Offer) ArchivePass(data);
-    int written = WriteDataFile(data);
+    const bool settled = SettleEarlierArchive(data);
+    if (archive == ArchiveStep::Offer && settled) ArchivePass(data);
+    int written = WriteStore(data);
     data.ClearChange();
     return written;
 }

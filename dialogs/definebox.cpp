@@ -48,8 +48,6 @@ class DefineDialog {
         dialog_ = dialog;
         wsys::SetDlgItemLimit(dialog_, kTitle, static_cast<int>(kMaxTitleLength));
         Show();
-        for (int id = kInstanceGroup; id <= kNext; ++id)
-            Enable(id, Recurring());
         Focus(kTitle);
         return wsys::InitialFocus::SetByDialog;
     }
@@ -113,9 +111,18 @@ class DefineDialog {
         SetText(kEarliest, FormatField(FieldKind::Time, Earliest(W())));
         SetText(kLatest, FormatField(FieldKind::Time, LatestEnd(W())));
         SetText(kInstanceDay, Recurring() ? FormatLongDate(d_.InstanceDay) : "");
+        ShowInstanceControls();
         ShowChoices();
         ShowDateField();
         ShowTimeState();
+    }
+
+    // The instance controls serve recurring activities. A completed instance stays an exception
+    // of its own: as the standard it would hand its completion to every occurrence.
+    void ShowInstanceControls() const {
+        for (int id = kInstanceGroup; id <= kNext; ++id)
+            Enable(id, Recurring());
+        Enable(kStandard, Recurring() && !Has(Completed));
     }
 
     // The radio buttons and the alarm box as the working state has them.

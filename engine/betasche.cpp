@@ -105,7 +105,7 @@ int AddTaskToDays(Handle task, Status& status) {
 }
 
 int CreateOccurrence(Handle task, DayNumber day, LocalRef term, Status& status) {
-    if (OccursOn(task, day) == 0 || FindException(task, day) != 0) return 0;
+    if (!OccursOn(task, day) || FindException(task, day) != 0) return 0;
     LocalRef entry = AllocLocal(status, kLongLink);
     if (status != 0) {
         ShowNoMemory("Unable to create task occurrence");
@@ -143,7 +143,7 @@ int RemoveOccurrence(Handle task, DayNumber day, LocalRef term) {
 
 LocalRef DetachOccurrence(Handle task, DayNumber day, LocalRef term) {
     if (term == 0) return 0;
-    if (day >= Today && OccursOn(task, day) == 0) return 0;
+    if (day >= Today && !OccursOn(task, day)) return 0;
     if (FindException(task, day) != 0) return 0;
     LocalRef entry = FindEntryOfActivity(task, TermEntries(term));
     if (entry == 0) InternalError(kModule, 218);

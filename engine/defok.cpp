@@ -83,12 +83,14 @@ void RestoreTask(const TaskRecords& saved, int missingCode) {
     WriteRuleFields(saved.rule, saved.ruleBytes, missingCode);
 }
 
-// The working record as the task's own: its title block, its rule, no exception day.
+// The working record as the task's own: its title block, its rule, no exception day, and never
+// completed (only an occurrence is, as an exception of its own).
 ActivityImage AsTaskRecord(const ActivityImage& working, const TaskRecords& task) {
     ActivityImage record = working;
     SetNameHandle(record.data(), NameHandle(task.record.data()));
     SetTaskRef(record.data(), task.rule);
     SetExceptionDay(record.data(), 0);
+    SetFlags(record.data(), static_cast<std::uint8_t>(Flags(record.data()) & ~Completed));
     return record;
 }
 
@@ -269,11 +271,8 @@ int ExceptionBecomesStandard(Definition& definition, Status& status) {
 int OneTimeBecomesRecurring(Definition& definition, Status& status) {
     const LocalRef entry = definition.RefinedEntry;
     const Handle task = EntryActivity(entry);
-    const Handle rule = AllocGlobal(status, kRuleSize);
-    if (rule == 0) {
-        ShowNoMemory("Couldn't make activity recurring");
-        return 0;
-    }
+    const Handle rule = AllocGlobalOrReport(status, kRuleSize, "Couldn't make activity recurring");
+    if (rule == 0) return 0;
     if (AddTask(task, status) == 0) {
         FreeGlobal(rule);
         return 0;
@@ -391,11 +390,8 @@ int RecordException(Handle task, DayNumber day, LocalRef entry, Status& status) 
 int MakeException(Definition& definition, Status& status) {
     const Handle task = definition.RecurringTask;
     const DayNumber day = definition.InstanceDay;
-    const LocalRef entry = AllocLocal(status, kLongLink);
-    if (entry == 0) {
-        ShowNoMemory("Couldn't create task. ");
-        return 0;
-    }
+    const LocalRef entry = AllocLocalOrReport(status, kLongLink, "Couldn't create task. ");
+    if (entry == 0) return 0;
     const Handle exception = AllocGlobal(status, kActivitySize);
     if (exception == 0) {
         FreeLocal(entry);
@@ -474,11 +470,8 @@ int CommitDefinition(Definition& definition, Status& status) {
 }
 
 int CommitNew(Definition& definition, Status& status) {
-    const LocalRef entry = AllocLocal(status, kLongLink);
-    if (entry == 0) {
-        ShowNoMemory("Couldn't create new task");
-        return 0;
-    }
+    const LocalRef entry = AllocLocalOrReport(status, kLongLink, "Couldn't create new task");
+    if (entry == 0) return 0;
     const Handle activity = AllocGlobal(status, kActivitySize);
     if (activity == 0) {
         FreeLocal(entry);

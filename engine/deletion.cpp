@@ -60,7 +60,7 @@ int CancelOccurrence(LocalRef entry, Status& status) {
     DayNumber day = DayOfEntry(entry);
     // The occurrence must be one its rule gives and that no exception speaks for, as
     // RemoveOccurrence requires.
-    if (FindException(task, day) != 0 || (day >= Today && OccursOn(task, day) == 0))
+    if (FindException(task, day) != 0 || (day >= Today && !OccursOn(task, day)))
         InternalError(kModule, 137);
     // The cancellation is recorded before the occurrence goes, so that running out of memory
     // leaves the day as it was.

@@ -18,7 +18,7 @@ void ClearFlags(LocalRef entry, std::uint8_t bits) {
     const std::uint8_t flags = static_cast<std::uint8_t>(Flags(record) & ~bits);
     SetFlags(record, flags);
     UnlockRecord(activity);
-    if ((flags & Exception) != 0 && (bits & kOwnFlags) != 0 && ExceptionMatchesTask(entry) == 1)
+    if ((flags & Exception) != 0 && (bits & kOwnFlags) != 0 && ExceptionMatchesTask(entry))
         RevertException(entry);
 }
 

@@ -35,7 +35,7 @@ DayNumber NextOccurrenceAfter(Handle task, DayNumber day) {
     int candidate = day + 1;
     if (first >= candidate) candidate = first;
     for (; candidate <= last; ++candidate) {
-        if (OccursOn(task, static_cast<DayNumber>(candidate)) != 0) {
+        if (OccursOn(task, static_cast<DayNumber>(candidate))) {
             return static_cast<DayNumber>(candidate);
         }
     }
@@ -50,7 +50,7 @@ DayNumber PriorOccurrenceBefore(Handle task, DayNumber day) {
     if (last != 0 && candidate >= last) candidate = last;
     int low = TaskFirstDay(task) != 0 ? TaskFirstDay(task) : kEarliestReachableDay;
     for (; candidate >= Today && candidate >= low; --candidate) {
-        if (OccursOn(task, static_cast<DayNumber>(candidate)) != 0) {
+        if (OccursOn(task, static_cast<DayNumber>(candidate))) {
             return static_cast<DayNumber>(candidate);
         }
     }

@@ -13,6 +13,7 @@
 #include "foundation/today.h"
 #include "foundation/ui.h"
 #include "foundation/util.h"
+#include "store/actchain.h"
 #include "store/records.h"
 #include "store/task.h"
 #include "store/term.h"
@@ -341,7 +342,7 @@ LocalRef RemoveEntry(LocalRef entry) {
     if (Views().IsDayShown(day)) Views().RepaintActivityRows(EntryActivity(entry), day);
     if (TermSelectedEntry(term) == entry) SetTermSelectedEntry(term, LinkNext(entry));
     UnlinkLink(entry);
-    if (LinkNext(chain) != 0 && ValidateChain(chain) == 0) InternalError(kModule, 518);
+    if (LinkNext(chain) != 0 && !ValidateChain(chain)) InternalError(kModule, 518);
     SetTermEntryCount(term, static_cast<std::uint16_t>(TermEntryCount(term) - 1));
     CheckEntryCount(term, 523, 525);
     return entry;
@@ -367,6 +368,8 @@ DayNumber MoveEntryToDay(LocalRef entry, DayNumber day, Status& status) {
     SetLinkPrevious(entry, hint);
     SetLinkNext(entry, hint != 0 ? LinkNext(hint) : 0);
     if (PlaceEntry(entry, day, status) == 0) return 0;
+    // The activities list shows the day the event is on now.
+    ResortActivity(EntryActivity(entry), day);
     Views().RepaintActivityRows(0, day);
     LocalRef target = FindTerm(day);
     SetTermChangeCount(target, static_cast<std::uint16_t>(TermChangeCount(target) + 1));

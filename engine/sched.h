@@ -6,10 +6,16 @@
 namespace ov {
 
 LocalRef DayEntryChain(DayNumber day, Status& status);
+// Recomputes the begin of every entry of the day from their order; returns 1.
 int RetimeDay(LocalRef entryChain);
+// Puts a new entry (its activity set) into the day where the placement rules put it (after the
+// hint in its previous reference when it fits there), selects it and retimes the day. Returns
+// 1, or 0 with nothing placed when the day could not be made (the status flag tells why).
 int PlaceEntry(LocalRef entry, DayNumber day, Status& status);
 LocalRef RemoveEntry(LocalRef entry);
 DayNumber MoveEntryToDay(LocalRef entry, DayNumber day, Status& status);
+// Exchanges two neighbouring entries, `first` directly before `second`. Returns 1 when it gave
+// both their begins in the new order itself, 0 when the caller must retime the day for them.
 int SwapAdjacentEntries(LocalRef first, LocalRef second);
 
 // A day's entries and task occurrences, as counted by the retime that walks them anyway.

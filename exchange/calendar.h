@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/types.h"
+#include "store/records.h"
 
 // What passes between the store and iCalendar files, in the store's own terms: days, minutes
 // of the day, the activity flags and a recurrence rule's fields.
@@ -22,15 +23,6 @@ struct ActivityValues {
     std::int8_t alarmLead = 0;
 };
 
-struct RuleValues {
-    std::uint8_t kind = 0;
-    std::uint8_t weekdays = 0;
-    std::uint16_t interval = 1;
-    std::uint32_t daySet = 0;
-    DayNumber firstDay = 0;
-    DayNumber lastDay = 0;
-};
-
 struct OneTimeImport {
     DayNumber day = 0;
     ActivityValues values;
@@ -44,7 +36,7 @@ struct ChangedOccurrence {
 
 struct RecurringImport {
     ActivityValues values;
-    RuleValues rule;
+    RuleFields rule;
     // The rule's first day can lie before the event's first occurrence (weeks and months are
     // counted from it); the days between that the rule gives are cancelled occurrences.
     DayNumber firstOccurrence = 0;

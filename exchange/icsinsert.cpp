@@ -7,7 +7,6 @@
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
-#include "foundation/report.h"
 #include "foundation/util.h"
 #include "store/actchain.h"
 #include "store/beta.h"
@@ -19,11 +18,8 @@ namespace ov {
 namespace {
 
 Handle NewActivity(const ActivityValues& values, std::uint8_t roleFlags, Status& status) {
-    Handle activity = AllocGlobal(status, kActivitySize);
-    if (activity == 0) {
-        ShowNoMemory("Couldn't create new activity");
-        return 0;
-    }
+    Handle activity = AllocGlobalOrReport(status, kActivitySize, "Couldn't create new activity");
+    if (activity == 0) return 0;
     Handle title = AssignName(0, values.title, status);
     if (title == 0) return 0;
     std::uint8_t* record = LockRecord(activity);
@@ -49,11 +45,8 @@ int PlaceNewEntry(LocalRef entry, DayNumber day, Status& status) {
 }
 
 int PlaceOnDay(Handle activity, DayNumber day, MinuteOfDay begin, Status& status) {
-    LocalRef entry = AllocLocal(status, kLongLink);
-    if (entry == 0) {
-        ShowNoMemory("Couldn't create new task");
-        return 0;
-    }
+    LocalRef entry = AllocLocalOrReport(status, kLongLink, "Couldn't create new task");
+    if (entry == 0) return 0;
     SetEntryActivity(entry, activity);
     SetEntryBegin(entry, begin);
     return PlaceNewEntry(entry, day, status);
@@ -68,19 +61,11 @@ int InsertOneTime(const OneTimeImport& oneTime, Status& status) {
 Handle NewTask(const RecurringImport& recurring, Status& status) {
     Handle task = NewActivity(recurring.values, Task, status);
     if (task == 0) return 0;
-    Handle rule = AllocGlobal(status, kRuleSize);
-    if (rule == 0) {
-        ShowNoMemory("Couldn't finish creating new activity");
-        return 0;
-    }
+    Handle rule = AllocGlobalOrReport(status, kRuleSize, "Couldn't finish creating new activity");
+    if (rule == 0) return 0;
     std::uint8_t* bytes = LockRule(rule);
     std::memset(bytes, 0, kRuleSize);
-    SetRuleKind(bytes, recurring.rule.kind);
-    SetRuleWeekdays(bytes, recurring.rule.weekdays);
-    SetRuleInterval(bytes, recurring.rule.interval);
-    SetRuleDaySet(bytes, recurring.rule.daySet);
-    SetRuleFirstDay(bytes, recurring.rule.firstDay);
-    SetRuleLastDay(bytes, recurring.rule.lastDay);
+    WriteRuleFields(bytes, recurring.rule);
     UnlockRule(rule);
     SetTaskRef(LockRecord(task), rule);
     UnlockRecord(task);
@@ -106,11 +91,8 @@ int InsertException(Handle task, const ChangedOccurrence& changed, Status& statu
     SetTaskRef(record, task);
     SetExceptionDay(record, changed.day);
     UnlockRecord(exception);
-    LocalRef entry = AllocLocal(status, kLongLink);
-    if (entry == 0) {
-        ShowNoMemory("Couldn't create task. ");
-        return 0;
-    }
+    LocalRef entry = AllocLocalOrReport(status, kLongLink, "Couldn't create task. ");
+    if (entry == 0) return 0;
     SetEntryActivity(entry, exception);
     SetEntryBegin(entry, changed.values.begin);
     SetExceptionEntry(task, changed.day, entry);

@@ -13,7 +13,7 @@
 namespace ov {
 
 struct MappedRule {
-    RuleValues rule;  // its last day is left to the caller (the rule's end or count)
+    RuleFields rule;  // its last day is left to the caller (the rule's end or count)
     // The event's first day. The rule's first day lies before it when the rule's weeks or
     // months must be counted from the start of a week or month.
     DayNumber firstOccurrence = 0;

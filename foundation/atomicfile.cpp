@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 #include "foundation/filedescriptor.h"
@@ -21,18 +22,24 @@ constexpr int kMaxLinkHops = 40;
 
 std::optional<SaveFault> injected;
 unsigned writeCalls = 0;
+unsigned stepsCounted = 0;
+
+bool Hits(const SaveFault& fault, SaveStep step) {
+    if (fault.anyStep != 0) return stepsCounted == fault.anyStep;
+    return fault.step == step && (step != SaveStep::Write || writeCalls == fault.writeNumber);
+}
 
 // Whether the injected fault hits this step; throws for a simulated crash.
 bool FaultAt(SaveStep step) {
-    if (!injected || injected->step != step) return false;
-    if (step == SaveStep::Write && writeCalls != injected->writeNumber) return false;
+    ++stepsCounted;
+    if (!injected || !Hits(*injected, step)) return false;
     if (injected->crash) throw SimulatedCrash{};
     errno = injected->error;
     return true;
 }
 
 ReplaceFailure Failed(ReplaceProblem problem, int error = errno) {
-    return ReplaceFailure{problem, error, 0};
+    return ReplaceFailure{problem, error, 0, {}};
 }
 
 std::string DirectoryPart(const std::string& path) {
@@ -81,7 +88,8 @@ std::optional<ReplaceFailure> WriteImage(int fd, std::span<const std::uint8_t> i
         ssize_t written = WriteOnce(fd, image.data() + done, count);
         if (written < 0) return Failed(ReplaceProblem::Write);
         if (static_cast<std::size_t>(written) != count)
-            return ReplaceFailure{ReplaceProblem::ShortWrite, 0, static_cast<std::size_t>(written)};
+            return ReplaceFailure{
+                ReplaceProblem::ShortWrite, 0, static_cast<std::size_t>(written), {}};
         done += count;
     }
     return std::nullopt;
@@ -189,12 +197,18 @@ bool IsReadOnlyFile(const std::string& path) {
            (errno == EACCES || errno == EROFS);
 }
 
-std::optional<ReplaceFailure> ReplaceFile(const FileReplacement& requested,
-                                          std::span<const std::uint8_t> image) {
-    LastFlushDuration = {};
-    writeCalls = 0;
-    const FileReplacement target = ThroughLinks(requested);
-    if (IsReadOnlyFile(target.path)) return ReplaceFailure{ReplaceProblem::ReadOnly, EACCES, 0};
+namespace {
+
+// Whether something other than a plain file has the name (a directory, a pipe, a device).
+bool IsOtherThanAFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
+std::optional<ReplaceFailure> Replace(const FileReplacement& target,
+                                      std::span<const std::uint8_t> image) {
+    if (IsOtherThanAFile(target.path)) return Failed(ReplaceProblem::NotAFile, EEXIST);
+    if (IsReadOnlyFile(target.path)) return Failed(ReplaceProblem::ReadOnly, EACCES);
     const std::string scratch = target.path + std::string(kScratchSuffix);
     if (auto failure = WriteScratch(scratch, target.path, image)) return failure;
 
@@ -215,8 +229,84 @@ std::optional<ReplaceFailure> ReplaceFile(const FileReplacement& requested,
     return std::nullopt;
 }
 
+std::string ErrorText(int error) {
+    return std::strerror(error);
+}
+
+// Why no new file can be made in the folder (its errno), or 0.
+int FolderError(const std::string& directory) {
+    const char* folder = directory.empty() ? "." : directory.c_str();
+    struct stat info {};
+    if (stat(folder, &info) != 0) return errno;
+    if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+    if (faccessat(AT_FDCWD, folder, W_OK | X_OK, AT_EACCESS) != 0) return errno;
+    return 0;
+}
+
+}  // namespace
+
+std::optional<ReplaceFailure> CheckReplaceable(const std::string& path) {
+    const std::string target = LinkTarget(path);
+    std::optional<ReplaceFailure> failure;
+    if (IsOtherThanAFile(target)) {
+        failure = Failed(ReplaceProblem::NotAFile, EEXIST);
+    } else if (IsReadOnlyFile(target)) {
+        failure = Failed(ReplaceProblem::ReadOnly, EACCES);
+    } else if (int error = FolderError(DirectoryPart(target)); error != 0) {
+        failure = Failed(ReplaceProblem::Create, error);
+    }
+    if (failure) failure->path = target;
+    return failure;
+}
+
+std::optional<ReplaceFailure> ReplaceFile(const FileReplacement& requested,
+                                          std::span<const std::uint8_t> image) {
+    LastFlushDuration = {};
+    writeCalls = 0;
+    const FileReplacement target = ThroughLinks(requested);
+    std::optional<ReplaceFailure> failure = Replace(target, image);
+    if (failure) failure->path = target.path;
+    return failure;
+}
+
+std::string DescribeFailure(const ReplaceFailure& failure) {
+    const std::string& path = failure.path;
+    switch (failure.problem) {
+        case ReplaceProblem::ReadOnly:
+            return path + " is read-only.";
+        case ReplaceProblem::NotAFile:
+            return path + " is not a plain file.";
+        case ReplaceProblem::Create: {
+            std::string directory = DirectoryPart(path);
+            if (directory.size() > 1) directory.pop_back();
+            return "Nothing can be created in " + (directory.empty() ? "." : directory) + ": " +
+                   ErrorText(failure.error) + ".";
+        }
+        case ReplaceProblem::ShortWrite:
+            return path + " could not be written: the disk took only " +
+                   std::to_string(failure.written) + " bytes of a write.";
+        case ReplaceProblem::Write:
+        case ReplaceProblem::Flush:
+        case ReplaceProblem::Close:
+            return path + " could not be written: " + ErrorText(failure.error) + ".";
+        case ReplaceProblem::Rename:
+            return path + " could not be replaced: " + ErrorText(failure.error) + ".";
+    }
+    return path;
+}
+
+bool RemoveFile(const std::string& path) {
+    if (FaultAt(SaveStep::Remove)) return false;
+    return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 void InjectSaveFault(std::optional<SaveFault> fault) {
     injected = fault;
+    stepsCounted = 0;
+}
+
+unsigned StepsCounted() {
+    return stepsCounted;
 }
 
 }  // namespace ov

@@ -33,8 +33,8 @@ const char* const kMonthNames[12] = {"January",   "February", "March",    "April
 const char* const kMonthAbbreviations[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-int IsLeapYear(int year) {
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0 ? 1 : 0;
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
 int DaysInMonth(int month, int year) {
@@ -80,8 +80,8 @@ int WeekOfMonth(int dayOfMonth) {
     return (dayOfMonth + 6) / 7;
 }
 
-int InLastWeekOfMonth(int dayOfMonth, int daysInMonth) {
-    return daysInMonth - dayOfMonth < 7 ? 1 : 0;
+bool InLastWeekOfMonth(int dayOfMonth, int daysInMonth) {
+    return daysInMonth - dayOfMonth < 7;
 }
 
 int DaysUntilWeekday(int fromWeekday, int toWeekday) {
@@ -119,8 +119,8 @@ int WholeMonthsBetween(DayNumber a, DayNumber b) {
     return DayNumberToDate(b).day < DayNumberToDate(a).day ? months - 1 : months;
 }
 
-int IsBeforeToday(DayNumber day) {
-    return day < Today ? 1 : 0;
+bool IsBeforeToday(DayNumber day) {
+    return day < Today;
 }
 
 int YearForMonthDay(int month, int day) {
@@ -159,8 +159,8 @@ MinuteOfDay ReadClockMinute() {
     return static_cast<MinuteOfDay>(now.hour * 60 + now.minute + 1);
 }
 
-int InRange(int value, int low, int high) {
-    return low <= value && value <= high ? 1 : 0;
+bool InRange(int value, int low, int high) {
+    return low <= value && value <= high;
 }
 
 int Clamp(int value, int low, int high) {
@@ -175,11 +175,11 @@ int DefaultIfZero(int a, int b) {
 }
 
 // A high bound of 0 leaves the range open upwards; a high bound below the low one wraps round.
-int InWrappingRange(int value, int low, int high) {
-    if (high == 0) return value >= low ? 1 : 0;
-    if (InRange(value, low, high)) return 1;
-    if (high < low) return high < value && value < low ? 0 : 1;
-    return 0;
+bool InWrappingRange(int value, int low, int high) {
+    if (high == 0) return value >= low;
+    if (InRange(value, low, high)) return true;
+    if (high < low) return !(high < value && value < low);
+    return false;
 }
 
 // A step of 0 has only `a` as its member.

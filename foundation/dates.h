@@ -15,14 +15,14 @@ struct CalendarDate {
     int year = 0;  // full year
 };
 
-int IsLeapYear(int year);
+bool IsLeapYear(int year);
 int DaysInMonth(int month, int year);
 int DayOfYear(int month, int day, int year);
 DayNumber DateToDayNumber(int month, int day, int year);
 CalendarDate DayNumberToDate(DayNumber day);
 int Weekday(DayNumber day);
 int WeekOfMonth(int dayOfMonth);
-int InLastWeekOfMonth(int dayOfMonth, int daysInMonth);
+bool InLastWeekOfMonth(int dayOfMonth, int daysInMonth);
 int DaysUntilWeekday(int fromWeekday, int toWeekday);
 int NextWeekday(int weekday);
 int PreviousWeekday(int weekday);
@@ -30,7 +30,7 @@ DayNumber NextWeekdayAfterToday(int weekday);
 DayNumber MondayOnOrBefore(DayNumber day);
 int MonthsBetween(DayNumber a, DayNumber b);
 int WholeMonthsBetween(DayNumber a, DayNumber b);
-int IsBeforeToday(DayNumber day);
+bool IsBeforeToday(DayNumber day);
 int YearForMonthDay(int month, int day);
 int HourOfTime(MinuteOfDay time);
 int HhmmToMinutes(int hhmm);
@@ -41,10 +41,10 @@ char AmPmLetter(MinuteOfDay time);
 DayNumber ReadToday();
 MinuteOfDay ReadClockMinute();
 
-int InRange(int value, int low, int high);
+bool InRange(int value, int low, int high);
 int Clamp(int value, int low, int high);
 int DefaultIfZero(int a, int b);
-int InWrappingRange(int value, int low, int high);
+bool InWrappingRange(int value, int low, int high);
 int FirstStepAtOrAfter(int a, int b, int c);
 int WrapIndex(int& value, int a, int b);
 int WeekdayBit(int weekday);

@@ -22,7 +22,7 @@ std::optional<std::string> FindInDirectory(const std::string& directory, const s
     if (fs::is_regular_file(base / name, error)) return (base / name).lexically_normal().string();
     std::optional<std::string> found;
     for (const fs::directory_entry& entry : fs::directory_iterator(base, error)) {
-        if (EqualNoCase(entry.path().filename().string(), name) == 0) continue;
+        if (!EqualNoCase(entry.path().filename().string(), name)) continue;
         if (!entry.is_regular_file(error)) continue;
         std::string path = entry.path().lexically_normal().string();
         if (!found || path < *found) found = std::move(path);

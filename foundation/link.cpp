@@ -83,14 +83,14 @@ int FreeChainLinks(LocalRef link) {
     return 1;
 }
 
-int ValidateChain(LocalRef head) {
-    if (head == 0) return 0;
+bool ValidateChain(LocalRef head) {
+    if (head == 0) return false;
     LocalRef link = head;
     while (LinkNext(link) != 0)
         link = LinkNext(link);
     while (LinkPrevious(link) != 0)
         link = LinkPrevious(link);
-    return link == head ? 1 : 0;
+    return link == head;
 }
 
 }  // namespace ov

@@ -43,6 +43,6 @@ int SwapWithNextLink(LocalRef first, LocalRef second);
 LocalRef FindChainHead(LocalRef link);
 unsigned CountLinks(LocalRef link);
 int FreeChainLinks(LocalRef link);
-int ValidateChain(LocalRef head);
+bool ValidateChain(LocalRef head);
 
 }  // namespace ov

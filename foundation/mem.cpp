@@ -335,13 +335,22 @@ std::uint32_t GlobalSize(Handle handle) {
 
 int ProbeMemory() {
     Status status = 0;
-    LocalRef probe = AllocLocal(status, 2);
-    if (status != 0) {
-        ShowNoMemory("Unable to continue.");
-        return 0;
-    }
+    LocalRef probe = AllocLocalOrReport(status, 2, "Unable to continue.");
+    if (probe == 0) return 0;
     FreeLocal(probe);
     return 1;
+}
+
+LocalRef AllocLocalOrReport(Status& status, std::size_t size, std::string_view failure) {
+    const LocalRef block = AllocLocal(status, size);
+    if (block == 0) ShowNoMemory(failure);
+    return block;
+}
+
+Handle AllocGlobalOrReport(Status& status, std::uint32_t size, std::string_view failure) {
+    const Handle handle = AllocGlobal(status, size);
+    if (handle == 0) ShowNoMemory(failure);
+    return handle;
 }
 
 void FailNthAllocation(HeapKind heap, unsigned n) {

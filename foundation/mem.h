@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "foundation/types.h"
@@ -87,6 +88,12 @@ std::uint32_t GlobalSize(Handle handle);
 
 // Takes 2 bytes of local heap and gives them back; 0 after the memory message when that failed.
 int ProbeMemory();
+
+// An allocation whose failure the operation reports itself: when no block can be had, the
+// memory message with the operation's own text, and 0 (the status flag set as by AllocLocal
+// and AllocGlobal), so that the operation only has to return.
+LocalRef AllocLocalOrReport(Status& status, std::size_t size, std::string_view failure);
+Handle AllocGlobalOrReport(Status& status, std::uint32_t size, std::string_view failure);
 
 // ---- Controls for tests, reliability sweeps and the fuzzer ----
 

@@ -18,8 +18,8 @@ bool IsBlank(char c) {
 
 }  // namespace
 
-int EqualNoCase(std::string_view a, std::string_view b) {
-    return CompareNoCase(a, b) == 0 && a.size() == b.size() ? 1 : 0;
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    return CompareNoCase(a, b) == 0 && a.size() == b.size();
 }
 
 int CompareNoCase(std::string_view a, std::string_view b) {
@@ -30,14 +30,14 @@ int CompareNoCase(std::string_view a, std::string_view b) {
     }
 }
 
-int MatchPrefixNoCase(std::string_view text, std::string_view word, int minimum) {
+bool MatchPrefixNoCase(std::string_view text, std::string_view word, int minimum) {
     std::size_t compared = 0;
     for (; compared < text.size() && compared < word.size(); ++compared) {
         if (Upper(static_cast<unsigned char>(text[compared])) !=
             Upper(static_cast<unsigned char>(word[compared])))
-            return 0;
+            return false;
     }
-    return static_cast<int>(compared) >= minimum ? 1 : 0;
+    return static_cast<int>(compared) >= minimum;
 }
 
 int FindInListNoCase(std::string_view text, std::initializer_list<std::string_view> list) {

@@ -8,9 +8,9 @@
 // dialog fields and the title order of the activity lists.
 namespace ov {
 
-int EqualNoCase(std::string_view a, std::string_view b);
+bool EqualNoCase(std::string_view a, std::string_view b);
 int CompareNoCase(std::string_view a, std::string_view b);
-int MatchPrefixNoCase(std::string_view text, std::string_view word, int minimum);
+bool MatchPrefixNoCase(std::string_view text, std::string_view word, int minimum);
 int FindInListNoCase(std::string_view text, std::initializer_list<std::string_view> list);
 int IsAllDigits(std::string_view text);
 // Cuts trailing blanks off `text` and returns the rest from its first non-blank character.

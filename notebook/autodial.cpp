@@ -32,10 +32,6 @@ constexpr std::size_t kNumberLength = 40;
 constexpr milliseconds kModemLimit{3000};
 constexpr milliseconds kRetryPause{10};
 
-// The choices of this run; current once they match the profile's Modem entry.
-DialSettings settings;
-bool settingsCurrent = false;
-
 void ShowCannotDial() {
     ShowNotebookWarning(kCannotDial, {}, kMainTitle);
 }
@@ -44,11 +40,11 @@ void ShowCannotDial() {
 // selected part of it.
 std::string FindNumberOnPage() {
     std::string number;
-    const wsys::Selection selection = wsys::EditGetSelection(PageWindow);
+    const wsys::Selection selection = wsys::EditGetSelection(Program().PageWindow);
     const bool selected = selection.start != selection.end;
     if (!selected && FindPhoneNumber(TitleOf(Book().currentEntry), number, kNumberLength))
         return number;
-    std::string text = wsys::EditGetText(PageWindow);
+    std::string text = wsys::EditGetText(Program().PageWindow);
     if (selected) {
         const int from = std::min(selection.start, selection.end);
         text =
@@ -60,12 +56,13 @@ std::string FindNumberOnPage() {
 }
 
 void ShowSettings(wsys::WindowHandle dialog) {
-    wsys::CheckRadioButton(dialog, kToneButton, kPulseButton,
-                           settings.type == DialType::Tone ? kToneButton : kPulseButton);
+    wsys::CheckRadioButton(
+        dialog, kToneButton, kPulseButton,
+        Program().dial.settings.type == DialType::Tone ? kToneButton : kPulseButton);
     wsys::CheckRadioButton(dialog, kCom1Button, kCom2Button,
-                           settings.port == 1 ? kCom1Button : kCom2Button);
+                           Program().dial.settings.port == 1 ? kCom1Button : kCom2Button);
     wsys::CheckRadioButton(dialog, kFastButton, kSlowButton,
-                           settings.baudRate == 1200 ? kFastButton : kSlowButton);
+                           Program().dial.settings.baudRate == 1200 ? kFastButton : kSlowButton);
 }
 
 DialSettings ChosenSettings(wsys::WindowHandle dialog) {
@@ -79,13 +76,13 @@ DialSettings ChosenSettings(wsys::WindowHandle dialog) {
 
 // The choices are written to the profile when they changed or were never read from it.
 void KeepSettings(const DialSettings& chosen) {
-    if (chosen != settings) {
-        settings = chosen;
-        settingsCurrent = false;
+    if (chosen != Program().dial.settings) {
+        Program().dial.settings = chosen;
+        Program().dial.current = false;
     }
-    if (settingsCurrent) return;
-    wsys::WriteProfileString("windows", "Modem", ModemSettingText(settings));
-    settingsCurrent = true;
+    if (Program().dial.current) return;
+    wsys::WriteProfileString("windows", "Modem", ModemSettingText(Program().dial.settings));
+    Program().dial.current = true;
 }
 
 // The number to dial and the modem's choices.
@@ -96,11 +93,11 @@ class AutoDialDialog {
     // The number, the first control, gets the focus with its text selected.
     wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
         wsys::SetDlgItemText(dialog, kDialNumberField, FindNumberOnPage());
-        if (!settingsCurrent) {
+        if (!Program().dial.current) {
             const std::string stored = wsys::GetProfileString("windows", "Modem", "");
             if (!stored.empty()) {
-                settings = ReadModemSetting(stored);
-                settingsCurrent = true;
+                Program().dial.settings = ReadModemSetting(stored);
+                Program().dial.current = true;
             }
         }
         ShowSettings(dialog);
@@ -125,16 +122,27 @@ class AutoDialDialog {
 // The number to dial, or nothing when the dialog was cancelled or its field left empty.
 std::optional<std::string> RunAutoDialDialog() {
     AutoDialDialog dialog;
-    wsys::RunDialog(kAutoDialDialog, MainWindow, dialog);
+    wsys::RunDialog(kAutoDialDialog, Program().MainWindow, dialog);
     return dialog.Number();
 }
 
-void SetPortFormat(wsys::SerialPort& port) {
-    const std::string name = PortName(settings.port);
-    const PortFormat format =
-        ReadPortFormat(wsys::GetProfileString("ports", name + ":", "300,n,8,1"));
+// The port's entry of [ports], or the format it has without one; nothing after the message when
+// the entry is no format the port can be set to.
+std::optional<PortFormat> ReadPortEntry() {
+    const std::string key = PortName(Program().dial.settings.port) + ":";
+    const std::string entry = wsys::GetProfileString("ports", key, "300,n,8,1");
+    if (IsPortFormat(entry)) return ReadPortFormat(entry);
+    ShowNotebookWarning(kCannotDial, {}, kMainTitle,
+                        "The entry " + key + "=" + entry + " in the [ports] section of " +
+                            wsys::ProfilePath() +
+                            " is no serial format: it is the speed, the parity n, o or e, 7 "
+                            "or 8 data bits and 1 or 2 stop bits, as in 1200,n,8,1.");
+    return std::nullopt;
+}
+
+void SetPortFormat(wsys::SerialPort& port, const PortFormat& format) {
     wsys::SerialSettings serial;
-    serial.baudRate = settings.baudRate;
+    serial.baudRate = Program().dial.settings.baudRate;
     serial.parity = format.parity == 'n'   ? wsys::Parity::None
                     : format.parity == 'o' ? wsys::Parity::Odd
                                            : wsys::Parity::Even;
@@ -163,18 +171,21 @@ void OfferToDesktop(const std::string& number) {
 }
 
 void DialNumber(const std::string& number) {
-    const std::string device = wsys::SerialDevice(PortName(settings.port));
+    const std::string device = wsys::SerialDevice(PortName(Program().dial.settings.port));
     if (device.empty()) return OfferToDesktop(number);
+    const std::optional<PortFormat> format = ReadPortEntry();
+    if (!format) return;
     std::unique_ptr<wsys::SerialPort> port = wsys::SerialPort::Open(device, kQueueBytes);
     if (!port) return ShowCannotDial();
-    SetPortFormat(*port);
+    SetPortFormat(*port, *format);
     port->ClearError();
     // A modem takes the command and answers it at once (its echo or its result): a port with
     // nothing behind it takes the bytes too, but nothing comes back.
     const Clock::time_point deadline = Clock::now() + kModemLimit;
     wsys::SetCursor(wsys::Cursor::Hourglass);  // the program takes no input while it waits
-    const bool answered = Send(*port, BuildDialCommand(number, settings.type), deadline) &&
-                          port->WaitForInput(deadline);
+    const bool answered =
+        Send(*port, BuildDialCommand(number, Program().dial.settings.type), deadline) &&
+        port->WaitForInput(deadline);
     wsys::SetCursor(wsys::Cursor::Arrow);
     if (!answered) return ShowNotebookWarning(kNoModem);
     port->FlushInput();

@@ -1,5 +1,6 @@
 #include "notebook/dialtext.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace ovnb {
@@ -53,6 +54,13 @@ std::string_view Field(std::string_view text, int index) {
         text.remove_prefix(comma + 1);
     }
     return Trimmed(text.substr(0, text.find(',')));
+}
+
+// The field's one letter in lower case: '\0' for an empty field, '?' for a longer one.
+char Letter(std::string_view field) {
+    if (field.empty()) return '\0';
+    if (field.size() > 1) return '?';
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(field[0])));
 }
 
 }  // namespace
@@ -135,6 +143,19 @@ PortFormat ReadPortFormat(std::string_view text) {
     format.dataBits = Field(text, 2) == "8" ? 8 : 7;
     format.stopBits = Field(text, 3) == "2" ? 2 : 1;
     return format;
+}
+
+bool IsPortFormat(std::string_view text) {
+    const auto fields = std::count(text.begin(), text.end(), ',') + 1;
+    if (fields != 4 && fields != 5) return false;
+    const std::string_view speed = Field(text, 0);
+    if (speed.empty() || !std::all_of(speed.begin(), speed.end(), IsDigit)) return false;
+    const char parity = Letter(Field(text, 1));
+    const char handshake = fields == 5 ? Letter(Field(text, 4)) : '\0';
+    return (parity == 'n' || parity == 'o' || parity == 'e') &&
+           (Field(text, 2) == "7" || Field(text, 2) == "8") &&
+           (Field(text, 3) == "1" || Field(text, 3) == "2") &&
+           (handshake == '\0' || handshake == 'x' || handshake == 'p');
 }
 
 std::string TelephoneUrl(std::string_view number) {

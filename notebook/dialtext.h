@@ -41,6 +41,9 @@ struct PortFormat {
     int stopBits = 1;
 };
 PortFormat ReadPortFormat(std::string_view text);
+// Whether the entry is such a format: a speed in digits, n, o or e (in either case), 7 or 8,
+// 1 or 2, and perhaps a fifth field for the handshake (x, p or nothing).
+bool IsPortFormat(std::string_view text);
 
 // The number as a "tel:" link: its digits, "+", "*" and "#"; empty when it has no digit.
 std::string TelephoneUrl(std::string_view number);

@@ -21,6 +21,10 @@ void RunCommand(Command command) {
     switch (command) {
         case Command::About:
             return ShowAboutBox();
+        case Command::HelpContents:
+            return ShowManual("ovnb.html");
+        case Command::HelpKeys:
+            return ShowManual("ovnb-keys.html");
         case Command::New:
             return NewNotebook();
         case Command::Open:
@@ -39,7 +43,7 @@ void RunCommand(Command command) {
         case Command::ImportBinary:
             return MergeOrImportCommand(command);
         case Command::Exit:
-            wsys::PostMessage(MainWindow, wsys::MessageKind::Close);
+            wsys::PostMessage(Program().MainWindow, wsys::MessageKind::Close);
             return;
         case Command::Title:
             return RetitlePage();
@@ -62,7 +66,7 @@ void RunCommand(Command command) {
         case Command::PictureMode:
             return ChooseEditMode(true);
         case Command::Undo:
-            if (!InPictureMode) wsys::EditUndo(PageWindow);
+            if (!Program().InPictureMode) wsys::EditUndo(Program().PageWindow);
             return;
         case Command::SearchTitles:
             return SearchTitlesCommand();

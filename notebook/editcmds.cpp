@@ -7,14 +7,11 @@
 #include "wsys/clipboard.h"
 #include "wsys/edit.h"
 #include "wsys/msgbox.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 #include "wsys/window.h"
 
 namespace ovnb {
 namespace {
-
-// The cursor the page showed before picture mode, given back with text mode.
-wsys::Cursor textCursor = wsys::Cursor::IBeam;
 
 // A picture's bits in a page: its rows, each padded to whole 16-bit words. They must fit the
 // 16-bit byte count of a page body, and the 16-bit size fields.
@@ -31,7 +28,7 @@ std::optional<std::uint16_t> PictureByteCount(wsys::Size size) {
 // The picture's rectangle grown by a pixel on every side: what it and its frame cover.
 void RepaintAround(const PagePicture& picture) {
     wsys::InvalidateRect(
-        PageWindow,
+        Program().PageWindow,
         wsys::Rect{picture.left - 1, picture.top - 1, picture.left + picture.width + 1,
                    picture.top + picture.height + 1},
         false);
@@ -76,7 +73,7 @@ void PastePicture() {
     picture.image = std::move(bits);
     // Taking the focus and giving it back puts the frame around the new picture.
     wsys::SetFocus(0);
-    wsys::SetFocus(PageWindow);
+    wsys::SetFocus(Program().PageWindow);
     RepaintAround(picture);
     MarkPageChanged();
 }
@@ -84,34 +81,34 @@ void PastePicture() {
 }  // namespace
 
 void CutCommand() {
-    if (!InPictureMode) return wsys::EditCut(PageWindow);
+    if (!Program().InPictureMode) return wsys::EditCut(Program().PageWindow);
     CutPicture();
 }
 
 void CopyCommand() {
-    if (!InPictureMode) return wsys::EditCopy(PageWindow);
+    if (!Program().InPictureMode) return wsys::EditCopy(Program().PageWindow);
     if (Book().picture.HasImage()) PutPictureOnClipboard();
 }
 
 void PasteCommand() {
-    if (InPictureMode) return PastePicture();
-    if (!wsys::EditPaste(PageWindow)) ShowNotebookWarning(kNoTextInClipboard);
+    if (Program().InPictureMode) return PastePicture();
+    if (!wsys::EditPaste(Program().PageWindow)) ShowNotebookWarning(kNoTextInClipboard);
 }
 
 void ChooseEditMode(bool picture) {
-    if (InPictureMode == picture) return;
+    if (Program().InPictureMode == picture) return;
     if (picture)
-        textCursor = wsys::SetWindowCursor(PageWindow, wsys::Cursor::Arrow);
+        Program().textCursor = wsys::SetWindowCursor(Program().PageWindow, wsys::Cursor::Arrow);
     else
-        wsys::SetWindowCursor(PageWindow, textCursor);
+        wsys::SetWindowCursor(Program().PageWindow, Program().textCursor);
     // The old mode takes its caret or frame away, the new one shows its own.
     wsys::SetFocus(0);
-    InPictureMode = picture;
-    wsys::SetFocus(PageWindow);
+    Program().InPictureMode = picture;
+    wsys::SetFocus(Program().PageWindow);
 }
 
 bool CanPaste() {
-    return InPictureMode ? wsys::ClipboardHasBitmap() : wsys::ClipboardHasText();
+    return Program().InPictureMode ? wsys::ClipboardHasBitmap() : wsys::ClipboardHasText();
 }
 
 }  // namespace ovnb

@@ -16,9 +16,21 @@ int OpenNotebookCommand(const std::string& name);
 // confirmed: its full path, or nothing when cancelled.
 std::optional<std::string> AskSaveName();
 
+// "Orvandel Notebook - " and the notebook's file name, or "(untitled)".
+void UpdateMainTitle();
+
 void NewNotebook();
 void OpenCommand();
 void SaveCommand();
 void SaveAsCommand();
+
+// The session ends with nobody to answer (a signal): the changes go into the notebook's file,
+// or, when it has none or another program changed it meanwhile, into a recovery file
+// (recovery.h). No box is shown from now on.
+void SaveAtSessionEnd();
+// At the start: offers the first recovery file of the start directory. Yes shows its pages as
+// an untitled notebook with changes (the file goes once they are saved or dropped), No removes
+// it, Cancel keeps it for the next start.
+void OfferRecovery();
 
 }  // namespace ovnb

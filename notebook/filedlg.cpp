@@ -180,13 +180,13 @@ class SaveDialog {
 
 std::optional<std::string> RunOpenDialog(const char* templateName) {
     OpenDialog dialog;
-    wsys::RunDialog(templateName, MainWindow, dialog);
+    wsys::RunDialog(templateName, Program().MainWindow, dialog);
     return dialog.Chosen();
 }
 
 std::optional<std::string> RunSaveDialog() {
     SaveDialog dialog;
-    wsys::RunDialog(kSaveDialog, MainWindow, dialog);
+    wsys::RunDialog(kSaveDialog, Program().MainWindow, dialog);
     return dialog.Chosen();
 }
 

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "foundation/record.h"
+#include "foundation/text.h"
 #include "notebook/nbkname.h"
 
 namespace ovnb {
@@ -52,15 +55,53 @@ bool FileReader::Skip(std::size_t count) {
     return true;
 }
 
-std::unique_ptr<ov::FileDescriptor> OpenFileToRead(const std::string& path, std::string& found) {
+namespace {
+
+std::string KindRefusal(const struct stat& info) {
+    if (S_ISDIR(info.st_mode)) return "It is a folder, not a file.";
+    return "It is not a plain file but a pipe or a device.";
+}
+
+// Why the entry of any kind that has the name (matched ignoring case) is no file to read; empty
+// when nothing has the name.
+std::string RefusalOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        if (ov::EqualNoCase(entry.path().filename().string(), name) == 0) continue;
+        struct stat info {};
+        if (stat(entry.path().c_str(), &info) != 0) return std::string(std::strerror(errno)) + ".";
+        return KindRefusal(info);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::unique_ptr<ov::FileDescriptor> OpenFileToRead(const std::string& path, std::string& found,
+                                                   std::string& refusal) {
+    const bool dotted = path.ends_with('.');
     std::optional<std::string> existing = FindExisting(path);
-    if (!existing && path.ends_with('.')) existing = FindExisting(path.substr(0, path.size() - 1));
-    if (!existing) return nullptr;
+    if (!existing && dotted) existing = FindExisting(path.substr(0, path.size() - 1));
+    if (!existing) {
+        refusal = RefusalOf(path);
+        if (refusal.empty() && dotted) refusal = RefusalOf(path.substr(0, path.size() - 1));
+        return nullptr;
+    }
     // Not blocking: a name that turns out to be a pipe must not hang the notebook.
     auto file = std::make_unique<ov::FileDescriptor>(
         open(existing->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info {};
-    if (file->get() < 0 || fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    if (file->get() < 0 || fstat(file->get(), &info) != 0) {
+        refusal = std::string(std::strerror(errno)) + ".";
+        return nullptr;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        refusal = KindRefusal(info);
+        return nullptr;
+    }
     found = *existing;
     return file;
 }

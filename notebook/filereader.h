@@ -32,7 +32,9 @@ class FileReader {
 
 // Opens a regular file for reading, found by its name ignoring case; a name ending in "." also
 // finds the file of that name without it, as the old systems took "README." for "README".
-// Null when there is none (or it is no regular file); `found` is its path.
-std::unique_ptr<ov::FileDescriptor> OpenFileToRead(const std::string& path, std::string& found);
+// `found` is its path. Null when there is none (`refusal` empty) or what has the name cannot be
+// read as a file: a folder, a pipe or a device (`refusal` says which, or the system's error).
+std::unique_ptr<ov::FileDescriptor> OpenFileToRead(const std::string& path, std::string& found,
+                                                   std::string& refusal);
 
 }  // namespace ovnb

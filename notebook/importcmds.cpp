@@ -29,11 +29,13 @@ ImportKind KindOf(Command command) {
 int AddPagesFrom(Command command, const std::string& path) {
     Notebook& book = Book();
     if (command == Command::Merge) return book.MergeNotebook(path, [] { AddTitleLine(); });
-    return book.ImportFile(path, KindOf(command), ImportShape{CharsPerLine, ImportChunkSize},
-                           [](std::string_view text) {
-                               AddTitleLine();
-                               wsys::EditSetText(PageWindow, text);
-                           });
+    return book.ImportFile(
+        path, KindOf(command),
+        ImportShape{Program().CharsPerLine, Program().ImportChunkSize, Program().VisibleLines},
+        [](std::string_view text) {
+            AddTitleLine();
+            wsys::EditSetText(Program().PageWindow, text);
+        });
 }
 
 // After the pages came in, the first page is shown. When they stopped coming midway the last

@@ -26,13 +26,52 @@ int HexDigitsFor(int charsPerLine) {
     return std::clamp(digits, kFewestHexDigits, kMostHexDigits);
 }
 
+// The characters of a text line as the page area shows it.
+int TextLineWidth(ImportShape shape) {
+    return std::max(shape.charsPerLine - 1, 1);
+}
+
 // n = the page area's characters, at most a page's 2048. A page area too small for one line
 // still gets one: a line of text, or for the dump the line pair that holds one byte.
 int PageSizeFor(ImportKind kind, ImportShape shape, int hexDigits) {
-    const int line =
-        kind == ImportKind::Binary ? 2 * hexDigits + 10 : std::max(shape.charsPerLine - 1, 1);
+    const int line = kind == ImportKind::Binary ? 2 * hexDigits + 10 : TextLineWidth(shape);
     return std::min(std::max(shape.chunkSize, line), static_cast<int>(kMaxPageText));
 }
+
+// The lines a text page fills in the page area, a line wrapping after the characters the area
+// shows in one: a page of short lines fits the area by its lines before it is full of
+// characters, and none of its lines is hidden below the area (nor left out when it is printed).
+class PageLines {
+  public:
+    explicit PageLines(ImportShape shape)
+        : width_(TextLineWidth(shape)), most_(shape.visibleLines) {}
+
+    // False for a character that would begin a line below the last one shown.
+    bool Take(std::string_view characters) {
+        if (most_ <= 0) return true;
+        for (char c : characters) {
+            if (c == '\r') continue;
+            if (c == '\n') {
+                ++line_;
+                column_ = 0;
+                continue;
+            }
+            if (column_ == width_) {
+                ++line_;
+                column_ = 0;
+            }
+            if (line_ >= most_) return false;
+            ++column_;
+        }
+        return true;
+    }
+
+  private:
+    int width_;
+    int most_;
+    int line_ = 0;
+    int column_ = 0;
+};
 
 // The length of the UTF-8 sequence that starts with `lead` and goes on with `next`; 0 when
 // these cannot begin one (no overlong forms, no surrogates, nothing above U+10FFFF).
@@ -103,6 +142,7 @@ ImportReader::ImportReader(int fd, ImportKind kind, ImportShape shape, std::stri
       kind_(kind),
       hexDigits_(HexDigitsFor(shape.charsPerLine)),
       pageSize_(PageSizeFor(kind, shape, hexDigits_)),
+      shape_(shape),
       name_(name) {}
 
 std::optional<ImportedPage> ImportReader::Next() {
@@ -140,12 +180,13 @@ std::optional<ImportedPage> ImportReader::NextTextPage() {
     const auto size = static_cast<std::size_t>(pageSize_);
     std::string chunk;
     std::vector<std::uint64_t> after;  // the file position behind each character
+    PageLines lines(shape_);
     bool full = false;
     while (!full) {
         const std::uint64_t before = source_.Position();
         std::string characters = NextTextCharacters();
         if (characters.empty()) break;
-        if (chunk.size() + characters.size() > size) {
+        if (chunk.size() + characters.size() > size || !lines.Take(characters)) {
             source_.SeekTo(before);  // a line break made of a lone line feed stays whole
             full = true;
             break;

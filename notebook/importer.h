@@ -8,8 +8,9 @@
 
 // Pages made from files of other kinds, read one after the other from an open file:
 //
-// - a text file, cut into pages that fit the page area, each ending after its last whole line
-//   where it can; titled "NAME page 001", "NAME page 002", ...;
+// - a text file, cut into pages that fit the page area, by their characters and by the lines
+//   the page area shows, each ending after its last whole line where it can; titled
+//   "NAME page 001", "NAME page 002", ...;
 // - an ASCII database, one page a line: fields set apart by a tab or by two or more blanks
 //   become lines of the page, the first one its title;
 // - any file, as a dump of line pairs, the bytes in hexadecimal over the same bytes as
@@ -18,11 +19,13 @@ namespace ovnb {
 
 enum class ImportKind { Text, Database, Binary };
 
-// The page area the pages are made for: its characters per line and the characters of a page,
-// (characters per line - 1) x visible lines.
+// The page area the pages are made for: its characters per line, the characters of a page,
+// (characters per line - 1) x visible lines, and the visible lines (0: pages are cut by their
+// characters alone).
 struct ImportShape {
     int charsPerLine = 0;
     int chunkSize = 0;
+    int visibleLines = 0;
 };
 
 struct ImportedPage {
@@ -75,6 +78,7 @@ class ImportReader {
     ImportKind kind_;
     int hexDigits_;  // w: hexadecimal digits on a line of the dump
     int pageSize_;   // n: the characters a page holds
+    ImportShape shape_;
     std::string name_;
     int pages_ = 0;
     bool nonAscii_ = false;

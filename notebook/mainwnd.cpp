@@ -2,14 +2,13 @@
 
 #include <algorithm>
 
+#include "foundation/ui.h"
 #include "notebook/dispatch.h"
 #include "notebook/editcmds.h"
 #include "notebook/filecmds.h"
-#include "notebook/nbkname.h"
 #include "notebook/pages.h"
 #include "notebook/program.h"
 #include "resources/nb_resources.h"
-#include "resources/nb_strings.h"
 #include "wsys/edit.h"
 #include "wsys/keys.h"
 #include "wsys/menu.h"
@@ -26,23 +25,25 @@ namespace {
 using wsys::MessageKind;
 
 void Enable(Command command, bool enable) {
-    wsys::EnableMenuItem(wsys::GetMenu(MainWindow), Id(command), wsys::MenuBy::Command, enable);
+    wsys::EnableMenuItem(wsys::GetMenu(Program().MainWindow), Id(command), wsys::MenuBy::Command,
+                         enable);
 }
 
 // The states of the items as the menu opens.
 void UpdateMenuStates() {
-    wsys::MenuHandle menu = wsys::GetMenu(MainWindow);
-    wsys::CheckMenuItem(menu, Id(Command::TextMode), !InPictureMode);
-    wsys::CheckMenuItem(menu, Id(Command::PictureMode), InPictureMode);
+    wsys::MenuHandle menu = wsys::GetMenu(Program().MainWindow);
+    wsys::CheckMenuItem(menu, Id(Command::TextMode), !Program().InPictureMode);
+    wsys::CheckMenuItem(menu, Id(Command::PictureMode), Program().InPictureMode);
     Enable(Command::SearchNotes, true);
     Enable(Command::SearchAgain, true);
-    Enable(Command::Undo, !InPictureMode && wsys::EditCanUndo(PageWindow));
+    Enable(Command::Undo, !Program().InPictureMode && wsys::EditCanUndo(Program().PageWindow));
     Enable(Command::Paste, CanPaste());
-    wsys::Selection selection = wsys::EditGetSelection(PageWindow);
-    bool canCopy = InPictureMode ? Book().picture.HasImage() : selection.start != selection.end;
+    wsys::Selection selection = wsys::EditGetSelection(Program().PageWindow);
+    bool canCopy =
+        Program().InPictureMode ? Book().picture.HasImage() : selection.start != selection.end;
     Enable(Command::Cut, canCopy);
     Enable(Command::Copy, canCopy);
-    Enable(Command::PrintOne, PrinterReady);
+    Enable(Command::PrintOne, Program().PrinterReady);
 }
 
 // The minimised window shows a page with ruled lines.
@@ -71,6 +72,13 @@ std::intptr_t OnCommand(const wsys::Message& message) {
     return 0;
 }
 
+// The session ends (logout, shutdown, a closed terminal): nobody can answer the save question
+// any more, so the changes are kept without it, and the program ends, also from inside a dialog.
+[[noreturn]] void OnEndSession() {
+    SaveAtSessionEnd();
+    ov::EndProgram(0);
+}
+
 std::intptr_t OnQueryEndSession() {
     if (QuerySave() == 0) return 0;
     LoadPage(Book().currentIndex);
@@ -83,7 +91,7 @@ std::intptr_t MainWindowProc(const wsys::Message& message) {
     const wsys::WindowHandle window = message.window;
     switch (message.kind) {
         case MessageKind::Create:
-            MainWindow = window;
+            Program().MainWindow = window;
             UpdateMainTitle();
             UpdatePrinterState();
             wsys::SetScrollRange(window, 0, Book().index.Count() - 1);
@@ -93,10 +101,11 @@ std::intptr_t MainWindowProc(const wsys::Message& message) {
                 LayoutChildren(static_cast<int>(message.wParam), static_cast<int>(message.lParam));
             return 0;
         case MessageKind::Activate:
-            if (message.wParam != 0 && !wsys::IsIconic(window)) wsys::SetFocus(PageWindow);
+            if (message.wParam != 0 && !wsys::IsIconic(window))
+                wsys::SetFocus(Program().PageWindow);
             return 0;
         case MessageKind::SetFocus:
-            wsys::SetFocus(PageWindow);
+            wsys::SetFocus(Program().PageWindow);
             return 0;
         case MessageKind::Paint:
             OnPaint(window);
@@ -109,6 +118,8 @@ std::intptr_t MainWindowProc(const wsys::Message& message) {
             return 0;
         case MessageKind::QueryEndSession:
             return OnQueryEndSession();
+        case MessageKind::EndSession:
+            OnEndSession();
         case MessageKind::Destroy:
             Book().DeleteTempFile();
             wsys::PostQuitMessage(0);
@@ -135,36 +146,31 @@ std::intptr_t MainWindowProc(const wsys::Message& message) {
 }
 
 void LayoutChildren(int width, int height) {
-    if (TitleList == 0 || PageWindow == 0) return;
+    ProgramState& program = Program();
+    if (program.TitleList == 0 || program.PageWindow == 0) return;
     const wsys::TextMetrics font = wsys::MeasureFont(wsys::Font{});
     const int bar = wsys::GetSystemMetric(wsys::Metric::VScrollWidth);
     const int listWidth = std::min(30 * font.averageCharWidth + bar + 2,
                                    std::max(20 * font.averageCharWidth + bar + 2, width - 16));
     const int listHeight = 7 * font.height;
-    const int gap = Metrics.lineHeight / 2;
-    wsys::MoveWindow(TitleList, wsys::Rect{8, gap, 8 + listWidth, gap + listHeight});
-    PageAreaWidth = std::max(0, width - 16);
-    PageAreaHeight = std::max(0, height - listHeight - 2 * gap);
-    const int top = height - (2 * gap) / 3 - PageAreaHeight;
-    wsys::MoveWindow(PageWindow, wsys::Rect{8, top, 8 + PageAreaWidth, top + PageAreaHeight});
+    const int gap = program.Metrics.lineHeight / 2;
+    wsys::MoveWindow(program.TitleList, wsys::Rect{8, gap, 8 + listWidth, gap + listHeight});
+    program.PageAreaWidth = std::max(0, width - 16);
+    program.PageAreaHeight = std::max(0, height - listHeight - 2 * gap);
+    const int top = height - (2 * gap) / 3 - program.PageAreaHeight;
+    wsys::MoveWindow(program.PageWindow,
+                     wsys::Rect{8, top, 8 + program.PageAreaWidth, top + program.PageAreaHeight});
     const wsys::TextMetrics page = wsys::MeasureFont(wsys::EditFont());
-    VisibleLines = wsys::EditFormattingRect(PageWindow).Height() /
-                   std::max(1, page.height + page.externalLeading);
-    CharsPerLine = PageAreaWidth / std::max(1, Metrics.charWidth);
-    ImportChunkSize = std::max(0, CharsPerLine - 1) * VisibleLines;
-}
-
-void UpdateMainTitle() {
-    const std::string& name = Book().notebookName;
-    std::string shown =
-        name.empty() ? std::string(NotebookString(kUntitled)) : ShownName(FileNamePart(name));
-    wsys::SetWindowText(MainWindow, std::string(NotebookString(kMainTitle)) + " - " + shown);
+    program.VisibleLines = wsys::EditFormattingRect(program.PageWindow).Height() /
+                           std::max(1, page.height + page.externalLeading);
+    program.CharsPerLine = program.PageAreaWidth / std::max(1, program.Metrics.charWidth);
+    program.ImportChunkSize = std::max(0, program.CharsPerLine - 1) * program.VisibleLines;
 }
 
 void UpdatePrinterState() {
-    PrinterReady = !wsys::GetProfileString("windows", "device", "").empty();
-    Enable(Command::PrintOne, PrinterReady);
-    Enable(Command::PrintAll, PrinterReady);
+    Program().PrinterReady = !wsys::GetProfileString("windows", "device", "").empty();
+    Enable(Command::PrintOne, Program().PrinterReady);
+    Enable(Command::PrintAll, Program().PrinterReady);
 }
 
 }  // namespace ovnb

@@ -9,8 +9,6 @@ namespace ovnb {
 std::intptr_t MainWindowProc(const wsys::Message& message);
 // Places the title list and the page window in a client area of that size.
 void LayoutChildren(int width, int height);
-// "Orvandel Notebook - " and the notebook's file name, or "(untitled)".
-void UpdateMainTitle();
 // Whether the profile names a printer ([windows] device); greys the printing commands if not.
 void UpdatePrinterState();
 

@@ -1,11 +1,20 @@
 #include "notebook/messages.h"
 
+#include <cstdio>
+
+#include "foundation/charset.h"
 #include "notebook/program.h"
 #include "resources/nb_strings.h"
 #include "wsys/msgbox.h"
 
 namespace ovnb {
 namespace {
+
+ov::BoxAnswer Show(const ov::MessageBoxRequest& box) {
+    if (!Program().boxesToStandardError) return wsys::MessageBox(Program().MainWindow, box);
+    std::fprintf(stderr, "ovnb: %s\n", ov::Windows1252ToUtf8(box.text).c_str());
+    return ov::DefaultAnswer(box);
+}
 
 std::string Filled(int text, std::string_view name) {
     std::string out;
@@ -26,12 +35,17 @@ bool FillPlaceholder(std::string_view pattern, std::string_view text, std::strin
     return true;
 }
 
-void ShowNotebookWarning(int text, std::string_view name, int caption) {
+void ShowNotebookWarning(int text, std::string_view name, int caption, std::string_view cause) {
     ov::MessageBoxRequest box;
     box.text = Filled(text, name);
+    if (!cause.empty()) box.text += "\n" + ov::Utf8ToWindows1252(cause);
     box.caption = NotebookString(caption);
     box.icon = ov::BoxIcon::Warning;
-    wsys::MessageBox(MainWindow, box);
+    Show(box);
+}
+
+void WriteBoxesToStandardError() {
+    Program().boxesToStandardError = true;
 }
 
 void ShowMemoryError() {
@@ -40,7 +54,7 @@ void ShowMemoryError() {
     box.caption = NotebookString(kMainTitle);
     box.icon = ov::BoxIcon::Stop;
     box.systemModal = true;
-    wsys::MessageBox(MainWindow, box);
+    Show(box);
 }
 
 ov::BoxAnswer AskNotebookQuestion(int text, std::string_view name, ov::BoxButtons buttons,
@@ -51,7 +65,7 @@ ov::BoxAnswer AskNotebookQuestion(int text, std::string_view name, ov::BoxButton
     box.buttons = buttons;
     box.icon = ov::BoxIcon::Question;
     box.defaultButton = defaultButton;
-    return wsys::MessageBox(MainWindow, box);
+    return Show(box);
 }
 
 }  // namespace ovnb

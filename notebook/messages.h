@@ -14,8 +14,13 @@ namespace ovnb {
 bool FillPlaceholder(std::string_view pattern, std::string_view text, std::string& out);
 
 // The warning box of the main window: the string's text (its mark replaced by `name`),
-// captioned with the caption string ("Orvandel Notebook"), with the exclamation icon.
-void ShowNotebookWarning(int text, std::string_view name = {}, int caption = kWarningCaption);
+// captioned with the caption string ("Orvandel Notebook"), with the exclamation icon; a cause
+// (UTF-8), when given, on a line below the text.
+void ShowNotebookWarning(int text, std::string_view name = {}, int caption = kWarningCaption,
+                         std::string_view cause = {});
+// From now on no box is shown: their texts go to standard error and questions take their
+// default answer. The session is ending and nobody can answer.
+void WriteBoxesToStandardError();
 // "Not enough memory." in a system-modal box with the error icon.
 void ShowMemoryError();
 // A question of the main window: the string's text with its mark replaced by `name`.

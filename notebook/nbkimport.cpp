@@ -11,8 +11,12 @@ namespace ovnb {
 int Notebook::ImportFile(const std::string& path, ImportKind kind, ImportShape shape,
                          const std::function<void(std::string_view text)>& added) {
     std::string found;
-    std::unique_ptr<ov::FileDescriptor> file = OpenFileToRead(path, found);
-    if (!file) return 0;
+    std::string refusal;
+    std::unique_ptr<ov::FileDescriptor> file = OpenFileToRead(path, found, refusal);
+    if (!file) {
+        ReportUnopened(path, refusal);
+        return 0;
+    }
     ImportReader reader(file->get(), kind, shape, FileNamePart(path));
     picture = PagePicture{};
     try {
@@ -31,7 +35,7 @@ int Notebook::ImportFile(const std::string& path, ImportKind kind, ImportShape s
     } catch (const std::bad_alloc&) {
         throw NotebookOutOfMemory{};
     }
-    if (reader.StoppedAtNonAscii()) report_(kNotPureAscii, {});
+    if (reader.StoppedAtNonAscii()) report_(kNotPureAscii, {}, {});
     modified = true;
     return 1;
 }

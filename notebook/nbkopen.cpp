@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "notebook/filereader.h"
+#include "notebook/nbkname.h"
 #include "notebook/notebook.h"
 #include "resources/nb_strings.h"
 
@@ -48,14 +49,23 @@ bool HoldsIndex(int fd, std::uint16_t count) {
 
 }  // namespace
 
+void Notebook::ReportUnopened(const std::string& path, const std::string& refusal) const {
+    if (refusal.empty()) return report_(kCannotFind, ShownName(path), {});
+    report_(kCannotOpen, ShownName(path), refusal);
+}
+
 int Notebook::OpenNotebook(const std::string& path) {
     std::string found;
-    std::unique_ptr<ov::FileDescriptor> file = OpenFileToRead(path, found);
-    if (!file) return 0;
+    std::string refusal;
+    std::unique_ptr<ov::FileDescriptor> file = OpenFileToRead(path, found, refusal);
+    if (!file) {
+        ReportUnopened(path, refusal);
+        return 0;
+    }
     std::optional<std::uint16_t> count = ReadHeader(file->get());
     if (count && !IndexFits(*count)) throw NotebookOutOfMemory{};
     if (!count || !HoldsIndex(file->get(), *count)) {
-        report_(kNotANotebookFile, {});
+        report_(kNotANotebookFile, {}, {});
         return 0;
     }
     PageIndex fresh;
@@ -77,20 +87,24 @@ int Notebook::OpenNotebook(const std::string& path) {
     serialCounter = static_cast<std::uint16_t>(largestSerial);
     modified = false;
     notebookName = found;
-    file_ = std::move(file);
+    Adopt(std::move(file));
     return 1;
 }
 
 int Notebook::MergeNotebook(const std::string& path, const std::function<void()>& added) {
     std::string found;
-    std::unique_ptr<ov::FileDescriptor> file = OpenFileToRead(path, found);
-    if (!file) return 0;
+    std::string refusal;
+    std::unique_ptr<ov::FileDescriptor> file = OpenFileToRead(path, found, refusal);
+    if (!file) {
+        ReportUnopened(path, refusal);
+        return 0;
+    }
     const int fd = file->get();
     std::optional<std::uint16_t> count = ReadHeader(fd);
     if (count && (!IndexFits(index.Count() + *count) || !index.Reserve(index.Count() + *count)))
         throw NotebookOutOfMemory{};
     if (!count || !HoldsIndex(fd, *count)) {
-        report_(kNotANotebookFile, {});
+        report_(kNotANotebookFile, {}, {});
         return 0;
     }
     HeapBlock text(kTextBufferSize);

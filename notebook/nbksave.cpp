@@ -58,12 +58,12 @@ std::vector<std::uint8_t> Notebook::FileImage() const {
 
 int Notebook::SaveNotebook(const std::string& target) {
     if (cannotChange) {
-        report_(kNoDiskSpaceToSave, {});
+        report_(kNoDiskSpaceToSave, {}, {});
         return 0;
     }
     std::optional<SaveTarget> resolved = ResolveTarget(target);
     if (!resolved) {
-        report_(kCannotCreate, ShownName(target));
+        report_(kCannotCreate, ShownName(target), ov::LinkTarget(target) + " is read-only.");
         return 0;
     }
     std::vector<std::uint8_t> image;
@@ -77,11 +77,13 @@ int Notebook::SaveNotebook(const std::string& target) {
         const bool created = problem != ov::ReplaceProblem::Create &&
                              problem != ov::ReplaceProblem::Rename &&
                              problem != ov::ReplaceProblem::ReadOnly;
-        report_(created ? kNoDiskSpaceToSave : kCannotCreate, created ? "" : ShownName(target));
+        report_(created ? kNoDiskSpaceToSave : kCannotCreate, created ? "" : ShownName(target),
+                ov::DescribeFailure(*failure));
         return 0;
     }
     notebookName = resolved->name;
     modified = false;
+    DropRecoveryFile();
     auto saved =
         std::make_unique<ov::FileDescriptor>(open(resolved->written.c_str(), O_RDONLY | O_CLOEXEC));
     // Should the new file not open again, the pages go on being read from where they were.
@@ -91,7 +93,7 @@ int Notebook::SaveNotebook(const std::string& target) {
         std::copy_n(image.begin() + kHeaderSize + kEntrySize * i, kEntrySize, e.begin());
         index.Set(i, e);
     }
-    file_ = std::move(saved);
+    Adopt(std::move(saved));
     if (temp_) temp_->Empty();
     return 1;
 }

@@ -29,16 +29,13 @@ namespace {
 constexpr std::string_view kSchedulePdf = "schedule.pdf";
 constexpr std::string_view kUntitledPdf = "notebook";
 
-bool UserAborted = false;
-bool PrintFailed = false;
-wsys::WindowHandle AbortBox = 0;
-
 enum class PrintError { Aborted, OutOfDisk, Other };
 
-void ReportPrintError(PrintError error) {
-    PrintFailed = true;
-    if (error == PrintError::OutOfDisk) return ShowNotebookWarning(kNoDiskSpaceToPrint);
-    if (error == PrintError::Other) ShowNotebookWarning(kCannotPrint);
+void ReportPrintError(PrintError error, const wsys::PrinterSurface& printer) {
+    Program().printRun.failed = true;
+    if (error == PrintError::Aborted) return;
+    ShowNotebookWarning(error == PrintError::OutOfDisk ? kNoDiskSpaceToPrint : kCannotPrint, {},
+                        kWarningCaption, printer.FailureCause());
 }
 
 std::string ShownNotebookName() {
@@ -47,9 +44,9 @@ std::string ShownNotebookName() {
 }
 
 void CloseAbortBox() {
-    wsys::EnableWindow(MainWindow, true);
-    wsys::DestroyDialog(AbortBox);
-    AbortBox = 0;
+    wsys::EnableWindow(Program().MainWindow, true);
+    wsys::DestroyDialog(Program().printRun.abortBox);
+    Program().printRun.abortBox = 0;
 }
 
 std::intptr_t AbortBoxProc(const wsys::Message& m) {
@@ -58,7 +55,7 @@ std::intptr_t AbortBoxProc(const wsys::Message& m) {
         return 1;
     }
     if (m.kind == wsys::MessageKind::Command) {
-        UserAborted = true;
+        Program().printRun.userAborted = true;
         CloseAbortBox();
     }
     return 0;
@@ -67,8 +64,9 @@ std::intptr_t AbortBoxProc(const wsys::Message& m) {
 // Asked after every sheet: the messages that came meanwhile are handled, the abort box's among
 // them. The program's end (the quit message) ends the job too.
 bool AbortProcedure() {
-    if (!wsys::DispatchWaitingMessages([] { return UserAborted; })) UserAborted = true;
-    return UserAborted;
+    if (!wsys::DispatchWaitingMessages([] { return Program().printRun.userAborted; }))
+        Program().printRun.userAborted = true;
+    return Program().printRun.userAborted;
 }
 
 // "FIRST.pdf" for the notebook FIRST.NBK.
@@ -96,7 +94,7 @@ void TellWhereTheFileWent(const std::string& path) {
     box.text = "The notebook was printed to the file\n" + ov::Utf8ToWindows1252(path);
     box.caption = NotebookString(kWarningCaption);
     box.icon = ov::BoxIcon::Information;
-    wsys::MessageBox(MainWindow, box);
+    wsys::MessageBox(Program().MainWindow, box);
 }
 
 // The printer with the document started, the abort box shown and the main window disabled, or
@@ -107,28 +105,31 @@ std::unique_ptr<wsys::PrinterSurface> StartPrinting(std::string& ownFile) {
         printer = wsys::OpenPrinter(*device);
     if (printer) {
         printer->SetAbortCheck(&AbortProcedure);
-        if (printer->StartDocument(wsys::GetWindowText(MainWindow))) {
-            UserAborted = false;
-            PrintFailed = false;
-            AbortBox = wsys::CreateDialog(kAbortDialog, MainWindow, &AbortBoxProc);
-            if (AbortBox != 0) {
-                wsys::EnableWindow(MainWindow, false);
+        if (printer->StartDocument(wsys::GetWindowText(Program().MainWindow))) {
+            Program().printRun.userAborted = false;
+            Program().printRun.failed = false;
+            Program().printRun.abortBox =
+                wsys::CreateDialog(kAbortDialog, Program().MainWindow, &AbortBoxProc);
+            if (Program().printRun.abortBox != 0) {
+                wsys::EnableWindow(Program().MainWindow, false);
                 return printer;
             }
         }
     }
-    ShowNotebookWarning(kCannotPrint);
+    ShowNotebookWarning(kCannotPrint, {}, kWarningCaption,
+                        printer ? printer->FailureCause() : std::string());
     return nullptr;  // a document begun is abandoned with its printer
 }
 
 // Ends the document unless it was cancelled or failed; a document that cannot be completed (a
 // full disk under a PDF file) is reported, not taken for printed.
 void EndPrinting(std::unique_ptr<wsys::PrinterSurface> printer, const std::string& ownFile) {
-    const bool ending = !UserAborted && !PrintFailed;
+    const bool ending = !Program().printRun.userAborted && !Program().printRun.failed;
     const bool completed = ending && printer->EndDocument();
-    if (AbortBox != 0) CloseAbortBox();
+    if (Program().printRun.abortBox != 0) CloseAbortBox();
     if (ending && !completed)
-        ReportPrintError(printer->OutOfDiskSpace() ? PrintError::OutOfDisk : PrintError::Other);
+        ReportPrintError(printer->OutOfDiskSpace() ? PrintError::OutOfDisk : PrintError::Other,
+                         *printer);
     if (completed && !ownFile.empty()) TellWhereTheFileWent(ownFile);
 }
 
@@ -138,10 +139,11 @@ bool EndSheet(wsys::PrinterSurface& printer) {
         case wsys::SheetEnd::Printed:
             return true;
         case wsys::SheetEnd::Aborted:
-            ReportPrintError(PrintError::Aborted);
+            ReportPrintError(PrintError::Aborted, printer);
             return false;
         case wsys::SheetEnd::Failed:
-            ReportPrintError(printer.OutOfDiskSpace() ? PrintError::OutOfDisk : PrintError::Other);
+            ReportPrintError(printer.OutOfDiskSpace() ? PrintError::OutOfDisk : PrintError::Other,
+                             printer);
             return false;
     }
     return false;
@@ -152,9 +154,9 @@ bool EndSheet(wsys::PrinterSurface& printer) {
 wsys::WindowHandle CreateHiddenField() {
     wsys::CreateParams field;
     field.className = wsys::kEditClass;
-    field.parent = MainWindow;
+    field.parent = Program().MainWindow;
     field.border = wsys::Border::Thin;
-    field.rect = wsys::Rect{0, 0, PageAreaWidth, PageAreaHeight};
+    field.rect = wsys::Rect{0, 0, Program().PageAreaWidth, Program().PageAreaHeight};
     return wsys::CreateWindow(field);
 }
 
@@ -164,8 +166,9 @@ void PrintPageCard(wsys::PrinterSurface& printer, const CardMetrics& card, int y
                    std::uint16_t position, wsys::WindowHandle hidden, HeapBlock& buffer) {
     Notebook& book = Book();
     if (position == book.currentIndex) {
-        wsys::EditSetText(hidden, wsys::EditGetText(PageWindow));
-        return PrintCard(printer, card, y, book.currentEntry, &book.picture, hidden, VisibleLines);
+        wsys::EditSetText(hidden, wsys::EditGetText(Program().PageWindow));
+        return PrintCard(printer, card, y, book.currentEntry, &book.picture, hidden,
+                         Program().VisibleLines);
     }
     const PageEntry entry = book.index.At(position);
     PagePicture picture;
@@ -174,7 +177,7 @@ void PrintPageCard(wsys::PrinterSurface& printer, const CardMetrics& card, int y
         ShowNotebookWarning(kNoMemoryToPrintPicture);
     const char* text = reinterpret_cast<const char*>(buffer.data());
     wsys::EditSetText(hidden, std::string_view(text, ::strnlen(text, buffer.size())));
-    PrintCard(printer, card, y, entry, &picture, hidden, VisibleLines);
+    PrintCard(printer, card, y, entry, &picture, hidden, Program().VisibleLines);
 }
 
 void PrintAllPages(wsys::PrinterSurface& printer, const CardMetrics& card,
@@ -194,17 +197,17 @@ void PrintAllPages(wsys::PrinterSurface& printer, const CardMetrics& card,
 }  // namespace
 
 void PrintNotebookPages(int count) {
-    if (AbortBox != 0) return;  // a job is running already
+    if (Program().printRun.abortBox != 0) return;  // a job is running already
     HeapBlock buffer(kTextBufferSize);
     const wsys::WindowHandle hidden = buffer ? CreateHiddenField() : 0;
     if (hidden == 0) return ShowNotebookWarning(kNotEnoughMemory);
     std::string ownFile;
     if (std::unique_ptr<wsys::PrinterSurface> printer = StartPrinting(ownFile)) {
-        const CardMetrics card = FitCards(*printer, CharsPerLine, VisibleLines);
+        const CardMetrics card = FitCards(*printer, Program().CharsPerLine, Program().VisibleLines);
         if (count == 1) {
             Notebook& book = Book();
-            PrintCard(*printer, card, 0, book.currentEntry, &book.picture, PageWindow,
-                      VisibleLines);
+            PrintCard(*printer, card, 0, book.currentEntry, &book.picture, Program().PageWindow,
+                      Program().VisibleLines);
             EndSheet(*printer);
         } else {
             PrintAllPages(*printer, card, hidden, buffer);

@@ -1,11 +1,45 @@
 #include "notebook/notebook.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <new>
 
 #include "notebook/filereader.h"
+#include "notebook/nbkname.h"
 #include "resources/nb_strings.h"
 
 namespace ovnb {
+namespace {
+
+FileState StateOf(const struct stat& info) {
+    return FileState{info.st_dev, info.st_ino, info.st_size, info.st_mtim.tv_sec,
+                     info.st_mtim.tv_nsec};
+}
+
+}  // namespace
+
+void Notebook::Adopt(std::unique_ptr<ov::FileDescriptor> file) {
+    struct stat info {};
+    read_ = fstat(file->get(), &info) == 0 ? StateOf(info) : FileState{};
+    file_ = std::move(file);
+}
+
+bool Notebook::ChangedOnDisk(const std::string& target) const {
+    if (!file_ || notebookName.empty()) return false;
+    const std::string path = FindExisting(target).value_or(target);
+    if (path != notebookName) return false;
+    struct stat now {};
+    // A file that is gone holds nobody's pages.
+    if (stat(path.c_str(), &now) != 0) return false;
+    return StateOf(now) != read_;
+}
+
+void Notebook::DropRecoveryFile() {
+    if (recoveryFile.empty()) return;
+    unlink(recoveryFile.c_str());
+    recoveryFile.clear();
+}
 
 bool Notebook::MakeEmpty() {
     PageIndex fresh;
@@ -39,19 +73,19 @@ int Notebook::ReadPageBody(const PageEntry& e, PagePicture& into, std::span<std:
 
 int Notebook::WritePageBody(PageEntry& e, const PagePicture& from, std::string_view text) {
     if (!temp_) {
-        report_(kCannotOpenTempFile, {});
+        report_(kCannotOpenTempFile, {}, {});
         return 0;
     }
     std::vector<std::uint8_t> body;
     try {
         AppendBody(body, metrics_, from, text);
     } catch (const std::bad_alloc&) {
-        report_(kNoMemoryNotesNotSaved, {});
+        report_(kNoMemoryNotesNotSaved, {}, {});
         return 0;
     }
     std::optional<std::uint32_t> position = temp_->Append(body);
     if (!position) {
-        report_(kNoDiskSpaceForNote, {});
+        report_(kNoDiskSpaceForNote, {}, {});
         return 0;
     }
     SetPageFlags(e, PageFlags(e) | kEntryInTemp);
@@ -71,7 +105,7 @@ std::uint16_t Notebook::InsertIndexEntry() {
 void Notebook::CreateTempFile() {
     temp_ = TempFile::Create();
     if (temp_) return;
-    report_(kCannotCreateTempFile, {});
+    report_(kCannotCreateTempFile, {}, {});
     cannotChange = true;
 }
 

@@ -21,15 +21,28 @@
 //
 // Both files are held open for as long as the index points into them: a notebook file that is
 // renamed, replaced or deleted meanwhile (by another notebook saving the same name) still
-// gives this notebook its own pages.
+// gives this notebook its own pages, and the notebook can tell that its file is no longer the
+// one it read.
 namespace ovnb {
+
+// Which file a notebook file is and how it was: another one put in its place, or a write into
+// it, changes this.
+struct FileState {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t size = 0;
+    std::int64_t modifiedSeconds = 0;
+    std::int64_t modifiedNanoseconds = 0;
+    friend bool operator==(const FileState&, const FileState&) = default;
+};
 
 // Raised where memory for the notebook cannot be had; the command dispatcher catches it and
 // shows "Not enough memory.".
 struct NotebookOutOfMemory {};
 
-// Shows a failure: the number of a text of the string table, and the name for its placeholder.
-using Reporter = std::function<void(int text, std::string_view name)>;
+// Shows a failure: the number of a text of the string table, the name for its placeholder, and
+// the cause in a sentence for a line below it (UTF-8; empty when the text says all).
+using Reporter = std::function<void(int text, std::string_view name, std::string_view cause)>;
 
 class Notebook {
   public:
@@ -44,6 +57,8 @@ class Notebook {
     std::uint16_t serialCounter = 0;
     bool modified = false;
     bool cannotChange = false;  // no TempFile: nothing can be stored until the program ends
+    // The recovery file whose pages this notebook shows; removed once they are saved or dropped.
+    std::string recoveryFile;
 
     const DisplayMetrics& Metrics() const { return metrics_; }
 
@@ -62,6 +77,12 @@ class Notebook {
     // Writes the whole notebook to `target`, then reads its entries from there; 0 after the
     // message, with the notebook, its index and the TempFile unchanged.
     int SaveNotebook(const std::string& target);
+    // Whether `target` is this notebook's own file and another program (another notebook)
+    // replaced or changed it since this notebook read or wrote it: a save would drop what the
+    // other one saved.
+    bool ChangedOnDisk(const std::string& target) const;
+    // Removes the recovery file, its pages being saved or dropped.
+    void DropRecoveryFile();
     // Adds every page of the notebook file at `path` through the TempFile, calling `added` after
     // each with currentIndex at its position. 0 when the file is no notebook or a page could not
     // be stored (the pages added before stay).
@@ -84,11 +105,16 @@ class Notebook {
 
   private:
     int SourceOf(const PageEntry& e) const;
+    // "Cannot find PATH" when nothing has the name, else "Cannot open PATH" with the refusal.
+    void ReportUnopened(const std::string& path, const std::string& refusal) const;
+    // Reads from `file` from now on, noting which file it is and how it was.
+    void Adopt(std::unique_ptr<ov::FileDescriptor> file);
     std::vector<std::uint8_t> FileImage() const;
 
     DisplayMetrics metrics_;
     Reporter report_;
     std::unique_ptr<ov::FileDescriptor> file_;
+    FileState read_;  // file_'s file as it was when this notebook read or wrote it
     std::unique_ptr<TempFile> temp_;
 };
 

@@ -9,7 +9,7 @@
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/listbox.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 #include "wsys/window.h"
 
 namespace ovnb {
@@ -19,8 +19,8 @@ namespace {
 void PlaceCurrentEntry() {
     Notebook& book = Book();
     book.currentIndex = book.InsertIndexEntry();
-    wsys::ListInsertString(TitleList, book.currentIndex, TitleOf(book.currentEntry));
-    wsys::ListSetSelection(TitleList, book.currentIndex);
+    wsys::ListInsertString(Program().TitleList, book.currentIndex, TitleOf(book.currentEntry));
+    wsys::ListSetSelection(Program().TitleList, book.currentIndex);
     UpdatePageScroll();
 }
 
@@ -42,8 +42,8 @@ void AddPage() {
     SetTitle(book.currentEntry, *title);
     SetPageFlags(book.currentEntry, kEntryNew | kEntryChanged);
     PlaceCurrentEntry();
-    wsys::SetFocus(MainWindow);
-    wsys::SetFocus(PageWindow);
+    wsys::SetFocus(Program().MainWindow);
+    wsys::SetFocus(Program().PageWindow);
 }
 
 void RetitlePage() {
@@ -52,7 +52,7 @@ void RetitlePage() {
         RunTextDialog(kTitleDialog, std::string(TitleOf(book.currentEntry)));
     if (!title) return;
     SetTitle(book.currentEntry, *title);
-    wsys::ListDeleteString(TitleList, book.currentIndex);
+    wsys::ListDeleteString(Program().TitleList, book.currentIndex);
     book.RemoveIndexEntry(book.currentIndex);
     PlaceCurrentEntry();
     book.modified = true;
@@ -62,10 +62,10 @@ void DeletePage() {
     Notebook& book = Book();
     if (AskNotebookQuestion(kDeletePageQuestion, TitleOf(book.currentEntry),
                             ov::BoxButtons::OkCancel, 2, kWarningCaption) != ov::BoxAnswer::Ok) {
-        wsys::ListSetSelection(TitleList, book.currentIndex);
+        wsys::ListSetSelection(Program().TitleList, book.currentIndex);
         return;
     }
-    wsys::ListDeleteString(TitleList, book.currentIndex);
+    wsys::ListDeleteString(Program().TitleList, book.currentIndex);
     book.picture.image.Release();
     if (book.index.Count() > 1) {
         book.RemoveIndexEntry(book.currentIndex);
@@ -78,8 +78,8 @@ void DeletePage() {
         book.index.Set(0, book.currentEntry);
     }
     book.modified = true;
-    wsys::InvalidateWindow(MainWindow, true);
-    wsys::ListSetSelection(TitleList, book.currentIndex);
+    wsys::InvalidateWindow(Program().MainWindow, true);
+    wsys::ListSetSelection(Program().TitleList, book.currentIndex);
 }
 
 }  // namespace ovnb

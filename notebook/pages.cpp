@@ -10,15 +10,11 @@
 #include "resources/nb_strings.h"
 #include "wsys/edit.h"
 #include "wsys/listbox.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 #include "wsys/scrollbar.h"
 
 namespace ovnb {
 namespace {
-
-// While the scroll bar is being used: the page that was current when it began.
-bool scrolling = false;
-std::uint16_t scrollStartIndex = 0;
 
 std::string_view TextIn(const HeapBlock& buffer) {
     const char* text = reinterpret_cast<const char*>(buffer.data());
@@ -26,17 +22,17 @@ std::string_view TextIn(const HeapBlock& buffer) {
 }
 
 void SelectTitleLine(std::uint16_t position) {
-    wsys::ListSetSelection(TitleList, position);
+    wsys::ListSetSelection(Program().TitleList, position);
 }
 
 // Every title of the index as a line, the current page's selected.
 void FillTitleLines() {
     const Notebook& book = Book();
-    wsys::ListSetRedraw(TitleList, false);
-    wsys::ListResetContent(TitleList);
+    wsys::ListSetRedraw(Program().TitleList, false);
+    wsys::ListResetContent(Program().TitleList);
     for (std::uint16_t i = 0; i < book.index.Count(); ++i)
-        wsys::ListInsertString(TitleList, i, TitleOf(book.index.At(i)));
-    wsys::ListSetRedraw(TitleList, true);
+        wsys::ListInsertString(Program().TitleList, i, TitleOf(book.index.At(i)));
+    wsys::ListSetRedraw(Program().TitleList, true);
     SelectTitleLine(book.currentIndex);
 }
 
@@ -44,7 +40,7 @@ void FillTitleLines() {
 
 int CommitPage(std::uint16_t position) {
     Notebook& book = Book();
-    const bool edited = wsys::EditGetModify(PageWindow);
+    const bool edited = wsys::EditGetModify(Program().PageWindow);
     const bool pageChanged = HasFlag(book.currentEntry, kEntryChanged);
     if (HasFlag(book.currentEntry, kEntryNew) || pageChanged || edited) {
         HeapBlock buffer(kTextBufferSize);
@@ -52,13 +48,13 @@ int CommitPage(std::uint16_t position) {
             ShowNotebookWarning(kNoMemoryNotesNotSaved);
             return 0;
         }
-        std::string text = wsys::EditGetText(PageWindow);
+        std::string text = wsys::EditGetText(Program().PageWindow);
         std::size_t length = std::min(text.size(), kMaxPageText);
         std::memcpy(buffer.data(), text.data(), length);
         buffer.data()[length] = 0;
         if (book.WritePageBody(book.currentEntry, book.picture, TextIn(buffer)) == 0) return 0;
         if (pageChanged || edited) book.modified = true;
-        wsys::EditSetModify(PageWindow, false);
+        wsys::EditSetModify(Program().PageWindow, false);
         SetPageFlags(book.currentEntry, kEntryInTemp);
         book.index.Set(position, book.currentEntry);
     }
@@ -76,7 +72,7 @@ void LoadPage(std::uint16_t position) {
                           std::span(buffer.data(), buffer.size())) == 0) {
         ShowNotebookWarning(kNoMemoryToReadPicture);
     }
-    wsys::EditSetText(PageWindow, TextIn(buffer));
+    wsys::EditSetText(Program().PageWindow, TextIn(buffer));
     ResetPictureFrame();
 }
 
@@ -84,14 +80,14 @@ void ClearPage() {
     Notebook& book = Book();
     SetTitle(book.currentEntry, "");
     book.picture.image.Release();
-    wsys::EditSetText(PageWindow, "");
+    wsys::EditSetText(Program().PageWindow, "");
     SetPageFlags(book.currentEntry, kEntryNew);
     ResetPictureFrame();
 }
 
 void UpdatePageScroll() {
-    wsys::SetScrollRange(MainWindow, 0, Book().index.Count() - 1);
-    wsys::SetScrollPos(MainWindow, Book().currentIndex);
+    wsys::SetScrollRange(Program().MainWindow, 0, Book().index.Count() - 1);
+    wsys::SetScrollPos(Program().MainWindow, Book().currentIndex);
 }
 
 int ScrollPages(wsys::ScrollCode code, int position) {
@@ -99,9 +95,9 @@ int ScrollPages(wsys::ScrollCode code, int position) {
     const std::uint16_t count = book.index.Count();
     if (count <= 1) return 1;
     const std::uint16_t old = book.currentIndex;
-    if (!scrolling) {
-        scrollStartIndex = old;
-        scrolling = true;
+    if (!Program().scroll.on) {
+        Program().scroll.startIndex = old;
+        Program().scroll.on = true;
     }
     switch (code) {
         case wsys::ScrollCode::LineUp:
@@ -116,17 +112,17 @@ int ScrollPages(wsys::ScrollCode code, int position) {
         case wsys::ScrollCode::ThumbPosition:
         case wsys::ScrollCode::EndScroll: {
             int result = 1;
-            if (scrollStartIndex != book.currentIndex) {
-                if (CommitPage(scrollStartIndex) != 0) {
+            if (Program().scroll.startIndex != book.currentIndex) {
+                if (CommitPage(Program().scroll.startIndex) != 0) {
                     LoadPage(book.currentIndex);
                 } else {
-                    book.currentIndex = scrollStartIndex;
+                    book.currentIndex = Program().scroll.startIndex;
                     result = 0;
                 }
                 SelectTitleLine(book.currentIndex);
             }
-            wsys::SetScrollPos(MainWindow, book.currentIndex);
-            scrolling = false;
+            wsys::SetScrollPos(Program().MainWindow, book.currentIndex);
+            Program().scroll.on = false;
             return result;
         }
         default:
@@ -134,7 +130,8 @@ int ScrollPages(wsys::ScrollCode code, int position) {
     }
     if (book.currentIndex != old) {
         SelectTitleLine(book.currentIndex);
-        if (code != wsys::ScrollCode::ThumbTrack) wsys::SetScrollPos(MainWindow, book.currentIndex);
+        if (code != wsys::ScrollCode::ThumbTrack)
+            wsys::SetScrollPos(Program().MainWindow, book.currentIndex);
     }
     return 1;
 }
@@ -153,8 +150,9 @@ void AddTitleLine() {
     const Notebook& book = Book();
     // Only a fresh notebook's untitled page has no line: the list is made whole then, so that
     // its lines stay those of the index whichever place the new page took.
-    if (wsys::ListGetCount(TitleList) + 1 != book.index.Count()) return FillTitleLines();
-    wsys::ListInsertString(TitleList, book.currentIndex, TitleOf(book.index.At(book.currentIndex)));
+    if (wsys::ListGetCount(Program().TitleList) + 1 != book.index.Count()) return FillTitleLines();
+    wsys::ListInsertString(Program().TitleList, book.currentIndex,
+                           TitleOf(book.index.At(book.currentIndex)));
     SelectTitleLine(book.currentIndex);
 }
 
@@ -164,12 +162,12 @@ void SelectCurrentTitle() {
 
 void TitleChosen() {
     Notebook& book = Book();
-    int chosen = wsys::ListGetSelection(TitleList);
+    int chosen = wsys::ListGetSelection(Program().TitleList);
     if (chosen < 0 || chosen >= book.index.Count()) return;
     CommitPage(book.currentIndex);  // a page that cannot be stored is left: the message said so
     book.currentIndex = static_cast<std::uint16_t>(chosen);
     LoadPage(book.currentIndex);
-    wsys::SetScrollPos(MainWindow, book.currentIndex);
+    wsys::SetScrollPos(Program().MainWindow, book.currentIndex);
 }
 
 void JumpToLetter(char control) {
@@ -184,9 +182,9 @@ void JumpToLetter(char control) {
         CommitPage(book.currentIndex);
         LoadPage(page);
         book.currentIndex = page;
-        wsys::SetScrollPos(MainWindow, page);
+        wsys::SetScrollPos(Program().MainWindow, page);
         SelectTitleLine(page);
-        wsys::InvalidateWindow(PageWindow, true);
+        wsys::InvalidateWindow(Program().PageWindow, true);
         return;
     }
 }

@@ -17,7 +17,7 @@ std::intptr_t OnKeyDown(const wsys::WindowProc& edit, const wsys::Message& messa
         StepPage(key == wsys::Key::PageUp ? wsys::ScrollCode::LineUp : wsys::ScrollCode::LineDown);
         return 0;
     }
-    if (!InPictureMode) return edit(message);
+    if (!Program().InPictureMode) return edit(message);
     MovePictureByKey(key, static_cast<unsigned>(message.lParam & 0xFF));
     return 0;
 }
@@ -28,14 +28,14 @@ std::intptr_t OnChar(const wsys::WindowProc& edit, const wsys::Message& message)
         JumpToLetter(static_cast<char>(message.wParam));
         return 0;
     }
-    return InPictureMode ? 0 : edit(message);
+    return Program().InPictureMode ? 0 : edit(message);
 }
 
 std::intptr_t PageProc(const wsys::WindowProc& edit, const wsys::Message& message) {
     switch (message.kind) {
         case MessageKind::SetFocus:
         case MessageKind::KillFocus:
-            if (!InPictureMode) return edit(message);
+            if (!Program().InPictureMode) return edit(message);
             PictureFocusChanged(message.kind == MessageKind::SetFocus);
             return 0;
         case MessageKind::Paint:
@@ -50,7 +50,7 @@ std::intptr_t PageProc(const wsys::WindowProc& edit, const wsys::Message& messag
         case MessageKind::LButtonUp:
         case MessageKind::LButtonDoubleClick:
         case MessageKind::MouseMove:
-            if (!InPictureMode) return edit(message);
+            if (!Program().InPictureMode) return edit(message);
             DragPicture(message);
             return 0;
         default:

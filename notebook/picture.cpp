@@ -17,41 +17,37 @@ constexpr int kPlaceholderAt = 5;
 constexpr int kRightmostChars = 39;
 constexpr int kLowestLines = 10;
 
-wsys::Rect frame;
-
-// The drag of the frame with the left button: where the mouse was last, and how far right and
-// down the frame may go (from the window's size when the drag began).
-struct Drag {
-    bool on = false;
-    wsys::Point last;
-    int highestLeft = 0;
-    int highestTop = 0;
-};
-Drag drag;
+wsys::Rect& Frame() {
+    return Program().pictureFrame;
+}
+PictureDrag& Drag() {
+    return Program().pictureDrag;
+}
 
 // Positions are 16-bit: a frame may hang out of the window to the left and top by its own size
 // less one character or line, but never below the smallest position.
 int LowestLeft() {
-    return std::max(Metrics.charWidth - frame.Width(), -32768);
+    return std::max(Program().Metrics.charWidth - Frame().Width(), -32768);
 }
 int LowestTop() {
-    return std::max(Metrics.lineHeight - frame.Height(), -32768);
+    return std::max(Program().Metrics.lineHeight - Frame().Height(), -32768);
 }
 
 void OffsetFrame(int dx, int dy) {
-    frame = wsys::Rect{frame.left + dx, frame.top + dy, frame.right + dx, frame.bottom + dy};
+    Frame() =
+        wsys::Rect{Frame().left + dx, Frame().top + dy, Frame().right + dx, Frame().bottom + dy};
 }
 
 // The text, the picture and the frame are drawn again together.
 void RepaintPage() {
-    wsys::InvalidateWindow(PageWindow, false);
+    wsys::InvalidateWindow(Program().PageWindow, false);
 }
 
 // The picture (or the placeholder, for a picture pasted later) moves to the frame's top left.
 void PlacePictureAtFrame() {
     PagePicture& picture = Book().picture;
-    picture.left = static_cast<std::int16_t>(frame.left);
-    picture.top = static_cast<std::int16_t>(frame.top);
+    picture.left = static_cast<std::int16_t>(Frame().left);
+    picture.top = static_cast<std::int16_t>(Frame().top);
     RepaintPage();
 }
 
@@ -59,21 +55,22 @@ void PlacePictureAtFrame() {
 // takes it away.
 void DrawPictureFrame(wsys::Surface& surface) {
     surface.DrawRectangle(
-        wsys::Rect{frame.left - 2, frame.top - 2, frame.right + 2, frame.bottom + 2},
+        wsys::Rect{Frame().left - 2, Frame().top - 2, Frame().right + 2, Frame().bottom + 2},
         wsys::RasterOp::Invert);
 }
 
 void PostCommand(Command command) {
-    wsys::PostMessage(MainWindow, wsys::MessageKind::Command, Id(command),
+    wsys::PostMessage(Program().MainWindow, wsys::MessageKind::Command, Id(command),
                       static_cast<std::intptr_t>(wsys::Notify::Clicked));
 }
 
 void StartDrag(wsys::Point at) {
     // A click on the page gives it the focus, as in text mode; the frame is shown then.
-    wsys::SetFocus(PageWindow);
-    if (!frame.Contains(at)) return;
-    const wsys::Rect client = wsys::GetClientRect(PageWindow);
-    drag = Drag{true, at, client.Width() - Metrics.charWidth, client.Height() - Metrics.lineHeight};
+    wsys::SetFocus(Program().PageWindow);
+    if (!Frame().Contains(at)) return;
+    const wsys::Rect client = wsys::GetClientRect(Program().PageWindow);
+    Drag() = PictureDrag{true, at, client.Width() - Program().Metrics.charWidth,
+                         client.Height() - Program().Metrics.lineHeight};
 }
 
 // The mouse at `at` would take the frame's corner so far: within its bounds, the point that
@@ -85,20 +82,20 @@ int Bounded(int at, int corner, int last, int lowest, int highest) {
 }
 
 void FollowMouse(wsys::Point at) {
-    if (!drag.on) return;
-    const int x = Bounded(at.x, frame.left, drag.last.x, LowestLeft(), drag.highestLeft);
-    const int y = Bounded(at.y, frame.top, drag.last.y, LowestTop(), drag.highestTop);
-    if (x == drag.last.x && y == drag.last.y) return;
-    OffsetFrame(x - drag.last.x, y - drag.last.y);
-    drag.last = wsys::Point{x, y};
+    if (!Drag().on) return;
+    const int x = Bounded(at.x, Frame().left, Drag().last.x, LowestLeft(), Drag().highestLeft);
+    const int y = Bounded(at.y, Frame().top, Drag().last.y, LowestTop(), Drag().highestTop);
+    if (x == Drag().last.x && y == Drag().last.y) return;
+    OffsetFrame(x - Drag().last.x, y - Drag().last.y);
+    Drag().last = wsys::Point{x, y};
     RepaintPage();
 }
 
 void EndDrag() {
-    if (!drag.on) return;
-    drag.on = false;
+    if (!Drag().on) return;
+    Drag().on = false;
     const PagePicture& picture = Book().picture;
-    if (frame.left == picture.left && frame.top == picture.top) return;
+    if (Frame().left == picture.left && Frame().top == picture.top) return;
     PlacePictureAtFrame();
     if (picture.HasImage()) MarkPageChanged();
 }
@@ -107,34 +104,36 @@ void EndDrag() {
 
 void ResetPictureFrame() {
     const PagePicture& picture = Book().picture;
-    frame = picture.HasImage()
-                ? wsys::Rect{picture.left, picture.top, picture.left + picture.width,
-                             picture.top + picture.height}
-                : wsys::Rect{kPlaceholderAt, kPlaceholderAt, kPlaceholderAt + Metrics.charWidth,
-                             kPlaceholderAt + Metrics.lineHeight};
+    Frame() = picture.HasImage()
+                  ? wsys::Rect{picture.left, picture.top, picture.left + picture.width,
+                               picture.top + picture.height}
+                  : wsys::Rect{kPlaceholderAt, kPlaceholderAt,
+                               kPlaceholderAt + Program().Metrics.charWidth,
+                               kPlaceholderAt + Program().Metrics.lineHeight};
 }
 
 wsys::Rect PictureFrame() {
-    return frame;
+    return Frame();
 }
 
 void ShrinkPictureFrame() {
-    frame.right = frame.left + Metrics.charWidth;
-    frame.bottom = frame.top + Metrics.lineHeight;
+    Frame().right = Frame().left + Program().Metrics.charWidth;
+    Frame().bottom = Frame().top + Program().Metrics.lineHeight;
 }
 
 void PaintPicture() {
-    wsys::Surface surface = wsys::GetWindowSurface(PageWindow);
+    wsys::Surface surface = wsys::GetWindowSurface(Program().PageWindow);
     const PagePicture& picture = Book().picture;
     if (picture.HasImage()) {
         if (std::optional<wsys::MonoBitmap> bitmap = CopyToMonochrome(picture))
             surface.AndBitmap(wsys::Point{picture.left, picture.top}, *bitmap);
     }
-    if (InPictureMode && wsys::GetFocus() == PageWindow) DrawPictureFrame(surface);
+    if (Program().InPictureMode && wsys::GetFocus() == Program().PageWindow)
+        DrawPictureFrame(surface);
 }
 
 void PictureFocusChanged(bool gained) {
-    drag.on = false;
+    Drag().on = false;
     if (gained) ResetPictureFrame();
     RepaintPage();
 }
@@ -142,19 +141,19 @@ void PictureFocusChanged(bool gained) {
 void MovePictureByKey(wsys::Key key, unsigned modifiers) {
     const bool shift = (modifiers & wsys::kShift) != 0;
     const bool control = (modifiers & wsys::kCtrl) != 0;
-    int left = frame.left, top = frame.top;
+    int left = Frame().left, top = Frame().top;
     switch (key) {
         case wsys::Key::Left:
-            left -= Metrics.charWidth;
+            left -= Program().Metrics.charWidth;
             break;
         case wsys::Key::Right:
-            left += Metrics.charWidth;
+            left += Program().Metrics.charWidth;
             break;
         case wsys::Key::Up:
-            top -= Metrics.lineHeight;
+            top -= Program().Metrics.lineHeight;
             break;
         case wsys::Key::Down:
-            top += Metrics.lineHeight;
+            top += Program().Metrics.lineHeight;
             break;
         case wsys::Key::Delete:
             if (shift && !control) PostCommand(Command::Cut);
@@ -166,10 +165,10 @@ void MovePictureByKey(wsys::Key key, unsigned modifiers) {
         default:
             return;
     }
-    left = std::clamp(left, LowestLeft(), kRightmostChars * Metrics.charWidth);
-    top = std::clamp(top, LowestTop(), kLowestLines * Metrics.lineHeight);
-    if (left != frame.left || top != frame.top) {
-        OffsetFrame(left - frame.left, top - frame.top);
+    left = std::clamp(left, LowestLeft(), kRightmostChars * Program().Metrics.charWidth);
+    top = std::clamp(top, LowestTop(), kLowestLines * Program().Metrics.lineHeight);
+    if (left != Frame().left || top != Frame().top) {
+        OffsetFrame(left - Frame().left, top - Frame().top);
         PlacePictureAtFrame();
     }
     // Even a picture that could not move, or a page without one, counts as changed.

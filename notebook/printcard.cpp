@@ -50,11 +50,11 @@ void PrintPicture(wsys::PrinterSurface& printer, const CardMetrics& card, int y0
                   const PagePicture& picture) {
     const int top = y0 + card.lineHeight + 4;
     const wsys::Rect clip{1, top, card.width - 1, y0 + card.height - 1};
-    const int left = Scaled(picture.left, card.charWidth, Metrics.charWidth);
-    const int y = top + Scaled(picture.top, card.lineHeight, Metrics.lineHeight);
-    const wsys::Rect target{left, y,
-                            left + Scaled(picture.width, card.charWidth, Metrics.charWidth),
-                            y + Scaled(picture.height, card.lineHeight, Metrics.lineHeight)};
+    const int left = Scaled(picture.left, card.charWidth, Program().Metrics.charWidth);
+    const int y = top + Scaled(picture.top, card.lineHeight, Program().Metrics.lineHeight);
+    const wsys::Rect target{
+        left, y, left + Scaled(picture.width, card.charWidth, Program().Metrics.charWidth),
+        y + Scaled(picture.height, card.lineHeight, Program().Metrics.lineHeight)};
     printer.StretchBitmap(ToBitmap(picture), target, clip);
 }
 

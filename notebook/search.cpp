@@ -18,9 +18,6 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-// The last text searched for in the notes: at most 39 characters (the dialog takes no more).
-std::string lastNotesSearch;
-
 struct Hit {
     std::uint16_t page = 0;
     std::size_t position = 0;
@@ -51,10 +48,10 @@ std::optional<std::uint16_t> FindTitle(const std::string& sought) {
 // from the next one on, then through the current page before the selection's end. Nothing
 // found, or no memory to read the pages with.
 std::optional<Hit> FindInNotes(Notebook& book, HeapBlock& buffer) {
-    const std::string current = wsys::EditGetText(PageWindow);
-    const wsys::Selection selection = wsys::EditGetSelection(PageWindow);
+    const std::string current = wsys::EditGetText(Program().PageWindow);
+    const wsys::Selection selection = wsys::EditGetSelection(Program().PageWindow);
     const auto end = static_cast<std::size_t>(std::max(selection.start, selection.end));
-    if (std::size_t at = AnsiFind(current, lastNotesSearch, end); at != npos)
+    if (std::size_t at = AnsiFind(current, Program().lastNotesSearch, end); at != npos)
         return Hit{book.currentIndex, at};
     const std::uint16_t count = book.index.Count();
     for (std::uint16_t step = 1; step < count; ++step) {
@@ -63,9 +60,10 @@ std::optional<Hit> FindInNotes(Notebook& book, HeapBlock& buffer) {
         PagePicture unused;
         book.ReadPageBody(book.index.At(page), unused, std::span(buffer.data(), buffer.size()));
         const std::string_view text(reinterpret_cast<const char*>(buffer.data()));
-        if (std::size_t at = AnsiFind(text, lastNotesSearch); at != npos) return Hit{page, at};
+        if (std::size_t at = AnsiFind(text, Program().lastNotesSearch); at != npos)
+            return Hit{page, at};
     }
-    if (std::size_t at = AnsiFind(current, lastNotesSearch, 0, end); at != npos)
+    if (std::size_t at = AnsiFind(current, Program().lastNotesSearch, 0, end); at != npos)
         return Hit{book.currentIndex, at};
     return std::nullopt;
 }
@@ -75,11 +73,12 @@ void SearchNotes() {
     HeapBlock buffer(kTextBufferSize);
     if (!buffer) return ShowMemoryError();
     std::optional<Hit> hit = FindInNotes(book, buffer);
-    if (!hit) return ShowNotFound(lastNotesSearch);
+    if (!hit) return ShowNotFound(Program().lastNotesSearch);
     if (hit->page != book.currentIndex && GoToPage(hit->page) == 0) return ShowMemoryError();
     const int from = static_cast<int>(hit->position);
-    wsys::EditSetSelection(PageWindow,
-                           wsys::Selection{from, from + static_cast<int>(lastNotesSearch.size())});
+    wsys::EditSetSelection(
+        Program().PageWindow,
+        wsys::Selection{from, from + static_cast<int>(Program().lastNotesSearch.size())});
 }
 
 }  // namespace
@@ -95,19 +94,20 @@ void SearchTitlesCommand() {
 }
 
 void SearchNotesCommand() {
-    std::optional<std::string> sought = RunTextDialog(kSearchNotesDialog, lastNotesSearch);
+    std::optional<std::string> sought =
+        RunTextDialog(kSearchNotesDialog, Program().lastNotesSearch);
     if (!sought) return;
-    lastNotesSearch = *sought;
+    Program().lastNotesSearch = *sought;
     SearchNotes();
 }
 
 void SearchAgainCommand() {
-    if (lastNotesSearch.empty()) return SearchNotesCommand();
+    if (Program().lastNotesSearch.empty()) return SearchNotesCommand();
     SearchNotes();
 }
 
 void ForgetNotesSearch() {
-    lastNotesSearch.clear();
+    Program().lastNotesSearch.clear();
 }
 
 }  // namespace ovnb

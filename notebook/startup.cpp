@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "foundation/starttoken.h"
 #include "notebook/filecmds.h"
 #include "notebook/mainwnd.h"
@@ -17,6 +19,7 @@
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/signals.h"
 #include "wsys/window.h"
 
 namespace ovnb {
@@ -49,12 +52,12 @@ int StartFailed() {
     box.text = NotebookString(kNotEnoughMemory);
     box.icon = ov::BoxIcon::Stop;
     box.systemModal = true;
-    wsys::MessageBox(MainWindow, box);
+    wsys::MessageBox(Program().MainWindow, box);
     return 0;
 }
 
-void ReportFileFailure(int text, std::string_view name) {
-    ShowNotebookWarning(text, name);
+void ReportFileFailure(int text, std::string_view name, std::string_view cause) {
+    ShowNotebookWarning(text, name, kWarningCaption, cause);
 }
 
 // The class outlives a run of the notebook: another run in the same process finds it, as a
@@ -70,32 +73,32 @@ bool CreateWindows() {
     wsys::CreateParams main;
     main.className = kMainClass;
     main.scrollBars = wsys::ScrollBars::Horizontal;
-    main.rect = wsys::Rect{wsys::kUseDefault, 0, 28 * Metrics.charWidth + 3,
-                           ((12 * Metrics.lineHeight + 5) * 7) / 4};
+    main.rect = wsys::Rect{wsys::kUseDefault, 0, 28 * Program().Metrics.charWidth + 3,
+                           ((12 * Program().Metrics.lineHeight + 5) * 7) / 4};
     main.menu = wsys::LoadMenu(kNotebookMenu);
     if (wsys::CreateWindow(main) == 0) return false;
 
     wsys::CreateParams list;
     list.className = wsys::kListBoxClass;
     list.title = "Notebook Page Titles";
-    list.parent = MainWindow;
+    list.parent = Program().MainWindow;
     list.childId = kTitleListId;
     list.caption = true;
     list.scrollBars = wsys::ScrollBars::Vertical;
     list.visible = true;
-    TitleList = wsys::CreateWindow(list);
+    Program().TitleList = wsys::CreateWindow(list);
 
     wsys::CreateParams page;
     page.className = wsys::kEditClass;
-    page.parent = MainWindow;
+    page.parent = Program().MainWindow;
     page.childId = kPageWindowId;
     page.border = wsys::Border::Thin;
     page.visible = true;
-    PageWindow = wsys::CreateWindow(page);
-    if (TitleList == 0 || PageWindow == 0) return false;
-    wsys::EditLimitText(PageWindow, static_cast<int>(kMaxPageText));
-    TakeOverPageWindow(PageWindow);
-    wsys::Rect client = wsys::GetClientRect(MainWindow);
+    Program().PageWindow = wsys::CreateWindow(page);
+    if (Program().TitleList == 0 || Program().PageWindow == 0) return false;
+    wsys::EditLimitText(Program().PageWindow, static_cast<int>(kMaxPageText));
+    TakeOverPageWindow(Program().PageWindow);
+    wsys::Rect client = wsys::GetClientRect(Program().MainWindow);
     LayoutChildren(client.Width(), client.Height());
     return true;
 }
@@ -120,7 +123,7 @@ void OpenFirstNotebook() {
 int RunMessageLoop(wsys::AccelHandle accelerators) {
     wsys::Message message;
     while (wsys::GetMessage(message)) {
-        if (wsys::TranslateAccelerator(MainWindow, accelerators, message)) continue;
+        if (wsys::TranslateAccelerator(Program().MainWindow, accelerators, message)) continue;
         wsys::TranslateMessage(message);
         wsys::DispatchMessage(message);
     }
@@ -131,20 +134,25 @@ int RunMessageLoop(wsys::AccelHandle accelerators) {
 
 int RunNotebook(const std::string& commandLine) {
     const wsys::TextMetrics font = wsys::MeasureFont(wsys::Font{});
-    Metrics = DisplayMetrics{font.averageCharWidth, font.height + font.externalLeading};
+    Program().Metrics = DisplayMetrics{font.averageCharWidth, font.height + font.externalLeading};
     RegisterNotebookResources();
     wsys::AccelHandle accelerators = wsys::LoadAccelerators(kNotebookAccelerators);
     if (accelerators == 0 || !RegisterMainClass()) return StartFailed();
     if (!HasStartToken(commandLine)) return Refused();
 
-    OpenBook = std::make_unique<Notebook>(Metrics, ReportFileFailure);
+    // The open dialog changes the current directory; recovery files stay where it started.
+    std::error_code error;
+    Program().startDirectory = std::filesystem::current_path(error).string();
+    Program().OpenBook = std::make_unique<Notebook>(Program().Metrics, ReportFileFailure);
     if (!Book().MakeEmpty() || !CreateWindows()) return StartFailed();
-    wsys::ShowWindow(MainWindow, wsys::ShowCommand::Show);
+    wsys::PostEndSignalsTo(Program().MainWindow);
+    wsys::ShowWindow(Program().MainWindow, wsys::ShowCommand::Show);
     Book().CreateTempFile();
     OpenFirstNotebook();
+    OfferRecovery();
     int code = RunMessageLoop(accelerators);
     // Its blocks go back to the heap while the heap is still there.
-    OpenBook.reset();
+    Program().OpenBook.reset();
     return code;
 }
 

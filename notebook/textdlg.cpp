@@ -3,11 +3,14 @@
 #include <cstring>
 #include <utility>
 
+#include "notebook/messages.h"
+#include "notebook/nbkname.h"
 #include "notebook/pageentry.h"
 #include "notebook/program.h"
 #include "resources/nb_resources.h"
 #include "resources/nb_strings.h"
 #include "wsys/dialog.h"
+#include "wsys/help.h"
 
 namespace ovnb {
 namespace {
@@ -77,7 +80,7 @@ class AboutBox {
 
 std::optional<std::string> RunTextDialog(const char* templateName, const std::string& text) {
     TextDialog dialog(templateName, text);
-    wsys::RunDialog(templateName, MainWindow, dialog);
+    wsys::RunDialog(templateName, Program().MainWindow, dialog);
     return dialog.Entered();
 }
 
@@ -85,7 +88,20 @@ void ShowAboutBox() {
     const std::uint16_t count = Book().index.Count();
     AboutBox box(std::to_string(count) +
                  std::string(NotebookString(count == 1 ? kNotePage : kNotePages)));
-    wsys::RunDialog(kAboutDialog, MainWindow, box);
+    wsys::RunDialog(kAboutDialog, Program().MainWindow, box);
+}
+
+void ShowManual(std::string_view page) {
+    const std::string path = ShownName(wsys::ManualPagePath(page));
+    switch (wsys::ShowManualPage(page)) {
+        case wsys::ManualShown::Shown:
+            return;
+        case wsys::ManualShown::Missing:
+            return ShowNotebookWarning(kCannotFind, path);
+        case wsys::ManualShown::NotOpened:
+            return ShowNotebookWarning(kCannotOpen, path, kWarningCaption,
+                                       "No program on this desktop opens web pages.");
+    }
 }
 
 }  // namespace ovnb

@@ -37,6 +37,13 @@ int Warn(std::string_view text) {
     return ShowWarning(text);
 }
 
+// The message with the printer's cause, when it names one, on the line below.
+std::string WithCause(std::string message, const wsys::PrinterSurface& printer) {
+    const std::string cause = printer.FailureCause();
+    if (!cause.empty()) message += "\n" + Utf8ToWindows1252(cause);
+    return message;
+}
+
 void PrintRun(wsys::PrinterSurface& printer, int x, int y, const std::string& text, RowFont style) {
     wsys::Font font = printer.PrinterFont();
     font.strikeOut = style == RowFont::StruckOut;
@@ -103,10 +110,10 @@ int PrintDay(wsys::WindowHandle owner, DayNumber day) {
     const std::unique_ptr<wsys::PrinterSurface> printer = OpenDefaultPrinter(newDefaultFile);
     if (!printer) return Warn("Error establishing link to Printer");
     if (!printer->StartDocument("Schedule"))
-        return Warn("Unable to print. Check your printer setup.");
+        return Warn(WithCause("Unable to print. Check your printer setup.", *printer));
     // A failed job is abandoned when the surface goes: nothing of it is printed or left behind.
     if (PrintPages(*printer, owner, day) == 0 || !printer->EndDocument())
-        return Warn("Printer error occurred. ");
+        return Warn(WithCause("Printer error occurred. ", *printer));
     if (!newDefaultFile.empty()) TellWhereTheFileWent(newDefaultFile);
     return 1;
 }

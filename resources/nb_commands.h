@@ -33,7 +33,9 @@
     X(SearchNotes, 132)                                            \
     X(SearchAgain, 133)                                            \
     X(PriorPage, 134)                                              \
-    X(NextPage, 135)
+    X(NextPage, 135)                                               \
+    X(HelpContents, 140) /* the user's manual */                   \
+    X(HelpKeys, 141)     /* the manual's keys */
 
 namespace ovnb {
 

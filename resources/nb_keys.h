@@ -17,6 +17,7 @@ inline constexpr KeyBinding<Command> kNotebookKeys[] = {
     ov::MenuKey("F6", Command::Title),
     ov::Key("F7", Command::Add),
     ov::MenuKey("Alt+Backspace", Command::Undo, "Alt+BkSp"),
+    ov::MenuKey("F1", Command::HelpContents),
     ov::WindowKey("PageUp", Command::PriorPage, "PgUp"),
     ov::WindowKey("PageDown", Command::NextPage, "PgDn"),
     ov::WindowKey("Shift+Delete", Command::Cut, "Shift+Del"),

@@ -58,6 +58,14 @@ wsys::MenuTemplate NotebookMenu() {
                           Item("&Re-Search Notes", Command::SearchAgain),
                       }),
             Item("Auto&Dial", Command::AutoDial),
+            // File keeps its About item; Help has it too, where today's programs put it.
+            MenuPopup("&Help",
+                      {
+                          Item("&Contents", Command::HelpContents),
+                          Item("&Keys", Command::HelpKeys),
+                          MenuSeparator(),
+                          Item("&About Notebook...", Command::About),
+                      }),
         },
     };
 }

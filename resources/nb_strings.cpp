@@ -6,7 +6,7 @@
 namespace ovnb {
 namespace {
 
-constexpr std::array<std::pair<int, std::string_view>, 39> kStrings{{
+constexpr std::array<std::pair<int, std::string_view>, 42> kStrings{{
     {0, "Delete \"%%\"?"},
     {1, "Ok to create the file?"},
     {2, "Save current changes: %%"},
@@ -46,6 +46,13 @@ constexpr std::array<std::pair<int, std::string_view>, 39> kStrings{{
     {40, "%%"},
     {41, "NBK"},
     {42, "Not a pure ASCII file."},
+    {43, "Cannot open %%"},
+    {44,
+     "%% has been changed by another notebook or program since this notebook read it.  "
+     "Replace it with the pages shown here?  (No saves them under another name.)"},
+    {45,
+     "Changes of a notebook that were not saved when the session ended are kept in %%.  "
+     "Open them now?  (No deletes them; Cancel keeps them for the next start.)"},
 }};
 
 }  // namespace

@@ -45,6 +45,9 @@ enum Text : int {
     kPlaceholder = 40,
     kDefaultExtensionText = 41,
     kNotPureAscii = 42,
+    kCannotOpen = 43,             // "Cannot open %%"
+    kChangedOnDiskQuestion = 44,  // "%% has been changed ... Replace it ...?"
+    kOpenRecoveryQuestion = 45,   // "... kept in %%.  Open them now? ..."
 };
 
 // The text of the table's entry; empty for a number the table does not hold.

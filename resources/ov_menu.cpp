@@ -92,6 +92,15 @@ wsys::MenuTemplate SchedulerMenu() {
                       {
                           Item("Se&t Defaults...", Command::SetDefaults),
                       }),
+            // File keeps its About item where it always was; Help has it too, where today's
+            // programs put it.
+            MenuPopup("&Help",
+                      {
+                          Item("&Contents", Command::HelpContents),
+                          Item("&Keys", Command::HelpKeys),
+                          MenuSeparator(),
+                          Item("&About Orvandel...", Command::About),
+                      }),
         },
     };
 }

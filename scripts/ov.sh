@@ -1,10 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the programs and starts the scheduler in the user's data
 # directory ($XDG_DATA_HOME/orvandel), where it keeps TIMEDATA.PAK and its backup.
+#   scripts/ov.sh [OPTION...]     the options go to the scheduler
+#   scripts/ov.sh --install       builds, then installs the programs for this user under ~/.local
+#   scripts/ov.sh --uninstall     removes what --install installed; the data directory stays
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+if [[ ${1:-} == --uninstall ]]; then
+    exec "$top/scripts/user-install.sh" uninstall
+fi
 "$top/scripts/setup.sh"
 "$top/scripts/build.sh" "$top/build"
+if [[ ${1:-} == --install ]]; then
+    exec "$top/scripts/user-install.sh" install "$top/build"
+fi
 
 program="$top/build/shell/ov"
 if [[ ! -x "$program" ]]; then

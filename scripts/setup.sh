@@ -7,7 +7,8 @@ packages=(
     g++ cmake ninja-build pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-serialport-dev
-    xvfb xauth poppler-utils fonts-dejavu-core groff-base desktop-file-utils dbus
+    xvfb xauth poppler-utils fonts-dejavu-core groff-base mandoc desktop-file-utils dbus
+    openbox xdotool faketime at-spi2-core python3-pyatspi
     clang libclang-rt-14-dev clang-format
     libical-dev calcurse
 )

@@ -10,6 +10,8 @@ jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp
+# setup.sh installed what the desktop session test needs: here it runs, never skips.
+export OV_REQUIRE_DESKTOP=1
 
 scripts/build.sh build
 (cd build && ctest --no-tests=error --output-on-failure -j "$jobs")

@@ -1,6 +1,11 @@
 #include "shell/about.h"
 
+#include <string>
+
+#include "foundation/charset.h"
+#include "foundation/report.h"
 #include "wsys/dialog.h"
+#include "wsys/help.h"
 
 namespace ov {
 namespace {
@@ -18,6 +23,20 @@ struct AboutBox {
 void ShowAboutBox(wsys::WindowHandle owner) {
     AboutBox box;
     wsys::RunDialog("AboutBox", owner, box);
+}
+
+void ShowManual(std::string_view page) {
+    const std::string path = Utf8ToWindows1252(wsys::ManualPagePath(page));
+    switch (wsys::ShowManualPage(page)) {
+        case wsys::ManualShown::Shown:
+            return;
+        case wsys::ManualShown::Missing:
+            ShowWarning("Cannot find " + path);
+            return;
+        case wsys::ManualShown::NotOpened:
+            ShowWarning("Cannot open " + path + "\nNo program on this desktop opens web pages.");
+            return;
+    }
 }
 
 }  // namespace ov

@@ -22,6 +22,7 @@
 #include "store/term.h"
 #include "store/utilacts.h"
 #include "wsys/msgbox.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
 
@@ -254,12 +255,16 @@ void ScrollPage(wsys::WindowHandle window, Command command) {
 }
 
 // After every command: an exception that no longer differs from its task becomes a plain
-// occurrence again, and the calendar follows the displayed day.
+// occurrence again, which its row shows at the next paint and the next save keeps, and the
+// calendar follows the displayed day.
 void CommonTail() {
     const LocalRef selected = SelectedEntry();
     if (selected != 0 && (ActivityFlags(EntryActivity(selected)) & Exception) != 0 &&
-        ExceptionMatchesTask(selected) == 1)
+        ExceptionMatchesTask(selected)) {
+        RepaintActivityRows(EntryActivity(selected), CurrentView().DisplayedDay);
         RevertException(selected);
+        NoteChange();
+    }
     CalendarFollow(CurrentView().DisplayedDay);
 }
 

@@ -11,7 +11,7 @@
 #include "store/records.h"
 #include "store/task.h"
 #include "store/utilacts.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 
 namespace ov {
 namespace {
@@ -50,7 +50,9 @@ void RevertListedException() {
     const LocalRef link = CurrentView().ListCursor.selectedLink;
     if (link == 0 || (ActivityFlags(LinkItem(link)) & Exception) == 0) return;
     const LocalRef entry = FindEntryAnywhere(LinkItem(link));
-    if (entry != 0 && ExceptionMatchesTask(entry) == 1) RevertException(entry);
+    if (entry == 0 || !ExceptionMatchesTask(entry)) return;
+    RevertException(entry);
+    NoteChange();
 }
 
 void RepaintList() {

@@ -10,6 +10,7 @@
 #include "store/records.h"
 #include "store/term.h"
 #include "wsys/msgbox.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 
 namespace ov {

@@ -212,6 +212,12 @@ std::intptr_t OnCommand(const Message& message) {
         case Command::About:
             ShowAboutBox(window);
             return 0;
+        case Command::HelpContents:
+            ShowManual("ov.html");
+            return 0;
+        case Command::HelpKeys:
+            ShowManual("ov-keys.html");
+            return 0;
         case Command::Calendar:
             ShowCalendar(window);
             return 0;

@@ -14,7 +14,6 @@
 #include "store/term.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
-#include "wsys/queue.h"
 #include "wsys/window.h"
 
 namespace ov {

@@ -20,6 +20,7 @@
 #include "wsys/accel.h"
 #include "wsys/instance.h"
 #include "wsys/menu.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 #include "wsys/signals.h"
 #include "wsys/window.h"

@@ -16,7 +16,7 @@
 #include "shell/viewstate.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 #include "wsys/window.h"
 
 namespace ov {

@@ -124,11 +124,8 @@ void InsertByTitle(LocalRef head, LocalRef link, std::string_view module) {
 }
 
 int AddToActivityList(Handle activity, DayNumber daySlot, Status& status) {
-    LocalRef link = AllocLocal(status, kLongLink);
-    if (link == 0) {
-        ShowNoMemory("Couldn't add new activity to list");
-        return 0;
-    }
+    LocalRef link = AllocLocalOrReport(status, kLongLink, "Couldn't add new activity to list");
+    if (link == 0) return 0;
     SetLinkItem(link, activity);
     SetLinkExtra(link, daySlot);
     InsertByTitle(ActivityList(), link, modules::kActchain);

@@ -52,11 +52,8 @@ DayNumber TaskLastDay(Handle task) {
 }
 
 int AddTask(Handle task, Status& status) {
-    const LocalRef link = AllocLocal(status, kShortLink);
-    if (link == 0) {
-        ShowNoMemory("Couldn't add recurring activity");
-        return 0;
-    }
+    const LocalRef link = AllocLocalOrReport(status, kShortLink, "Couldn't add recurring activity");
+    if (link == 0) return 0;
     SetLinkItem(link, task);
     SetTaskCount(static_cast<std::uint16_t>(TaskCount() + 1));
     InsertByTitle(TaskChain, link, kModule);

@@ -7,7 +7,7 @@
 // Recurrence records and the task chain.
 namespace ov {
 
-int OccursOn(Handle task, DayNumber day);
+bool OccursOn(Handle task, DayNumber day);
 Handle RuleOf(const std::uint8_t* lockedActivity);
 DayNumber TaskFirstDay(Handle task);
 DayNumber TaskLastDay(Handle task);

@@ -20,7 +20,7 @@ bool MonthlyByWeekday(const std::uint8_t* rule, DayNumber day) {
     const int week = WeekOfMonth(date.day);
     if (week <= 4 && (RuleDaySet(rule) & Bit32((week - 1) * 7 + weekday)) != 0) return true;
     // "last" is the last such weekday of the month, which may also be its 4th.
-    return InLastWeekOfMonth(date.day, DaysInMonth(date.month, date.year)) != 0 &&
+    return InLastWeekOfMonth(date.day, DaysInMonth(date.month, date.year)) &&
            (RuleWeekdays(rule) & WeekdayBit(weekday)) != 0;
 }
 
@@ -63,12 +63,12 @@ bool RuleOccursOn(const std::uint8_t* rule, DayNumber day) {
 
 }  // namespace
 
-int OccursOn(Handle task, DayNumber day) {
+bool OccursOn(Handle task, DayNumber day) {
     const Handle rule = TaskRef(LockRecord(task));
     const bool occurs = RuleOccursOn(LockRule(rule), day);
     UnlockRule(rule);
     UnlockRecord(task);
-    return occurs ? 1 : 0;
+    return occurs;
 }
 
 }  // namespace ov

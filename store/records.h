@@ -83,6 +83,30 @@ inline void SetRuleExceptionCount(std::uint8_t* r, std::uint16_t v) { WriteWord(
 inline void SetRuleExceptions(std::uint8_t* r, LocalRef v) { WriteWord(r, 16, v); }
 // clang-format on
 
+// The six fields that say on which days a task occurs, held apart from a record: a rule being
+// made (by an import, a tool, a test) or read whole.
+struct RuleFields {
+    std::uint8_t kind = EveryNDays;
+    std::uint8_t weekdays = 0;
+    std::uint16_t interval = 1;
+    std::uint32_t daySet = 0;
+    DayNumber firstDay = 0;
+    DayNumber lastDay = 0;
+};
+
+inline RuleFields ReadRuleFields(const std::uint8_t* r) {
+    return RuleFields{RuleKindOf(r), RuleWeekdays(r), RuleInterval(r),
+                      RuleDaySet(r), RuleFirstDay(r), RuleLastDay(r)};
+}
+inline void WriteRuleFields(std::uint8_t* r, const RuleFields& fields) {
+    SetRuleKind(r, fields.kind);
+    SetRuleWeekdays(r, fields.weekdays);
+    SetRuleInterval(r, fields.interval);
+    SetRuleDaySet(r, fields.daySet);
+    SetRuleFirstDay(r, fields.firstDay);
+    SetRuleLastDay(r, fields.lastDay);
+}
+
 // ---- Term record: 28 bytes, a local block ----
 inline constexpr std::size_t kTermSize = 28;
 

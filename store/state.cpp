@@ -3,7 +3,6 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/record.h"
-#include "foundation/report.h"
 #include "store/actchain.h"
 #include "store/records.h"
 #include "store/term.h"
@@ -40,11 +39,8 @@ MinuteOfDay HeaderLastSaveMinute() {
 }
 
 int InitialiseStore(Status& status) {
-    Assumptions = AllocLocal(status, kActivitySize);
-    if (Assumptions == 0) {
-        ShowNoMemory("Couldn't allocate assumptions");
-        return 0;
-    }
+    Assumptions = AllocLocalOrReport(status, kActivitySize, "Couldn't allocate assumptions");
+    if (Assumptions == 0) return 0;
     for (LocalRef* head : {&TermChain, &TaskChain, &detail::activityListHead}) {
         *head = CreateChain(status);
         if (*head == 0) {

@@ -9,6 +9,7 @@
 #include "foundation/report.h"
 #include "foundation/util.h"
 #include "store/actchain.h"
+#include "store/beta.h"
 #include "store/records.h"
 #include "store/term.h"
 #include "store/utilacts.h"
@@ -89,17 +90,19 @@ Handle ConvertToException(LocalRef entry, Status& status) {
     return exception;
 }
 
-int ExceptionMatchesTask(LocalRef entry) {
+bool ExceptionMatchesTask(LocalRef entry) {
     const Handle exception = EntryActivity(entry);
     const std::uint8_t* exceptionRecord = LockRecord(exception);
     const Handle task = TaskRef(exceptionRecord);
+    const DayNumber day = ExceptionDay(exceptionRecord);
     const std::uint8_t* taskRecord = LockRecord(task);
-    bool matches = ExceptionDay(exceptionRecord) == DayOfEntry(entry) &&
-                   SameFields(exceptionRecord, taskRecord) &&
+    bool matches = day == DayOfEntry(entry) && SameFields(exceptionRecord, taskRecord) &&
                    ReadName(NameHandle(exceptionRecord)) == ReadName(NameHandle(taskRecord));
     UnlockRecord(task);
     UnlockRecord(exception);
-    return matches ? 1 : 0;
+    // On a day the task's rule no longer gives, the exception stays one: a plain occurrence
+    // there would be found by no removal of the task's occurrences.
+    return matches && OccursOn(task, day);
 }
 
 void RevertException(LocalRef entry) {

@@ -7,7 +7,7 @@ namespace ov {
 
 DayNumber DayOfEntry(LocalRef entry);
 Handle ConvertToException(LocalRef entry, Status& status);
-int ExceptionMatchesTask(LocalRef entry);
+bool ExceptionMatchesTask(LocalRef entry);
 void RevertException(LocalRef entry);
 
 }  // namespace ov

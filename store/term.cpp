@@ -96,11 +96,8 @@ LocalRef CreateTerm(DayNumber day, Status& status) {
     PurgeTerms();
     if (TermChain == 0) InternalError(kModule, 30);
     const LocalRef place = PlaceForDay(day);
-    const LocalRef link = AllocLocal(status, kShortLink);
-    if (link == 0) {
-        ShowNoMemory("Couldn't add new schedule. (01)");
-        return 0;
-    }
+    const LocalRef link = AllocLocalOrReport(status, kShortLink, "Couldn't add new schedule. (01)");
+    if (link == 0) return 0;
     const LocalRef term = AllocLocal(status, kTermSize);
     if (term == 0) {
         FreeLocal(link);
@@ -151,7 +148,7 @@ void IndexLoadedTerm(LocalRef term) {
 
 bool HoldsNothingOfItsOwn(LocalRef term) {
     const bool hasEntries = TermEntryCount(term) != 0;
-    const bool ownContent = TermChangeCount(term) != 0 || OnlyOccurrences(term) == 0;
+    const bool ownContent = TermChangeCount(term) != 0 || !OnlyOccurrences(term);
     return !(ownContent && hasEntries) && !(TermDay(term) < Today && hasEntries);
 }
 
@@ -206,18 +203,18 @@ unsigned CountOccurrences(LocalRef link) {
     return count;
 }
 
-int OnlyOccurrences(LocalRef term) {
-    return term != 0 && TermOccurrenceCount(term) == TermEntryCount(term) ? 1 : 0;
+bool OnlyOccurrences(LocalRef term) {
+    return term != 0 && TermOccurrenceCount(term) == TermEntryCount(term);
 }
 
-int AllEntriesCompleted(LocalRef term) {
-    if (term == 0) return 0;
+bool AllEntriesCompleted(LocalRef term) {
+    if (term == 0) return false;
     LocalRef entry = LinkNext(TermEntries(term));
-    if (entry == 0) return 0;
+    if (entry == 0) return false;
     for (; entry != 0; entry = LinkNext(entry)) {
-        if ((ActivityFlags(EntryActivity(entry)) & Completed) == 0) return 0;
+        if ((ActivityFlags(EntryActivity(entry)) & Completed) == 0) return false;
     }
-    return 1;
+    return true;
 }
 
 LocalRef FindOccurrenceEntry(Handle task, DayNumber day, Status& status) {

@@ -17,8 +17,8 @@ int ValidateTermChainOrder();
 DayNumber FirstDayWithEntries();
 int AdjustOccurrenceCount(DayNumber day, int change);
 unsigned CountOccurrences(LocalRef link);
-int OnlyOccurrences(LocalRef term);
-int AllEntriesCompleted(LocalRef term);
+bool OnlyOccurrences(LocalRef term);
+bool AllEntriesCompleted(LocalRef term);
 LocalRef FindOccurrenceEntry(Handle task, DayNumber day, Status& status);
 
 // A term that holds nothing of its own and can be rebuilt from the task rules when asked for

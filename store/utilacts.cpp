@@ -37,11 +37,8 @@ void UnlockTitle(Handle title, int stillLockedCheck) {
 Handle AssignName(Handle title, std::string_view text, Status& status) {
     const auto length = static_cast<std::uint32_t>(text.size());
     if (title == 0) {
-        title = AllocGlobal(status, length + 1);
-        if (title == 0) {
-            ShowNoMemory("Unable to assign activity name");
-            return 0;
-        }
+        title = AllocGlobalOrReport(status, length + 1, "Unable to assign activity name");
+        if (title == 0) return 0;
     }
     std::uint8_t* bytes = LockTitle(title, 326);
     if (length < StoredLength(bytes, title) || GlobalSize(title) < length + 1) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Takes the README's and docs' screenshots of the scheduler as a desktop shows it: under Xvfb
 # with the openbox window manager, on the xcb platform, each window with its frame; the views
-# of the sample week, the calendar, a maximised window, the dialogs (among them the define and
+# of the sample week, the calendar, a maximised window, the Help menu, the dialogs (among them the define and
 # recurrence dialogs on the sample's weekly and monthly-by-weekday activities); then the clock
 # that the minimised window draws (the window's icon on today's desktops), through the
 # automation driver's snapshot, and the two pages that F12 prints, rendered from the PDF they
@@ -68,6 +68,9 @@ keys alt+F4                       # the window manager closes the calendar
 keys alt+f b                      # File, About Orvandel...
 shot about-box
 keys Return
+keys alt+h                        # the Help menu, open over the window
+import -window root -crop 800x300+0+0 +repage "$out/help-menu.png"
+keys Escape
 # The define dialog on an activity of the list and its recurrence: NAME, then the keys that
 # select the activity from the list's first (Up) or last (Down) item.
 define_and_recurrence() {
@@ -109,6 +112,12 @@ keys alt+e e                      # Edit, Picture
 keys shift+Insert
 keys Right Right Right Right Right Down
 shot notebook-picture
+# The notebook's Help menu, on a window wide enough for its whole menu bar.
+xdotool windowsize "\$(xdotool getactivewindow)" 560 360
+sleep 1
+keys alt+h
+import -window root -crop 800x400+0+0 +repage "$out/notebook-help-menu.png"
+keys Escape
 kill \$(xdotool getwindowpid "\$(xdotool getactivewindow)")
 sleep 1
 xdotool mousemove 11 32 click 1   # the system menu at the menu bar's left corner

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "wsys/detail.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
 
@@ -64,6 +65,7 @@ void InitializeWindowSystem(int& argc, char** argv, std::string_view noDisplay) 
     auto* application = new QApplication(argc, argv);
     qInstallMessageHandler(previous);
     ReleaseHeldMessages();
+    detail::InstallAccessibility();
 #ifndef QT_NO_SESSIONMANAGER
     QObject::connect(application, &QGuiApplication::commitDataRequest,
                      [](QSessionManager& manager) {

@@ -21,8 +21,10 @@ ClockSetWatch::~ClockSetWatch() {
 
 void ClockSetWatch::Arm() {
     if (fd_ < 0) return;
+    // Far beyond any date, with room to spare for a clock that is shifted as a whole (faketime
+    // moves the times a program gives by its offset, and the largest time would overflow).
     itimerspec never{};
-    never.it_value.tv_sec = std::numeric_limits<std::time_t>::max();
+    never.it_value.tv_sec = std::numeric_limits<std::time_t>::max() / 2;
     if (timerfd_settime(fd_, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &never, nullptr) != 0) {
         close(fd_);
         fd_ = -1;

@@ -18,6 +18,8 @@
 class QFont;
 class QImage;
 class QMenuBar;
+class QObject;
+class QPoint;
 class QRegion;
 class QScrollBar;
 class QString;
@@ -29,7 +31,7 @@ struct WindowData {
     WindowHandle handle = 0;
     std::uint64_t sequence = 0;  // creation order
     std::string className;
-    WindowProc proc;
+    WindowProc proc;  // never empty: DefWindowProc for a window given none
     SystemColor background = SystemColor::WindowBackground;
     std::string title;
     WindowHandle parent = 0;
@@ -66,6 +68,10 @@ struct WindowData {
 };
 
 WindowData* Find(WindowHandle window);
+// The window whose view (the widget that shows its client image) is `widget`.
+WindowData* FindByView(const QObject* widget);
+// Where the client area begins in the view: inside the border, below the caption bar.
+QPoint ClientAreaOrigin(const WindowData& window);
 // Top-level windows, each followed by its children depth-first, in creation order.
 std::vector<WindowData*> WindowsInTreeOrder();
 // Shows the image again after drawing.
@@ -114,5 +120,11 @@ void SendMouse(WindowHandle window, MouseAction action, Point client, bool held)
 std::optional<KeyStroke> KeyFromQt(int qtKey, unsigned qtModifiers);
 void PressKey(QWidget* target, const KeyStroke& stroke);
 void TypeCharacter(QWidget* target, char character);
+
+// Accessibility module: the views read as lists of their text rows (installed with the
+// application); what changed is told to the bus once the drawing of the moment is done.
+void InstallAccessibility();
+void AccessibleContentsChanged(const WindowData& window);
+void AccessibleFocusChanged();
 
 }  // namespace wsys::detail

@@ -5,8 +5,50 @@
 #include <QRegion>
 
 #include "wsys/detail.h"
+#include "wsys/queue.h"
 
 namespace wsys {
+namespace {
+
+QRect ToQRect(const Rect& rect) {
+    return QRect(rect.left, rect.top, rect.Width(), rect.Height());
+}
+
+}  // namespace
+
+void InvalidateRect(WindowHandle window, const Rect& rect, bool erase) {
+    detail::WindowData* w = detail::Find(window);
+    if (w == nullptr || w->dialog) return;
+    QRect part = ToQRect(rect).intersected(QRect(0, 0, w->client.width, w->client.height));
+    if (part.isEmpty()) return;
+    *w->updateRegion += part;
+    w->eraseOnPaint = w->eraseOnPaint || erase;
+}
+
+void InvalidateWindow(WindowHandle window, bool erase) {
+    InvalidateRect(window, GetClientRect(window), erase);
+}
+
+void ValidateRect(WindowHandle window, const Rect& rect) {
+    detail::WindowData* w = detail::Find(window);
+    if (w == nullptr || w->dialog) return;
+    *w->updateRegion -= ToQRect(rect);
+    if (w->updateRegion->isEmpty()) w->eraseOnPaint = false;
+}
+
+void ValidateWindow(WindowHandle window) {
+    detail::WindowData* w = detail::Find(window);
+    if (w == nullptr || w->dialog) return;
+    *w->updateRegion = QRegion();
+    w->eraseOnPaint = false;
+}
+
+void UpdateWindow(WindowHandle window) {
+    detail::WindowData* w = detail::Find(window);
+    if (w != nullptr && !w->dialog && !w->updateRegion->isEmpty()) {
+        SendMessage(window, MessageKind::Paint);
+    }
+}
 
 PaintSurface BeginPaint(WindowHandle window) {
     detail::WindowData* w = detail::Find(window);

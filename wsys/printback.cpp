@@ -1,5 +1,7 @@
 #include "wsys/printback.h"
 
+#include <QBuffer>
+#include <QByteArray>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLocale>
@@ -8,11 +10,13 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <span>
 
+#include "foundation/atomicfile.h"
 #include "wsys/detail.h"
 
 namespace wsys {
@@ -101,12 +105,12 @@ class PaintingBackEnd : public PrintBackEnd {
     int pages_ = 0;
 };
 
-// Written to a temporary file beside the target, which replaces the target only when the
-// document is complete.
+// Made in memory and written in place of the file only when the document is complete, as the
+// programs' other files are (ov::ReplaceFile): a failed job leaves the previous file, a file
+// keeps its mode, and only a plain file is replaced.
 class PdfFile final : public PaintingBackEnd {
   public:
-    explicit PdfFile(const std::string& path)
-        : file_(QString::fromStdString(path)), writer_(&file_) {
+    explicit PdfFile(const std::string& path) : path_(path), buffer_(&bytes_), writer_(&buffer_) {
         writer_.setResolution(kPdfDotsPerInch);
         writer_.setPageLayout(PdfLayout());
         writer_.setCreator(QStringLiteral("Orvandel"));
@@ -118,40 +122,47 @@ class PdfFile final : public PaintingBackEnd {
 
     bool Start(const std::string& documentName) override {
         writer_.setTitle(detail::ToQt(documentName));
-        if (!file_.open(QIODevice::WriteOnly)) return false;
+        failure_ = ov::CheckReplaceable(path_);
+        if (failure_ || !buffer_.open(QIODevice::WriteOnly)) return false;
         if (painter_.begin(&writer_)) return true;
-        file_.cancelWriting();
+        buffer_.close();
         return false;
     }
 
-    // The last writes are flushed and checked before the file is committed: Qt's commit takes a
-    // file whose final flush found the disk full for complete.
     bool Finish() override {
         if (!painter_.end()) return false;
-        errno = 0;
-        if (!file_.flush()) {
-            outOfDiskSpace_ = errno == ENOSPC || errno == EDQUOT;
-            return false;
-        }
-        if (file_.commit()) return true;
-        // A write that found the disk full earlier is reported as a resource error.
-        outOfDiskSpace_ = file_.error() == QFileDevice::ResourceError;
-        return false;
+        buffer_.close();
+        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes_.constData());
+        failure_ = ov::ReplaceFile(ov::FileReplacement{path_, std::nullopt},
+                                   std::span(data, static_cast<std::size_t>(bytes_.size())));
+        bytes_.clear();
+        return !failure_;
     }
 
     void Abandon() override {
         if (painter_.isActive()) painter_.end();
-        file_.cancelWriting();
+        buffer_.close();
+        bytes_.clear();
     }
 
-    bool OutOfDiskSpace() const override { return outOfDiskSpace_; }
+    bool OutOfDiskSpace() const override {
+        if (!failure_) return false;
+        return failure_->problem == ov::ReplaceProblem::ShortWrite || failure_->error == ENOSPC ||
+               failure_->error == EDQUOT;
+    }
+
+    std::string FailureCause() const override {
+        return failure_ ? ov::DescribeFailure(*failure_) : std::string();
+    }
 
   private:
     QPagedPaintDevice& Device() override { return writer_; }
 
-    QSaveFile file_;
+    std::string path_;
+    QByteArray bytes_;
+    QBuffer buffer_;
     QPdfWriter writer_;
-    bool outOfDiskSpace_ = false;
+    std::optional<ov::ReplaceFailure> failure_;
 };
 
 class SystemPrinter final : public PaintingBackEnd {

@@ -19,6 +19,8 @@ class PrintBackEnd {
     virtual void Abandon() = 0;
     // Whether the last failure was a full disk.
     virtual bool OutOfDiskSpace() const { return false; }
+    // The last failure's cause, naming the file; empty when there is nothing to add.
+    virtual std::string FailureCause() const { return {}; }
 };
 
 namespace detail {

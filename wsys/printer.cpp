@@ -183,6 +183,10 @@ bool PrinterSurface::OutOfDiskSpace() const {
     return backEnd_->OutOfDiskSpace();
 }
 
+std::string PrinterSurface::FailureCause() const {
+    return backEnd_->FailureCause();
+}
+
 void PrinterSurface::AbortDocument() {
     if (!documentOpen_) return;
     documentOpen_ = false;

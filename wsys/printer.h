@@ -101,6 +101,9 @@ class PrinterSurface {
     void AbortDocument();
     // Whether the last failure was a full disk (of a file the job is written to).
     bool OutOfDiskSpace() const;
+    // Why the document could not be started or completed, in a sentence that names the file
+    // (UTF-8): "/home/ann/out.pdf is not a plain file."; empty when there is nothing to say.
+    std::string FailureCause() const;
 
   private:
     std::unique_ptr<PrintBackEnd> backEnd_;

@@ -10,7 +10,6 @@
 
 #include "foundation/clock.h"
 #include "wsys/detail.h"
-#include "wsys/window.h"
 
 namespace wsys {
 namespace {
@@ -50,7 +49,7 @@ bool TakePosted(Message& out) {
     while (!posted.empty()) {
         out = posted.front();
         posted.pop_front();
-        if (IsWindow(out.window)) return true;
+        if (detail::Find(out.window) != nullptr) return true;
     }
     return false;
 }
@@ -118,10 +117,6 @@ Drained Drain(const std::function<bool()>& stop) {
     }
 }
 
-QRect ToQRect(const Rect& rect) {
-    return QRect(rect.left, rect.top, rect.Width(), rect.Height());
-}
-
 }  // namespace
 
 namespace detail {
@@ -134,7 +129,7 @@ void ForgetWindowTimers(WindowHandle window) {
 
 bool PostMessage(WindowHandle window, MessageKind kind, std::intptr_t wParam,
                  std::intptr_t lParam) {
-    if (!IsWindow(window)) return false;
+    if (detail::Find(window) == nullptr) return false;
     posted.push_back(Message{window, kind, wParam, lParam});
     return true;
 }
@@ -146,7 +141,7 @@ std::intptr_t SendMessage(WindowHandle window, MessageKind kind, std::intptr_t w
     // A copy, because the procedure may destroy its own window.
     WindowProc proc = w->proc;
     Message message{window, kind, wParam, lParam};
-    return proc ? proc(message) : DefWindowProc(message);
+    return proc(message);
 }
 
 void PostQuitMessage(int code) {
@@ -163,7 +158,7 @@ void TranslateMessage(const Message& message) {
     std::intptr_t character = (message.lParam >> 8) & 0xFF;
     // Ahead of the keys that came after this one (a character typed without a key of its own is
     // posted as it comes), so that typed characters keep their order.
-    if (character != 0 && IsWindow(message.window))
+    if (character != 0 && detail::Find(message.window) != nullptr)
         posted.push_front(
             Message{message.window, MessageKind::Char, character, message.lParam & 0xFF});
 }
@@ -209,7 +204,7 @@ bool InModalLoop() {
 }
 
 unsigned SetTimer(WindowHandle window, unsigned id, unsigned milliseconds) {
-    if (timersRefused || id == 0 || !IsWindow(window)) return 0;
+    if (timersRefused || id == 0 || detail::Find(window) == nullptr) return 0;
     KillTimer(window, id);
     auto timer = std::make_unique<Timer>();
     timer->window = window;
@@ -258,40 +253,6 @@ std::vector<TimerView> ArmedTimers() {
 
 void SetIdleHandler(std::function<void()> handler) {
     idleHandler = std::move(handler);
-}
-
-void InvalidateRect(WindowHandle window, const Rect& rect, bool erase) {
-    detail::WindowData* w = detail::Find(window);
-    if (w == nullptr || w->dialog) return;
-    QRect part = ToQRect(rect).intersected(QRect(0, 0, w->client.width, w->client.height));
-    if (part.isEmpty()) return;
-    *w->updateRegion += part;
-    w->eraseOnPaint = w->eraseOnPaint || erase;
-}
-
-void InvalidateWindow(WindowHandle window, bool erase) {
-    InvalidateRect(window, GetClientRect(window), erase);
-}
-
-void ValidateRect(WindowHandle window, const Rect& rect) {
-    detail::WindowData* w = detail::Find(window);
-    if (w == nullptr || w->dialog) return;
-    *w->updateRegion -= ToQRect(rect);
-    if (w->updateRegion->isEmpty()) w->eraseOnPaint = false;
-}
-
-void ValidateWindow(WindowHandle window) {
-    detail::WindowData* w = detail::Find(window);
-    if (w == nullptr || w->dialog) return;
-    *w->updateRegion = QRegion();
-    w->eraseOnPaint = false;
-}
-
-void UpdateWindow(WindowHandle window) {
-    detail::WindowData* w = detail::Find(window);
-    if (w != nullptr && !w->dialog && !w->updateRegion->isEmpty()) {
-        SendMessage(window, MessageKind::Paint);
-    }
 }
 
 }  // namespace wsys

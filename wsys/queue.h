@@ -63,11 +63,4 @@ std::vector<TimerView> ArmedTimers();
 // Called when the queue is idle instead of waiting for input (the automation driver).
 void SetIdleHandler(std::function<void()> handler);
 
-void InvalidateRect(WindowHandle window, const Rect& rect, bool erase);
-void InvalidateWindow(WindowHandle window, bool erase);
-void ValidateRect(WindowHandle window, const Rect& rect);
-void ValidateWindow(WindowHandle window);
-// Sends a paint message at once when the update region is not empty.
-void UpdateWindow(WindowHandle window);
-
 }  // namespace wsys

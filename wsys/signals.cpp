@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QSocketNotifier>
 #include <cerrno>
@@ -38,8 +39,10 @@ void PostReceivedSignals() {
 
 bool WatchSignalPipe() {
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    // Lives as long as the program: the signals may come at any time.
-    auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read);
+    // Lives as long as the program, which the signals may end at any time: the application
+    // holds it.
+    auto* notifier =
+        new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [] { PostReceivedSignals(); });
     struct sigaction action {};
     action.sa_handler = OnSignal;

@@ -184,7 +184,7 @@ void Surface::DrawRun(int x, int y, std::string_view text, Color color, bool gre
     // The run counts by the part the window shows, so that what covers that part covers it.
     const int shownWidth = std::clamp(w->client.width - left, 0, width);
     w->text.Draw(TextRun{left, y, shownWidth, metrics.height(), std::string(text), StyleOf(font_),
-                         grey, false});
+                         grey, false, false});
     detail::ContentsChanged(*w);
 }
 
@@ -234,6 +234,7 @@ void Surface::DrawRectangle(const Rect& rect, RasterOp op) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(
         QRect(rect.left, rect.top, rect.Width(), rect.Height()).adjusted(0, 0, -1, -1));
+    w->text.Frame(rect, op == RasterOp::Invert);
     detail::ContentsChanged(*w);
 }
 

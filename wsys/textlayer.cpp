@@ -31,6 +31,12 @@ void TextLayer::Invert(const Rect& rect) {
     }
 }
 
+void TextLayer::Frame(const Rect& rect, bool inverting) {
+    for (TextRun& run : runs_) {
+        if (rect.Contains(run.Centre())) run.framed = !inverting || !run.framed;
+    }
+}
+
 void TextLayer::KeepInside(const Rect& rect) {
     std::erase_if(runs_, [&](const TextRun& run) { return !rect.Contains(run.Centre()); });
 }

@@ -20,6 +20,7 @@ struct TextRun {
     FontStyle font = FontStyle::Normal;
     bool grey = false;
     bool inverted = false;
+    bool framed = false;  // inside a rectangle's outline (the calendar's day)
 
     Point Centre() const { return Point{x + width / 2, y + height / 2}; }
 };
@@ -30,13 +31,14 @@ struct TextRow {
 };
 
 // A run belongs to a rectangle when the centre of its cell lies inside it: erasing the rectangle
-// removes the run, inverting toggles it, and a new run replaces the runs whose centres its cell
-// holds.
+// removes the run, inverting toggles it, framing it marks the run framed (a frame drawn by
+// inverting toggles the mark), and a new run replaces the runs whose centres its cell holds.
 class TextLayer {
   public:
     void Draw(const TextRun& run);
     void Erase(const Rect& rect);
     void Invert(const Rect& rect);
+    void Frame(const Rect& rect, bool inverting);
     // Removes the runs that do not belong to the rectangle (the window got smaller).
     void KeepInside(const Rect& rect);
     void Clear() { runs_.clear(); }

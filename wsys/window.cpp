@@ -27,6 +27,11 @@ namespace {
 
 using detail::WindowData;
 
+// Every window has a procedure, so that the queue can send to it without asking.
+WindowProc OrDefault(WindowProc proc) {
+    return proc ? proc : WindowProc(DefWindowProc);
+}
+
 // The layer's own classes are there from the start.
 std::map<std::string, WindowClass>& Classes() {
     static std::map<std::string, WindowClass> classes{
@@ -172,14 +177,22 @@ unsigned TypedCharacter(unsigned char c, const std::optional<KeyStroke>& stroke)
 // Shows a window's client image, with its border and caption bar for child windows.
 class ClientView : public QWidget {
   public:
+    // A click gives no focus: a window takes it when its procedure asks (SetFocus), as edit
+    // fields and list boxes do. Schedule windows are remade at every layout; one holding the
+    // focus would take it along.
     ClientView(WindowHandle handle, QWidget* parent) : QWidget(parent), handle_(handle) {
-        setFocusPolicy(Qt::StrongFocus);
+        setFocusPolicy(Qt::TabFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
   protected:
     // Tab is a key like the others: the windows' procedures decide what it does.
     bool focusNextPrevChild(bool) override { return false; }
+
+    void focusInEvent(QFocusEvent* event) override {
+        QWidget::focusInEvent(event);
+        detail::AccessibleFocusChanged();
+    }
 
     void paintEvent(QPaintEvent*) override {
         WindowData* w = detail::Find(handle_);
@@ -419,6 +432,17 @@ WindowData* Find(WindowHandle window) {
     return found != Windows().end() ? found->second.get() : nullptr;
 }
 
+WindowData* FindByView(const QObject* widget) {
+    for (auto& [handle, data] : Windows()) {
+        if (data->view == widget && widget != nullptr) return data.get();
+    }
+    return nullptr;
+}
+
+QPoint ClientAreaOrigin(const WindowData& window) {
+    return ClientOrigin(window);
+}
+
 std::vector<WindowData*> WindowsInTreeOrder() {
     std::vector<WindowData*> ordered;
     std::function<void(WindowHandle)> addWithChildren = [&](WindowHandle parent) {
@@ -439,6 +463,7 @@ std::vector<WindowData*> WindowsInTreeOrder() {
 
 void ContentsChanged(WindowData& window) {
     if (window.view != nullptr) window.view->update();
+    AccessibleContentsChanged(window);
     if (window.parent == 0 && window.minimized && window.host != nullptr && window.image) {
         window.host->setWindowIcon(QIcon(QPixmap::fromImage(*window.image)));
     }
@@ -500,7 +525,7 @@ WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc,
     w->sequence = nextSequence++;
     w->className = "#dialog";
     w->title = name;
-    w->proc = proc;
+    w->proc = OrDefault(proc);
     w->dialog = true;
     w->visible = true;
     w->host = widget;
@@ -533,7 +558,7 @@ WindowHandle CreateWindow(const CreateParams& params) {
     w.handle = handle;
     w.sequence = nextSequence++;
     w.className = params.className;
-    w.proc = windowClass->second.proc;
+    w.proc = OrDefault(windowClass->second.proc);
     w.background = windowClass->second.background;
     w.cursor = windowClass->second.cursor;
     w.title = params.title;
@@ -591,7 +616,7 @@ bool IsWindow(WindowHandle window) {
 
 WindowProc SetWindowProc(WindowHandle window, WindowProc proc) {
     WindowData* w = detail::Find(window);
-    return w != nullptr ? std::exchange(w->proc, std::move(proc)) : WindowProc();
+    return w != nullptr ? std::exchange(w->proc, OrDefault(std::move(proc))) : WindowProc();
 }
 
 namespace {

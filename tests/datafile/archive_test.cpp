@@ -21,6 +21,7 @@
 #include "tests/datafile/fixture.h"
 #include "tests/datafile/store_snapshot.h"
 #include "tests/support/row_name.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/store_check.h"
 
 namespace ov::test {
@@ -81,12 +82,19 @@ class ArchiveTest : public DataFileTest {
     }
 
     // The questions and messages of the pass, with its store check.
-    std::vector<std::string> Pass(std::vector<BoxAnswer> answers = {}) {
+    std::vector<std::string> Offer(std::vector<BoxAnswer> answers = {}) {
         ui.boxes.clear();
         ui.answers.assign(answers.begin(), answers.end());
         EXPECT_EQ(ArchivePass(data), 1);
         EXPECT_EQ(CheckStore(), std::vector<std::string>{});
         return ui.Texts();
+    }
+
+    // The pass and the data file's write after it, as a save runs them.
+    std::vector<std::string> Pass(std::vector<BoxAnswer> answers = {}) {
+        std::vector<std::string> texts = Offer(std::move(answers));
+        EXPECT_EQ(WriteDataFile(data), 1);
+        return texts;
     }
 
     static std::vector<std::string> Titles(DayNumber day) {
@@ -183,7 +191,7 @@ TEST_F(ArchiveTest, ADeclinedDayStaysAndIsOfferedAgainAtEverySave) {
     LoadDays({TermImage{Day(-3), {Done("Dentist", 571)}}});
     const std::string before = DescribeStore();
     for (int save = 0; save < 2; ++save) {
-        EXPECT_EQ(Pass({BoxAnswer::Cancel}),
+        EXPECT_EQ(Offer({BoxAnswer::Cancel}),
                   std::vector<std::string>{"Archiving Friday 7/17/26..."});
     }
     EXPECT_EQ(DescribeStore(), before);
@@ -208,8 +216,8 @@ TEST_F(ArchiveTest, LinesAreAppendedToTheFileOfTheirMonth) {
               " 7/21/26   10am   :05 Call\n");
     EXPECT_EQ(Text("ov-Aug26.arc"), " 8/01/26    9am  2:00 Trip\n");
     EXPECT_EQ(TermCount(), 0u);
-    EXPECT_EQ(Listing(),
-              (std::vector<std::string>{"OV-JUL26.ARC", "TIMEDATA.PAK", "ov-Aug26.arc"}));
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"OV-JUL26.ARC", "TIMEDATA.BAK", "TIMEDATA.PAK",
+                                                   "ov-Aug26.arc"}));
 }
 
 // The exception of Tuesday goes; the walk is not generated there again. The pass also drops
@@ -244,6 +252,7 @@ struct FileFailure {
     // False when the failure cannot be brought about here.
     std::function<bool(const std::string& directory)> arrange;
     std::string message;
+    std::string cause;  // the start of the line below it; DIR stands for the directory
 };
 
 void PrintTo(const FileFailure& row, std::ostream* out) {
@@ -253,7 +262,8 @@ void PrintTo(const FileFailure& row, std::ostream* out) {
 class ArchiveFailureTest : public ArchiveTest, public testing::WithParamInterface<FileFailure> {};
 
 // The events stay in the store, the month's file as it was and no scratch file is left; the
-// pass stops at the failure, and once the cause is gone the same days are archived.
+// pass stops at the failure, says where and why, and once the cause is gone the same days are
+// archived.
 TEST_P(ArchiveFailureTest, LeavesEveryEventInTheStore) {
     WriteText("ov-Jul26.arc", "earlier line\n");
     LoadDays(
@@ -263,8 +273,12 @@ TEST_P(ArchiveFailureTest, LeavesEveryEventInTheStore) {
         PermissionsBind bind;
         const bool arranged = GetParam().arrange(directory);
         if (arranged) {
-            EXPECT_EQ(Pass(), (std::vector<std::string>{"Archiving Tuesday 7/21/26...",
-                                                        GetParam().message}));
+            const std::vector<std::string> texts = Offer();
+            ASSERT_EQ(texts.size(), 2u);
+            EXPECT_EQ(texts[0], "Archiving Tuesday 7/21/26...");
+            std::string cause = GetParam().cause;
+            cause.replace(cause.find("DIR"), 3, directory);
+            EXPECT_TRUE(texts[1].starts_with(GetParam().message + "\n" + cause)) << texts[1];
         }
         fs::permissions(directory, fs::perms::owner_all);
         fs::permissions(PathOf("ov-Jul26.arc"), fs::perms::owner_read | fs::perms::owner_write);
@@ -292,51 +306,145 @@ const FileFailure kFileFailures[] = {
          fs::permissions(directory, fs::perms::owner_read | fs::perms::owner_exec);
          return faccessat(AT_FDCWD, directory.c_str(), W_OK, AT_EACCESS) != 0;
      },
-     kCannotOpen},
+     kCannotOpen, "Nothing can be created in DIR: Permission denied."},
     {"read-only file",
      [](const std::string& directory) {
          fs::permissions(directory + "/ov-Jul26.arc", fs::perms::owner_read);
          return true;
      },
-     kCannotOpen},
+     kCannotOpen, "DIR/ov-Jul26.arc is read-only."},
     {"full disk while writing",
      [](const std::string&) {
          InjectSaveFault(SaveFault{SaveStep::Write, ENOSPC});
          return true;
      },
-     kDiskFull},
+     kDiskFull, "DIR/"},
     {"short write",
      [](const std::string&) {
          InjectSaveFault(SaveFault{SaveStep::Write, 0});
          return true;
      },
-     kDiskFull},
+     kDiskFull, "DIR/"},
     {"full disk at the flush",
      [](const std::string&) {
          InjectSaveFault(SaveFault{SaveStep::Flush, ENOSPC});
          return true;
      },
-     kDiskFull},
+     kDiskFull, "DIR/"},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, ArchiveFailureTest, testing::ValuesIn(kFileFailures), NamedRow());
 
-// A crash at any step of the write leaves the month's file whole and the events in the data
-// file; the next run archives them.
-TEST_F(ArchiveTest, ACrashWhileWritingLeavesTheMonthFileWhole) {
-    for (SaveStep step : {SaveStep::Write, SaveStep::Flush, SaveStep::Rename}) {
+// How a save is ended at one of its steps, and what the run does afterwards.
+struct SaveEnd {
+    const char* name;
+    bool crash;       // killed there; otherwise that step fails with a full disk
+    bool savesAgain;  // the run saves once more (its end does) before it ends
+};
+
+void PrintTo(const SaveEnd& row, std::ostream* out) {
+    *out << row.name;
+}
+
+class ArchiveSaveEndTest : public ArchiveTest, public testing::WithParamInterface<SaveEnd> {
+  protected:
+    void LoadTheDays() {
         WriteText("ov-Jul26.arc", "earlier line\n");
-        LoadDays({TermImage{Day(1), {Done("Dentist", 571, 45)}}});
-        InjectSaveFault(SaveFault{step, 5, 1, true});
-        EXPECT_THROW(ArchivePass(data), SimulatedCrash);
+        LoadDays({TermImage{Day(1), {Done("Dentist", 571, 45)}},
+                  TermImage{Day(2), {Done("Gym", 1081)}}, TermImage{Day(3), {Open("Walk", 600)}}});
+    }
+
+    // A save that offers the days and takes them; false when it was killed.
+    bool SaveTakingTheDays() {
+        data.NoteChange();
+        ui.answers.assign({BoxAnswer::Ok, BoxAnswer::Ok});
+        try {
+            SaveSequence(data);
+            return true;
+        } catch (const SimulatedCrash&) {
+            return false;
+        }
+    }
+};
+
+// The save with its archive, ended at each of its steps in turn (the journal, the data file,
+// the month file, the journal's removal). The next run first lets the import write the data
+// file, then saves taking the days again: each event is then in the month file once, and in
+// the data file no more.
+TEST_P(ArchiveSaveEndTest, LeavesEveryEventInOnePlaceOnly) {
+    const std::string archived =
+        "earlier line\n"
+        " 7/21/26  9:30a   :45 Dentist\n"
+        " 7/22/26    6pm   :30 Gym\n";
+    for (unsigned step = 1;; ++step) {
+        SCOPED_TRACE(testing::Message() << "step " << step);
+        LoadTheDays();
+        InjectSaveFault(SaveFault{SaveStep::Open, ENOSPC, 1, GetParam().crash, step});
+        const bool ran = SaveTakingTheDays();
+        const bool reached = StepsCounted() >= step;
         InjectSaveFault(std::nullopt);
-        EXPECT_EQ(Text("ov-Jul26.arc"), "earlier line\n");
+        if (ran && GetParam().savesAgain) SaveTakingTheDays();
 
         ASSERT_EQ(Reload(), Outcome::Loaded);
-        EXPECT_EQ(Titles(Day(1)), std::vector<std::string>{"Dentist"});
-        EXPECT_EQ(Pass().size(), 1u);
-        EXPECT_EQ(Text("ov-Jul26.arc"), "earlier line\n 7/21/26  9:30a   :45 Dentist\n");
+        EXPECT_EQ(WriteDataFile(data), 1);
+        EXPECT_TRUE(SaveTakingTheDays());
+        EXPECT_EQ(Text("ov-Jul26.arc"), archived);
+        ASSERT_EQ(Reload(), Outcome::Loaded);
+        EXPECT_EQ(FindTerm(Day(1)), 0);
+        EXPECT_EQ(FindTerm(Day(2)), 0);
+        EXPECT_EQ(Titles(Day(3)), std::vector<std::string>{"Walk"});
+        for (const std::string& name : Listing())
+            EXPECT_TRUE(name == "TIMEDATA.PAK" || name == "TIMEDATA.BAK" || name == "ov-Jul26.arc")
+                << name;
+
         FreshStore();
+        fs::remove(PathOf("TIMEDATA.BAK"));
+        if (!reached) break;
     }
+}
+
+const SaveEnd kSaveEnds[] = {
+    {"killed", true, false},
+    {"failed, then the run ends", false, false},
+    {"failed, then saved again", false, true},
+};
+INSTANTIATE_TEST_SUITE_P(Rows, ArchiveSaveEndTest, testing::ValuesIn(kSaveEnds), NamedRow());
+
+// A disk with room for the journal but not for the new data file, for the whole run: the days
+// stay in the data file; once there is room the next run archives them.
+TEST_F(ArchiveTest, ADiskTooFullForTheDataFileArchivesNothing) {
+    SmallFileSystem small(directory, 2 * 4096, 64 * 1024);
+    if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
+    LoadDays({TermImage{Day(1), {Done("Dentist", 571, 45)}}});
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 0);
+    EXPECT_NE(LastText().find("No space left on device. Disk is FULL\n" + PathOf("TIMEDATA.PAK")),
+              std::string::npos)
+        << LastText();
+    EXPECT_TRUE(fs::exists(PathOf(".ov-archive.pending"))) << "the day left the store";
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 0) << "closing";
+
+    small.MakeRoom();
+    ASSERT_EQ(Reload(), Outcome::Loaded);
+    EXPECT_EQ(Titles(Day(1)), std::vector<std::string>{"Dentist"});
+    data.NoteChange();
+    ui.boxes.clear();
+    ui.answers.assign({BoxAnswer::Ok});
+    EXPECT_EQ(SaveSequence(data), 1);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Archiving Tuesday 7/21/26..."});
+    EXPECT_EQ(Text("ov-Jul26.arc"), " 7/21/26  9:30a   :45 Dentist\n");
+}
+
+// A data file the user made read-only cannot lose the days: none is offered, nothing archived.
+TEST_F(ArchiveTest, NoDayIsOfferedWhileTheDataFileIsReadOnly) {
+    LoadDays({TermImage{Day(1), {Done("Dentist", 571, 45)}}});
+    fs::permissions(PathOf("TIMEDATA.PAK"), fs::perms::owner_read);
+    data.NoteChange();
+    EXPECT_EQ(SaveSequence(data), 0);
+    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"The data file " + PathOf("TIMEDATA.PAK") +
+                                                   " is read-only. Changes will not be saved."});
+    EXPECT_EQ(Titles(Day(1)), std::vector<std::string>{"Dentist"});
+    EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
 }
 
 TEST_F(ArchiveTest, ACompletedTaskOccurrenceIsAnInternalError) {

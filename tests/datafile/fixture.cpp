@@ -1,7 +1,5 @@
 #include "tests/datafile/fixture.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -30,15 +28,11 @@ void DataFileTest::SetUp() {
     InjectSaveFault(std::nullopt);
     Today = kMonday;
     CurrentMinute = 721;
-    char pattern[] = "/tmp/ov-datafile-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    directory = pattern;
 }
 
 void DataFileTest::TearDown() {
     InjectSaveFault(std::nullopt);
     ClearAllocationFaults();
-    std::filesystem::remove_all(directory);
     ResetStore();
 }
 

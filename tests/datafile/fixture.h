@@ -11,6 +11,7 @@
 #include "foundation/types.h"
 #include "tests/support/datafile_image.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/scratch.h"
 
 namespace ov::test {
 
@@ -64,7 +65,8 @@ class DataFileTest : public ::testing::Test {
     RecordingInterface ui;
     DataFile data;
     Status status = 0;
-    std::string directory;
+    ScratchDirectory scratch{"ov-datafile"};
+    const std::string directory = scratch.Path();
 };
 
 // A store with two tasks (one with a changed and a cancelled occurrence), three days with

@@ -138,7 +138,8 @@ TEST_F(PakSaveTest, ASaveAfterAFailedSaveReplacesTheFileAndKeepsTheBackup) {
     PrepareTwoGenerations();
     InjectSaveFault(SaveFault{SaveStep::Write, ENOSPC});
     EXPECT_FALSE(Save());
-    EXPECT_EQ(LastText(), "No space left on device. Disk is FULL");
+    EXPECT_EQ(LastText(), "No space left on device. Disk is FULL\n" + PathOf("TIMEDATA.PAK") +
+                              " could not be written: No space left on device.");
     EXPECT_FALSE(data.Loaded());
     InjectSaveFault(std::nullopt);
     ASSERT_TRUE(Save());
@@ -152,19 +153,45 @@ TEST_F(PakSaveTest, EachFailingStepLeavesBothFilesAsTheyWere) {
         const char* name;
         SaveFault fault;
         const char* message;
+        std::string cause;  // after the path of the data file, or its folder
     };
     const Case cases[] = {
-        {"open", {SaveStep::Open, EACCES}, "Unable to open file to save data."},
-        {"bad handle", {SaveStep::Write, EBADF}, "Invalid file handle"},
-        {"disk full", {SaveStep::Write, ENOSPC}, "No space left on device. Disk is FULL"},
-        {"other write error", {SaveStep::Write, EIO}, "Unknown write error.  errno is invalid"},
+        {"open",
+         {SaveStep::Open, EACCES},
+         "Unable to open file to save data.",
+         ": Permission denied."},
+        {"bad handle",
+         {SaveStep::Write, EBADF},
+         "Invalid file handle",
+         "/TIMEDATA.PAK could not be written: Bad file descriptor."},
+        {"disk full",
+         {SaveStep::Write, ENOSPC},
+         "No space left on device. Disk is FULL",
+         "/TIMEDATA.PAK could not be written: No space left on device."},
+        {"other write error",
+         {SaveStep::Write, EIO},
+         "Unknown write error.  errno is invalid",
+         "/TIMEDATA.PAK could not be written: Input/output error."},
         {"short write",
          {SaveStep::Write, 0},
-         "Error Writing data. Disk maybe FULL. ret code = 32768"},
-        {"second write", {SaveStep::Write, ENOSPC, 2}, "No space left on device. Disk is FULL"},
-        {"flush", {SaveStep::Flush, ENOSPC}, "No space left on device. Disk is FULL"},
-        {"close", {SaveStep::Close, EIO}, "Error closing file. Disk could be FULL."},
-        {"rename", {SaveStep::Rename, EIO}, "Unable to open file to save data."},
+         "Error Writing data. Disk maybe FULL. ret code = 32768",
+         "/TIMEDATA.PAK could not be written: the disk took only 32768 bytes of a write."},
+        {"second write",
+         {SaveStep::Write, ENOSPC, 2},
+         "No space left on device. Disk is FULL",
+         "/TIMEDATA.PAK could not be written: No space left on device."},
+        {"flush",
+         {SaveStep::Flush, ENOSPC},
+         "No space left on device. Disk is FULL",
+         "/TIMEDATA.PAK could not be written: No space left on device."},
+        {"close",
+         {SaveStep::Close, EIO},
+         "Error closing file. Disk could be FULL.",
+         "/TIMEDATA.PAK could not be written: Input/output error."},
+        {"rename",
+         {SaveStep::Rename, EIO},
+         "Unable to open file to save data.",
+         "/TIMEDATA.PAK could not be replaced: Input/output error."},
     };
     // Long enough to take two writes.
     FileImage big = RichImage();
@@ -180,7 +207,11 @@ TEST_F(PakSaveTest, EachFailingStepLeavesBothFilesAsTheyWere) {
         InjectSaveFault(c.fault);
         EXPECT_FALSE(Save()) << c.name;
         InjectSaveFault(std::nullopt);
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{c.message}) << c.name;
+        const std::string place =
+            c.fault.step == SaveStep::Open ? "Nothing can be created in " + directory : directory;
+        EXPECT_EQ(ui.Texts(),
+                  std::vector<std::string>{std::string(c.message) + "\n" + place + c.cause})
+            << c.name;
         EXPECT_FALSE(data.Loaded()) << c.name;
         EXPECT_EQ(ReadFile("TIMEDATA.PAK"), big.Bytes()) << c.name;
         EXPECT_EQ(ReadFile("TIMEDATA.BAK"), (Bytes{1, 2, 3})) << c.name;

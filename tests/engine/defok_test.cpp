@@ -27,8 +27,8 @@ constexpr DayNumber kTuesday = kMonday + 1;
 constexpr DayNumber kWednesday = kMonday + 2;
 constexpr DayNumber kThursday = kMonday + 3;
 
-RuleSpec Daily() {
-    return RuleSpec{};
+RuleFields Daily() {
+    return RuleFields{};
 }
 
 class CommitTest : public EngineTest {
@@ -65,8 +65,8 @@ class CommitTest : public EngineTest {
         SetFlags(record, static_cast<std::uint8_t>((Flags(record) & ~(Task | Exception)) | role));
         definition.InstanceCancelled = false;
     }
-    static void SetRule(Definition& definition, const RuleSpec& rule) {
-        WriteRuleSpec(definition.WorkingRecurrence.data(), rule);
+    static void SetRule(Definition& definition, const RuleFields& rule) {
+        WriteRuleFields(definition.WorkingRecurrence.data(), rule);
     }
 
     static std::vector<std::string> Titles(DayNumber day) {
@@ -124,7 +124,7 @@ TEST_F(CommitTest, NewRecurringActivityHasOccurrencesFromTodayOnAndNoEntryOfItsO
     const std::size_t blocks = LiveBlockCount(HeapKind::Local);
     Definition definition = Insert(kTuesday, "Walk");
     Choose(definition, Task);
-    SetRule(definition, RuleSpec{Weekly, 0x04 | 0x10, 1, 0, kMonday, 0});  // Tuesday, Thursday
+    SetRule(definition, RuleFields{Weekly, 0x04 | 0x10, 1, 0, kMonday, 0});  // Tuesday, Thursday
     Commit(definition);
     const Handle task = LinkItem(LinkNext(TaskChain));
     EXPECT_EQ(TaskCount(), 1);
@@ -184,7 +184,7 @@ TEST_F(CommitTest, ChangedTaskKeepsPastOccurrencesAndRegeneratesTheRest) {
     ASSERT_EQ(past.size(), 2u);
     Definition definition = Refine(EntryOf(walk, kTuesday));
     EXPECT_EQ(definition.InstanceDay, kTuesday);
-    SetRule(definition, RuleSpec{Weekly, 0x02, 1, 0, 0, 0});  // Mondays
+    SetRule(definition, RuleFields{Weekly, 0x02, 1, 0, 0, 0});  // Mondays
     definition.Title = "Walk";
     Commit(definition);
     EXPECT_EQ(Activities(kMonday - 1), past) << "past days keep theirs";
@@ -224,6 +224,18 @@ TEST_F(CommitTest, ExceptionTurnedStandardRedefinesTheTask) {
     UnlockRecord(task);
 }
 
+TEST_F(CommitTest, ACompletedExceptionTurnedStandardLeavesTheTaskOpen) {
+    const Handle task = DailyWalk();
+    const LocalRef entry = ExceptionOn(task, kTuesday);
+    std::uint8_t* record = LockRecord(EntryActivity(entry));
+    SetFlags(record, static_cast<std::uint8_t>(Flags(record) | Completed));
+    UnlockRecord(EntryActivity(entry));
+    Definition definition = Refine(entry);
+    Choose(definition, Task);
+    Commit(definition);
+    EXPECT_EQ(ActivityFlags(task) & Completed, 0);
+}
+
 TEST_F(CommitTest, OccurrenceMadeAnExceptionOnAnotherDayLeavesItsOwnDayEmpty) {
     const Handle task = DailyWalk();
     Definition definition = Refine(EntryOf(task, kTuesday));
@@ -257,7 +269,7 @@ TEST_F(CommitTest, RuleEditedBesideAnExceptionAppliesToTheTask) {
     const Handle task = DailyWalk();
     const LocalRef entry = ExceptionOn(task, kTuesday);
     Definition definition = Refine(entry);
-    SetRule(definition, RuleSpec{EveryNDays, 0, 2, 0, kMonday, 0});
+    SetRule(definition, RuleFields{EveryNDays, 0, 2, 0, kMonday, 0});
     SetPreferredBegin(definition.WorkingActivity.data(), At(15, 0));
     Commit(definition);
     EXPECT_EQ(Activities(kMonday), std::vector<Handle>{task});
@@ -419,7 +431,7 @@ const SweepCase kSweeps[] = {
          CancelOccurrence(t.EntryOf(task, kTuesday), status);
          Definition definition = t.RefineTask(task);
          t.Choose(definition, Task);
-         t.SetRule(definition, RuleSpec{EveryNDays, 0, 2, 0, kMonday, 0});
+         t.SetRule(definition, RuleFields{EveryNDays, 0, 2, 0, kMonday, 0});
          definition.Title = "Walk the dog";
          return definition;
      },
@@ -430,7 +442,7 @@ const SweepCase kSweeps[] = {
          const Handle task = t.DailyWalk();
          const LocalRef entry = t.ExceptionOn(task, kTuesday);
          Definition definition = t.Refine(entry);
-         t.SetRule(definition, RuleSpec{EveryNDays, 0, 2, 0, kMonday, 0});
+         t.SetRule(definition, RuleFields{EveryNDays, 0, 2, 0, kMonday, 0});
          definition.DefineDate = kThursday + 3;
          definition.Title = "Walk the dog";
          return definition;

@@ -39,25 +39,16 @@ Handle NewRecord(const ActivitySpec& spec) {
     return activity;
 }
 
-Handle NewRule(const RuleSpec& spec) {
+Handle NewRule(const RuleFields& spec) {
     Status status = 0;
     Handle rule = AllocGlobal(status, kRuleSize);
     EXPECT_EQ(status, 0);
-    WriteRuleSpec(LockRule(rule), spec);
+    WriteRuleFields(LockRule(rule), spec);
     UnlockRule(rule);
     return rule;
 }
 
 }  // namespace
-
-void WriteRuleSpec(std::uint8_t* rule, const RuleSpec& spec) {
-    SetRuleKind(rule, spec.kind);
-    SetRuleWeekdays(rule, spec.weekdays);
-    SetRuleInterval(rule, spec.interval);
-    SetRuleDaySet(rule, spec.daySet);
-    SetRuleFirstDay(rule, spec.firstDay);
-    SetRuleLastDay(rule, spec.lastDay);
-}
 
 void EngineTest::SetUp() {
     ResetStore();
@@ -103,7 +94,7 @@ LocalRef EngineTest::Append(const ActivitySpec& spec, DayNumber day, MinuteOfDay
     return entry;
 }
 
-Handle EngineTest::MakeTask(const ActivitySpec& spec, const RuleSpec& rule) {
+Handle EngineTest::MakeTask(const ActivitySpec& spec, const RuleFields& rule) {
     ActivitySpec taskSpec = spec;
     taskSpec.flags = static_cast<std::uint8_t>(taskSpec.flags | ov::Task);
     Handle task = NewRecord(taskSpec);

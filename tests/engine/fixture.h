@@ -10,6 +10,7 @@
 
 #include "foundation/types.h"
 #include "foundation/ui.h"
+#include "store/records.h"
 #include "tests/support/recording_ui.h"
 
 namespace ov::test {
@@ -29,18 +30,6 @@ struct ActivitySpec {
     int latestEnd = 0;
     std::uint8_t flags = 0;
 };
-
-struct RuleSpec {
-    std::uint8_t kind = 1;
-    std::uint8_t weekdays = 0;
-    std::uint16_t interval = 1;
-    std::uint32_t daySet = 0;
-    DayNumber firstDay = 0;
-    DayNumber lastDay = 0;
-};
-
-// Writes the rule's fields into the bytes of a recurrence record.
-void WriteRuleSpec(std::uint8_t* rule, const RuleSpec& spec);
 
 // Records repaint requests; the days in `shown` count as shown in a window.
 class RecordingViews : public ViewHooks {
@@ -70,7 +59,7 @@ class EngineTest : public ::testing::Test {
     // A one-off activity put last into `day` with the given begin, bypassing placement.
     LocalRef Append(const ActivitySpec& spec, DayNumber day, MinuteOfDay begin);
     // A task with its rule, in the task chain and occurring on every existing day.
-    Handle MakeTask(const ActivitySpec& spec, const RuleSpec& rule);
+    Handle MakeTask(const ActivitySpec& spec, const RuleFields& rule);
 
     static Handle RuleHandle(Handle task);
     static LocalRef Term(DayNumber day);

@@ -10,7 +10,6 @@ namespace ov {
 namespace {
 
 using test::kMonday;
-using test::RuleSpec;
 
 using NextOccurrenceTest = test::EngineTest;
 
@@ -18,7 +17,7 @@ constexpr std::uint8_t kMondays = 1 << 1;
 
 struct StepCase {
     const char* name;
-    RuleSpec rule;
+    RuleFields rule;
     DayNumber from;
     DayNumber next;
     DayNumber prior;

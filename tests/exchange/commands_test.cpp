@@ -14,6 +14,7 @@
 #include "shell/icscommands.h"
 #include "store/records.h"
 #include "tests/exchange/exchange_fixture.h"
+#include "tests/support/captured.h"
 #include "wsys/instance.h"
 
 namespace ov::test {
@@ -104,22 +105,17 @@ TEST_F(CommandsTest, ADayThatCannotBeBuiltFailsTheExport) {
     WriteData(FileImage{});
     // Beyond the start's four blocks, each day takes three: the eighth is the second day's.
     FailNthAllocation(HeapKind::Local, 8);
-    std::FILE* out = std::tmpfile();
-    std::FILE* errors = std::tmpfile();
+    const CapturedOutput out, errors;
     AgendaRequest request{"tomorrow", 3};
-    EXPECT_EQ(RunExportIcs(request, Locator(), out, errors), kDayNotBuilt);
+    EXPECT_EQ(RunExportIcs(request, Locator(), out.File(), errors.File()), kDayNotBuilt);
     ClearAllocationFaults();
-    std::rewind(errors);
-    char line[200] = "";
-    EXPECT_NE(std::fgets(line, sizeof line, errors), nullptr);
-    EXPECT_STREQ(line,
-                 "ov: the schedule of Tuesday 12/22/26 could not be built: the scheduler's memory "
-                 "is full\n");
-    std::rewind(out);
-    EXPECT_NE(std::fgets(line, sizeof line, out), nullptr);
-    EXPECT_STREQ(line, "BEGIN:VCALENDAR\r\n");
-    std::fclose(out);
-    std::fclose(errors);
+    const auto firstLine = [](const std::string& text) {
+        return text.substr(0, text.find('\n') + 1);
+    };
+    EXPECT_EQ(firstLine(errors.Text()),
+              "ov: the schedule of Tuesday 12/22/26 could not be built: the scheduler's memory "
+              "is full\n");
+    EXPECT_EQ(firstLine(out.Text()), "BEGIN:VCALENDAR\r\n");
 }
 
 // A calendar that subscribes to the export updates its events instead of adding them again:

@@ -71,8 +71,6 @@ void ExchangeTest::SetUp() {
     today = DateToDayNumber(12, 20, 2026);
     Today = today;
     CurrentMinute = At(8, 0);
-    char pattern[] = "/tmp/ov-exchange-XXXXXX";
-    directory = mkdtemp(pattern);
     wsys::SetRuntimeDirectory(directory);
     FreshStore();
 }
@@ -88,7 +86,6 @@ void ExchangeTest::TearDown() {
     else
         setenv("TZ", savedZone.c_str(), 1);
     tzset();
-    fs::remove_all(directory);
 }
 
 ImportPlan ExchangeTest::Plan(const std::string& text) {
@@ -122,37 +119,36 @@ std::string ExchangeTest::ReadFile(const std::string& name) const {
 int ExchangeTest::Export(const std::vector<std::string>& arguments, std::string& out,
                          std::string& errors) {
     FreshStore();
-    std::FILE* outFile = std::tmpfile();
-    std::FILE* errorFile = std::tmpfile();
+    const CapturedOutput outFile, errorFile;
     AgendaRequest request;
     request.days = kExportDays;
     int code = 2;
-    if (ParseAgendaArguments(arguments, request, errorFile, "--export-ics")) {
-        code = RunExportIcs(request, Locator(), outFile, errorFile);
+    if (ParseAgendaArguments(arguments, request, errorFile.File(), "--export-ics")) {
+        code = RunExportIcs(request, Locator(), outFile.File(), errorFile.File());
     }
-    out = TakeContents(outFile);
-    errors = TakeContents(errorFile);
+    out = outFile.Text();
+    errors = errorFile.Text();
     return code;
 }
 
 int ExchangeTest::Import(const std::string& file, std::string& out, std::string& errors,
                          const std::string& into) {
     FreshStore();
-    std::FILE* outFile = std::tmpfile();
-    std::FILE* errorFile = std::tmpfile();
-    int code = RunImportIcs({file}, into.empty() ? directory : into, outFile, errorFile);
-    out = TakeContents(outFile);
-    errors = TakeContents(errorFile);
+    const CapturedOutput outFile, errorFile;
+    int code =
+        RunImportIcs({file}, into.empty() ? directory : into, outFile.File(), errorFile.File());
+    out = outFile.Text();
+    errors = errorFile.Text();
     return code;
 }
 
 std::string ExchangeTest::Agenda(const std::vector<std::string>& arguments) {
     FreshStore();
-    std::FILE* outFile = std::tmpfile();
+    const CapturedOutput outFile;
     AgendaRequest request;
     ParseAgendaArguments(arguments, request, stderr);
-    RunAgenda(request, Locator(), outFile, stderr);
-    return TakeContents(outFile);
+    RunAgenda(request, Locator(), outFile.File(), stderr);
+    return outFile.Text();
 }
 
 FileLocator ExchangeTest::Locator() const {

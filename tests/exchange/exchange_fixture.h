@@ -13,6 +13,7 @@
 #include "foundation/types.h"
 #include "tests/support/datafile_image.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/scratch.h"
 
 namespace ov::test {
 
@@ -57,7 +58,8 @@ class ExchangeTest : public ::testing::Test {
     RecordingInterface ui;
     FixedClock clock{LocalTime{2026, 12, 20, 8, 0}};
     DayNumber today = 0;
-    std::string directory;
+    const ScratchDirectory scratch{"ov-exchange"};
+    const std::string directory = scratch.Path();
     std::string savedZone;
 };
 

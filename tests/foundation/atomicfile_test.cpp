@@ -1,12 +1,13 @@
 #include "foundation/atomicfile.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "tests/support/scratch.h"
 
 namespace ov {
 namespace {
@@ -15,13 +16,6 @@ namespace fs = std::filesystem;
 
 class AtomicFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/ov-atomicfile-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory = pattern;
-    }
-    void TearDown() override { fs::remove_all(directory); }
-
     std::string PathOf(const std::string& name) const { return (directory / name).string(); }
     void Write(const std::string& name, const std::string& text) const {
         fs::create_directories((directory / name).parent_path());
@@ -39,7 +33,8 @@ class AtomicFileTest : public ::testing::Test {
         return ReplaceFile(target, std::span(bytes, text.size()));
     }
 
-    fs::path directory;
+    const test::ScratchDirectory folder{"ov-atomicfile"};
+    const fs::path directory = folder.Path();
 };
 
 // A scratch file left behind by an interrupted save may be a link to anything: only its name

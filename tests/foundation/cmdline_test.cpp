@@ -23,14 +23,13 @@ struct Answer {
 Answer Ask(std::vector<const char*> arguments, int plainArguments = 0,
            WindowSystemOptions windowSystem = WindowSystemOptions::Refused) {
     arguments.insert(arguments.begin(), "ov");
-    std::FILE* out = std::tmpfile();
-    std::FILE* errors = std::tmpfile();
+    const test::CapturedOutput out, errors;
     const CommandLineSyntax syntax{"ov", kUsage, kOptions, plainArguments, windowSystem};
     Answer answer;
     answer.status = AnswerCommandLine(syntax, static_cast<int>(arguments.size()), arguments.data(),
-                                      out, errors);
-    answer.out = test::TakeContents(out);
-    answer.errors = test::TakeContents(errors);
+                                      out.File(), errors.File());
+    answer.out = out.Text();
+    answer.errors = errors.Text();
     return answer;
 }
 

@@ -101,6 +101,20 @@ TEST_F(MemTest, ProbeLeavesTheHeapAsItFoundIt) {
     EXPECT_EQ(ui.beeps, 1);
 }
 
+// Only a failed allocation is reported, once, with the caller's text; the flag stays set.
+TEST_F(MemTest, AnAllocationThatFailsIsReportedWithItsOperationsText) {
+    Status status = 0;
+    EXPECT_NE(AllocLocalOrReport(status, 8, "Couldn't add recurring activity"), 0);
+    EXPECT_NE(AllocGlobalOrReport(status, 27, "Couldn't create new activity"), 0);
+    EXPECT_TRUE(ui.boxes.empty());
+    FailNthAllocation(HeapKind::Global, 1);
+    EXPECT_EQ(AllocGlobalOrReport(status, 27, "Couldn't create new activity"), 0);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(ui.boxes.size(), 1u);
+    EXPECT_EQ(ui.boxes[0].text, "*** Insufficient Memory ***\n\nCouldn't create new activity");
+    EXPECT_EQ(ui.beeps, 1);
+}
+
 TEST_F(MemTest, LockCountsAreSeenByTheRecordLock) {
     Status status = 0;
     Handle h = AllocGlobal(status, 27);

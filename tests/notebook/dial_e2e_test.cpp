@@ -74,7 +74,7 @@ TEST_F(AutoDialTest, DialsTheNumberOfThePageThroughTheModemAndHangsUp) {
     const DialogShown dialog = LastDialDialog(run);
     EXPECT_EQ(dialog.number, "555-1234");
     EXPECT_EQ(dialog.checked, (std::vector<int>{6, 9, 12})) << "tone, COM1 and 1200 at first";
-    EXPECT_EQ(modem.Commands(), (Lines{"ATDT5551234;\r", "ATH0\r"}));
+    EXPECT_EQ(modem.AwaitCommands(2), (Lines{"ATDT5551234;\r", "ATH0\r"}));
     EXPECT_EQ(Boxes(run), (Lines{"Please pick up the phone.  Ok to continue?"}));
     // The speed chosen, the rest of the format from the port's entry (a terminal keeps eight
     // data bits without parity whatever it is told, but it keeps the odd mark).
@@ -91,7 +91,7 @@ TEST_F(AutoDialTest, TheChoicesAreKeptInTheProfileAndReadAtTheNextStart) {
     WriteNotebook("Office", "Reception (030) 1234-567");
     DriverRun run = sandbox.RunNotebook("key F5\nclick 7\nclick 10\nclick 13\nclick 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_EQ(modem.Commands(), (Lines{"ATDP0301234567;\r", "ATH0\r"}));
+    EXPECT_EQ(modem.AwaitCommands(2), (Lines{"ATDP0301234567;\r", "ATH0\r"}));
     const termios line = modem.SettingsAtFirstCommand();
     EXPECT_EQ(cfgetospeed(&line), B300);
     EXPECT_NE(Profile().find("Modem=COM2,P,S"), std::string::npos) << Profile();
@@ -125,6 +125,21 @@ TEST_F(AutoDialTest, APortThatCannotBeOpenedCannotDial) {
         EXPECT_NE(boxes[0].find("\"caption\": \"Orvandel Notebook\", "), std::string::npos);
         EXPECT_NE(boxes[0].find("\"icon\": \"warning\""), std::string::npos);
     }
+}
+
+// A port entry that is no serial format dials nothing and says which entry, where, and what
+// it should hold.
+TEST_F(AutoDialTest, AnInvalidPortEntryIsNamedAndNothingIsDialled) {
+    FakeModem modem(FakeModem::Kind::Answering);
+    WriteProfile("[ports]\nCOM1.device=" + modem.Device() + "\nCOM1:=1200,x,9,3\n");
+    WriteNotebook("Smith 555-1234", "");
+    DriverRun run = sandbox.RunNotebook("key F5\nclick 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(Has(run,
+                    "\"text\": \"Cannot dial number.\\nThe entry COM1:=1200,x,9,3 in the "
+                    "[ports] section of " +
+                        sandbox.PathOf(".win.ini") + " is no serial format"));
+    EXPECT_TRUE(modem.Commands().empty());
 }
 
 TEST_F(AutoDialTest, WithoutASerialDeviceTheNumberGoesToTheDesktop) {

@@ -94,6 +94,14 @@ TEST(PortFormatTest, ReadsParityDataBitsAndStopBits) {
     EXPECT_EQ(read(""), "e71");
 }
 
+TEST(PortFormatTest, OnlyASpeedParityDataAndStopBitsAreAFormat) {
+    for (const char* format : {"300,n,8,1", "9600, N , 8 , 1", "1200,o,7,2,x", "1200,e,8,1,"})
+        EXPECT_TRUE(IsPortFormat(format)) << format;
+    for (const char* other : {"1200,x,9,3", "", "1200", "1200,n,8", "fast,n,8,1", ",n,8,1",
+                              "1200,no,8,1", "1200,n,8,1,q", "1200,n,8,1,x,y"})
+        EXPECT_FALSE(IsPortFormat(other)) << other;
+}
+
 TEST(TelephoneUrlTest, KeepsWhatATelephoneDials) {
     EXPECT_EQ(TelephoneUrl("(415) 555-1234"), "tel:4155551234");
     EXPECT_EQ(TelephoneUrl("+49 30/1234-56"), "tel:+4930123456");

@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
+
 namespace ovnb::test {
 
 FakeModem::FakeModem(Kind kind) {
@@ -34,6 +36,12 @@ std::vector<std::string> FakeModem::Commands() {
     return commands_;
 }
 
+std::vector<std::string> FakeModem::AwaitCommands(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    received_.wait_for(lock, std::chrono::seconds(10), [&] { return commands_.size() >= count; });
+    return commands_;
+}
+
 termios FakeModem::SettingsAtFirstCommand() {
     std::lock_guard lock(mutex_);
     return settings_;
@@ -55,6 +63,7 @@ void FakeModem::Serve() {
                 if (commands_.empty()) tcgetattr(slave_, &settings_);
                 commands_.push_back(received);
             }
+            received_.notify_all();
             received.clear();
             const std::string answer = "\r\nOK\r\n";
             if (write(master_, answer.data(), answer.size()) < 0) return;

@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -25,6 +26,9 @@ class FakeModem {
     const std::string& Device() const { return device_; }
     // The commands received so far, each with its carriage return.
     std::vector<std::string> Commands();
+    // The same once `count` have come (or after ten seconds): what a program wrote just before
+    // it ended may still be on its way through the terminal.
+    std::vector<std::string> AwaitCommands(std::size_t count);
     // The line's settings when the first command came.
     termios SettingsAtFirstCommand();
 
@@ -36,6 +40,7 @@ class FakeModem {
     std::string device_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
+    std::condition_variable received_;
     std::vector<std::string> commands_;
     termios settings_{};
     std::thread thread_;

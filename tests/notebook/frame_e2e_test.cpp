@@ -133,6 +133,11 @@ TEST(NotebookFrameTest, TheMenuAndItsKeys) {
         "\"&Search\", \"command\": 132, \"text\": \"Search &Notes...\"",
         "\"&Search\", \"command\": 133, \"text\": \"&Re-Search Notes\\tF3\"",
         "\"\", \"command\": 124, \"text\": \"Auto&Dial\"",
+        "\"\", \"command\": -1, \"text\": \"&Help\"",
+        "\"&Help\", \"command\": 140, \"text\": \"&Contents\\tF1\"",
+        "\"&Help\", \"command\": 141, \"text\": \"&Keys\"",
+        "\"&Help\", \"command\": 0, \"text\": \"\"",
+        "\"&Help\", \"command\": 100, \"text\": \"&About Notebook...\"",
         "\"System\"",
     };
     std::string menu = run.LinesWith("\"menu\"").at(0);
@@ -159,6 +164,24 @@ TEST(NotebookFrameTest, TheMenuAndItsKeys) {
         << "a selection can be copied";
     EXPECT_TRUE(Rows(LastWindow(run, "Edit")).empty()) << "the typing undone";
     EXPECT_TRUE(Has(run, "{\"dialog\": \"3\"")) << "F6: the title";
+}
+
+// F1 and Help's Contents open the notebook's page of the user's manual, Keys the page that leads
+// to its keys; without the manual a box names the page.
+TEST(NotebookFrameTest, HelpOpensTheManualOrNamesThePageMissing) {
+    SchedulerSandbox sandbox;
+    sandbox.ProvideManual();
+    DriverRun run = sandbox.RunNotebook("key F1\ncommand HelpKeys\n");
+    const std::string manual = sandbox.PathOf(".share/manual/");
+    EXPECT_EQ(run.LinesWith("{\"url\": "),
+              (std::vector<std::string>{"{\"url\": \"file://" + manual + "ovnb.html\"}",
+                                        "{\"url\": \"file://" + manual + "ovnb-keys.html\"}"}));
+
+    SchedulerSandbox bare;
+    run = bare.RunNotebook("key F1\n");
+    EXPECT_TRUE(run.LinesWith("{\"url\": ").empty());
+    EXPECT_TRUE(
+        Has(run, "\"text\": \"Cannot find " + bare.PathOf(".share/manual/ovnb.html") + "\""));
 }
 
 TEST(NotebookFrameTest, AnIndexTooLargeForMemoryIsReportedAndTheFileKept) {

@@ -1,6 +1,7 @@
 #include "notebook/importer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -92,6 +93,32 @@ TEST_F(ImportTest, TextFilesAreCutIntoPagesAfterTheirLastWholeLine) {
         << "twelve characters of the name";
 }
 
+// Four characters a line show, two lines: a page holds what the page area shows of it.
+TEST_F(ImportTest, TextPagesHoldTheLinesThePageAreaShows) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"short lines", "a\nb\nc\nd\ne\n", {"a\r\nb\r\n", "c\r\nd\r\n", "e\r\n"}},
+        {"a line that wraps takes a line for each part",
+         "abcdefgh\nij\n",
+         {"abcdefgh\r\n", "ij\r\n"}},
+        {"a line longer than the page ends where the page ends",
+         "abcdefghijk\nl",
+         {"abcdefgh", "ijk\r\nl"}},
+        {"a file's own line ends count once", "a\r\nb\r\nc", {"a\r\nb\r\n", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pages pages = Read(ImportKind::Text, ImportShape{5, 100, 2}, c.file);
+        std::vector<std::string> texts;
+        for (const auto& page : pages)
+            texts.push_back(page.second);
+        EXPECT_EQ(texts, c.texts);
+    }
+}
+
 TEST_F(ImportTest, AnyFileBecomesPagesOfHexadecimalLinesOverCharacterLines) {
     // Ten characters a line: eight digits, and under each two of them a blank and the byte.
     Pages three = Read(ImportKind::Binary, ImportShape{10, 2048}, "abc", "DATA.BIN");
@@ -158,11 +185,25 @@ TEST_F(ImportTest, WhatCannotBeImportedLeavesTheNotebookOrKeepsThePagesBefore) {
     auto import = [&](const std::string& name, ImportKind kind = ImportKind::Text) {
         return book->ImportFile(PathOf(name), kind, ImportShape{40, 2048}, [](std::string_view) {});
     };
+    // Nothing of that name, a folder, a pipe (which must not hang the import) and an endless
+    // device: each is named with what is wrong.
     EXPECT_EQ(import("MISSING.TXT"), 0);
     std::filesystem::create_directory(PathOf("folder.txt"));
     EXPECT_EQ(import("FOLDER.TXT"), 0);
+    ASSERT_EQ(mkfifo(PathOf("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(import("PIPE."), 0);
+    std::filesystem::create_symlink("/dev/zero", PathOf("zeros.bin"));
+    EXPECT_EQ(import("ZEROS.BIN", ImportKind::Binary), 0);
     EXPECT_EQ(book->index.Count(), 1);
     EXPECT_FALSE(book->modified);
+    EXPECT_EQ(reports, (decltype(reports){{kCannotFind, PathOf("MISSING.TXT")},
+                                          {kCannotOpen, PathOf("FOLDER.TXT")},
+                                          {kCannotOpen, PathOf("PIPE.")},
+                                          {kCannotOpen, PathOf("ZEROS.BIN")}}));
+    const std::string notAFile = "It is not a plain file but a pipe or a device.";
+    EXPECT_EQ(causes,
+              (std::vector<std::string>{"", "It is a folder, not a file.", notAFile, notAFile}));
+    reports.clear();
 
     WriteFile("empty.txt", {});
     EXPECT_EQ(import("EMPTY.TXT"), 1);

@@ -1,4 +1,8 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include "tests/notebook/nbk_e2e.h"
 #include "tests/notebook/nbk_image.h"
@@ -69,6 +73,17 @@ TEST(NotebookImportTest, AFileThatIsNotWhatItClaimsLeavesTheNotebookAsItWas) {
     EXPECT_EQ(Rows(LastWindow(run, "ListBox")), (Lines{"[Bee]"}));
     EXPECT_EQ(Rows(LastWindow(run, "Edit")), (Lines{"bee"}));
     EXPECT_FALSE(Has(run, "Save current changes")) << "nothing changed";
+
+    // A folder and a pipe are no files to import, and nothing of a name is named as missing.
+    std::filesystem::create_directory(sandbox.PathOf("sub"));
+    ASSERT_EQ(mkfifo(sandbox.PathOf("pipe").c_str(), 0600), 0);
+    run = sandbox.RunNotebook(Import("ImportText", "sub.") + Import("ImportBinary", "pipe.") +
+                              Import("ImportText", "gone.txt"));
+    EXPECT_TRUE(Has(run, "\"text\": \"Cannot open " + sandbox.PathOf("SUB.") +
+                             "\\nIt is a folder, not a file.\""));
+    EXPECT_TRUE(Has(run, "\"text\": \"Cannot open " + sandbox.PathOf("PIPE.") +
+                             "\\nIt is not a plain file but a pipe or a device.\""));
+    EXPECT_TRUE(Has(run, "\"text\": \"Cannot find " + sandbox.PathOf("GONE.TXT") + "\""));
 
     // A page that was stored on the way (its picture moved) comes back whole, picture and all,
     // when nothing could be imported.

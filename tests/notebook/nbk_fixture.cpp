@@ -1,7 +1,5 @@
 #include "tests/notebook/nbk_fixture.h"
 
-#include <stdlib.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +14,6 @@ namespace ovnb::test {
 namespace fs = std::filesystem;
 
 NotebookFileTest::NotebookFileTest() {
-    char pattern[] = "/tmp/ovnb-test-XXXXXX";
-    directory_ = mkdtemp(pattern);
     fs::create_directory(directory_ + "/.run");
     wsys::SetRuntimeDirectory(directory_ + "/.run");
 }
@@ -26,9 +22,6 @@ NotebookFileTest::~NotebookFileTest() {
     wsys::SetRuntimeDirectory("");
     ov::InjectSaveFault(std::nullopt);
     ov::ClearAllocationFaults();
-    std::error_code ignored;
-    fs::permissions(directory_, fs::perms::owner_all, ignored);
-    fs::remove_all(directory_, ignored);
 }
 
 void NotebookFileTest::WriteFile(const std::string& name,
@@ -55,8 +48,10 @@ std::vector<std::string> NotebookFileTest::Files() const {
 
 std::unique_ptr<Notebook> NotebookFileTest::NewBook() {
     auto book = std::make_unique<Notebook>(
-        DisplayMetrics{7, 16},
-        [this](int text, std::string_view name) { reports.emplace_back(text, name); });
+        DisplayMetrics{7, 16}, [this](int text, std::string_view name, std::string_view cause) {
+            reports.emplace_back(text, name);
+            causes.emplace_back(cause);
+        });
     EXPECT_TRUE(book->MakeEmpty());
     book->CreateTempFile();
     return book;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "notebook/notebook.h"
+#include "tests/support/scratch.h"
 
 // A directory of its own for each test (notebook files and the runtime directory that holds
 // the TempFile) and a notebook whose messages are recorded.
@@ -32,9 +33,11 @@ class NotebookFileTest : public ::testing::Test {
     static void StorePage(Notebook& book, std::uint16_t i, const std::string& text);
 
     std::vector<std::pair<int, std::string>> reports;
+    std::vector<std::string> causes;  // the cause of each report
 
   private:
-    std::string directory_;
+    const ov::test::ScratchDirectory scratch_{"ovnb-test"};
+    const std::string directory_ = scratch_.Path();
 };
 
 }  // namespace ovnb::test

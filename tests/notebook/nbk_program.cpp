@@ -1,12 +1,12 @@
 #include "tests/notebook/nbk_program.h"
 
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "foundation/starttoken.h"
+#include "notebook/program.h"
 #include "notebook/startup.h"
 #include "wsys/automation.h"
 #include "wsys/profile.h"
@@ -16,17 +16,15 @@ namespace ovnb::test {
 namespace fs = std::filesystem;
 
 NotebookProgramTest::NotebookProgramTest() : previousDirectory_(fs::current_path()) {
-    std::string pattern = (fs::temp_directory_path() / "ovnb-program-XXXXXX").string();
-    directory = mkdtemp(pattern.data());
+    ResetProgram();
     fs::current_path(directory);
     wsys::SetProfilePath((directory / "win.ini").string());
 }
 
 NotebookProgramTest::~NotebookProgramTest() {
+    ResetProgram();
     wsys::SetProfilePath("");
     fs::current_path(previousDirectory_);
-    std::error_code ignored;
-    fs::remove_all(directory, ignored);
 }
 
 void NotebookProgramTest::WriteProfile(const std::string& text) const {
@@ -42,7 +40,8 @@ void NotebookProgramTest::WriteFile(const std::string& name,
 
 void NotebookProgramTest::Run(const std::string& script) {
     const fs::path path = directory / "script.txt";
-    std::ofstream(path) << script;
+    // The notebook keeps no dates: a script that sets no clock runs at a fixed time.
+    std::ofstream(path) << "clock 2026-07-20 12:00\n" << script;
     std::ostringstream out;
     const int code = wsys::RunAutomation(
         path.string(), [] { return RunNotebook(std::string(ov::kNotebookStartToken)); }, out);

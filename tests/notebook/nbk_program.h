@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch.h"
+
 // The notebook program run in this process under the automation driver, in a directory of its
 // own with a profile of its own, so that a test can look into what the window system recorded
 // (the recording printer) as well as at what the driver printed.
@@ -24,7 +26,8 @@ class NotebookProgramTest : public ::testing::Test {
     void Run(const std::string& script);
     std::vector<std::string> LinesWith(const std::string& text) const;
 
-    std::filesystem::path directory;
+    const ov::test::ScratchDirectory scratch{"ovnb-program"};
+    const std::filesystem::path directory = scratch.Path();
     std::vector<std::string> lines;
 
   private:

@@ -61,12 +61,14 @@ TEST_F(OpenTest, AFileThatIsNoNotebookLeavesTheOpenNotebookAsItWas) {
     }
 }
 
-TEST_F(OpenTest, AMissingFileOrADirectoryFailsWithoutAMessage) {
+TEST_F(OpenTest, AMissingFileOrADirectoryIsNamedWithWhatIsWrong) {
     auto book = NewBook();
     EXPECT_EQ(book->OpenNotebook(PathOf("missing.nbk")), 0);
     std::filesystem::create_directory(PathOf("dir.nbk"));
-    EXPECT_EQ(book->OpenNotebook(PathOf("dir.nbk")), 0);
-    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(book->OpenNotebook(PathOf("DIR.NBK")), 0);
+    EXPECT_EQ(reports, (decltype(reports){{kCannotFind, PathOf("missing.nbk")},
+                                          {kCannotOpen, PathOf("DIR.NBK")}}));
+    EXPECT_EQ(causes, (std::vector<std::string>{"", "It is a folder, not a file."}));
 }
 
 TEST_F(OpenTest, AnIndexOf1260PagesOpensAndOneOf1261IsTooLargeForMemory) {

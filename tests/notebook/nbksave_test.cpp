@@ -106,22 +106,28 @@ TEST_F(SaveTest, ANameOfAnotherCaseReplacesTheExistingFileAndALinkStays) {
     EXPECT_EQ(book->notebookName, PathOf("link.nbk"));
 }
 
+// Killed at each step of the save in turn: the file is the old notebook or the new one, whole.
 TEST_F(SaveTest, AnInterruptedSaveLeavesTheOldNotebookWhole) {
-    for (ov::SaveStep step : {ov::SaveStep::Open, ov::SaveStep::Write, ov::SaveStep::Flush,
-                              ov::SaveStep::Close, ov::SaveStep::Rename}) {
-        SCOPED_TRACE(static_cast<int>(step));
-        std::vector<std::uint8_t> old = NotebookImage({{.title = "A", .text = "before"}});
+    const std::vector<std::uint8_t> old = NotebookImage({{.title = "A", .text = "before"}});
+    const std::vector<std::uint8_t> saved = NotebookImage({{.title = "A", .text = "after"}});
+    for (unsigned step = 1;; ++step) {
+        SCOPED_TRACE(step);
         WriteFile("n.nbk", old);
         auto book = NewBook();
         ASSERT_EQ(book->OpenNotebook(PathOf("n.nbk")), 1);
         StorePage(*book, 0, "after");
-        ov::SaveFault crash{step};
-        crash.crash = true;
-        ov::InjectSaveFault(crash);
-        EXPECT_THROW(book->SaveNotebook(PathOf("n.nbk")), ov::SimulatedCrash);
+        ov::InjectSaveFault(ov::SaveFault{ov::SaveStep::Open, 5, 1, true, step});
+        bool crashed = false;
+        try {
+            book->SaveNotebook(PathOf("n.nbk"));
+        } catch (const ov::SimulatedCrash&) {
+            crashed = true;
+        }
         ov::InjectSaveFault(std::nullopt);
-        EXPECT_EQ(ReadFile("n.nbk"), old);
+        EXPECT_TRUE(ReadFile("n.nbk") == old || ReadFile("n.nbk") == saved);
         fs::remove(PathOf("n.nbk.tmp"));
+        if (!crashed) break;
+        EXPECT_EQ(ReadFile("n.nbk"), old) << "the rename is the last step";
     }
 }
 
@@ -130,13 +136,19 @@ TEST_F(SaveTest, AFailedSaveChangesNothingAndSaysWhy) {
         ov::SaveStep step;
         int error;
         int text;
+        std::string cause;  // after the notebook's path, or its folder
     } cases[] = {
-        {ov::SaveStep::Open, EACCES, kCannotCreate},
-        {ov::SaveStep::Write, ENOSPC, kNoDiskSpaceToSave},
-        {ov::SaveStep::Write, 0, kNoDiskSpaceToSave},
-        {ov::SaveStep::Flush, EIO, kNoDiskSpaceToSave},
-        {ov::SaveStep::Close, EIO, kNoDiskSpaceToSave},
-        {ov::SaveStep::Rename, EXDEV, kCannotCreate},
+        {ov::SaveStep::Open, EACCES, kCannotCreate, ": Permission denied."},
+        {ov::SaveStep::Write, ENOSPC, kNoDiskSpaceToSave,
+         "/n.nbk could not be written: No space left on device."},
+        {ov::SaveStep::Write, 0, kNoDiskSpaceToSave,
+         "/n.nbk could not be written: the disk took only 33 bytes of a write."},
+        {ov::SaveStep::Flush, EIO, kNoDiskSpaceToSave,
+         "/n.nbk could not be written: Input/output error."},
+        {ov::SaveStep::Close, EIO, kNoDiskSpaceToSave,
+         "/n.nbk could not be written: Input/output error."},
+        {ov::SaveStep::Rename, EXDEV, kCannotCreate,
+         "/n.nbk could not be replaced: Invalid cross-device link."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(NotebookString(c.text));
@@ -152,6 +164,10 @@ TEST_F(SaveTest, AFailedSaveChangesNothingAndSaysWhy) {
         ov::InjectSaveFault(std::nullopt);
         std::string name = c.text == kCannotCreate ? PathOf("n.nbk") : "";
         EXPECT_EQ(reports, (decltype(reports){{c.text, name}}));
+        const std::string place =
+            c.step == ov::SaveStep::Open ? "Nothing can be created in " + PathOf("") : PathOf("");
+        EXPECT_EQ(causes, std::vector<std::string>{place.substr(0, place.size() - 1) + c.cause});
+        causes.clear();
         EXPECT_EQ(ReadFile("n.nbk"), old);
         EXPECT_EQ(Files(), (std::vector<std::string>{"n.nbk"}));
         EXPECT_TRUE(book->modified);
@@ -170,6 +186,7 @@ TEST_F(SaveTest, WithoutATempFileOrOverAReadOnlyFileNothingIsWritten) {
     EXPECT_EQ(book->SaveNotebook(PathOf("ro.nbk")), 0);
     EXPECT_EQ(reports,
               (decltype(reports){{kNoDiskSpaceToSave, ""}, {kCannotCreate, PathOf("ro.nbk")}}));
+    EXPECT_EQ(causes, (std::vector<std::string>{"", PathOf("ro.nbk") + " is read-only."}));
     EXPECT_EQ(Files(), (std::vector<std::string>{"ro.nbk"}));
     EXPECT_EQ(ReadFile("ro.nbk"), NotebookImage({{.title = "keep"}}));
 }

@@ -1,10 +1,15 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
 
 #include "tests/notebook/nbk_e2e.h"
 #include "tests/notebook/nbk_image.h"
+#include "tests/support/small_filesystem.h"
 
 namespace ovnb::test {
 namespace {
@@ -52,6 +57,28 @@ TEST_F(NotebookPdfTest, AnyOtherPdfFileIsPrintedToAsNamed) {
     const std::string text = PdfText(sandbox.PathOf("cards.pdf"));
     EXPECT_NE(text.find("Ann's text"), std::string::npos) << text;
     EXPECT_EQ(text.find("Bob"), std::string::npos) << "Print One prints the current page only";
+}
+
+// A PDF path that is no plain file, or a disk too full for the file: the message names the path
+// and the cause, and what was there stays.
+TEST_F(NotebookPdfTest, APrintThatCannotBeWrittenSaysWhereAndWhy) {
+    ASSERT_EQ(mkfifo(sandbox.PathOf("pipe.pdf").c_str(), 0600), 0);
+    UseDevice("PDF,pdf," + sandbox.PathOf("pipe.pdf"));
+    DriverRun run = sandbox.RunNotebook("command PrintOne\n");
+    EXPECT_TRUE(Has(run, "\"text\": \"Cannot print.\\n" + sandbox.PathOf("pipe.pdf") +
+                             " is not a plain file.\""))
+        << run.errors;
+    EXPECT_TRUE(std::filesystem::is_fifo(sandbox.PathOf("pipe.pdf")));
+
+    ov::test::SmallFileSystem small(sandbox.PathOf("small"), 0);
+    if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
+    UseDevice("PDF,pdf," + sandbox.PathOf("small/cards.pdf"));
+    run = sandbox.RunNotebook("command PrintAll\n");
+    EXPECT_TRUE(Has(run, "\"text\": \"Not enough disk space to print.\\n" +
+                             sandbox.PathOf("small/cards.pdf") +
+                             " could not be written: No space left on device.\""))
+        << run.errors;
+    EXPECT_FALSE(sandbox.Exists("small/cards.pdf"));
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::pair<int, int> XY(const wsys::Point& point) {
 }
 
 int CardHeight(const Cell& cell) {
-    return VisibleLines * cell.h + cell.h + 5;
+    return Program().VisibleLines * cell.h + cell.h + 5;
 }
 
 std::vector<std::string> TextsOf(const PrintedPage& page) {
@@ -89,15 +89,15 @@ TEST_F(NotebookPrintTest, PrintOneDrawsTheCurrentPageAsACardWithTheLinesThePageS
     ASSERT_EQ(Job().pages.size(), 1u);
     const PrintedPage& page = Job().pages[0];
     const Cell cell = PrinterCell();
-    ASSERT_GT(VisibleLines, 3);
-    ASSERT_LT(VisibleLines, 30);
+    ASSERT_GT(Program().VisibleLines, 3);
+    ASSERT_LT(Program().VisibleLines, 30);
 
     // The title, then the first VisibleLines lines as shown, the unsaved typing among them.
-    ASSERT_EQ(page.texts.size(), static_cast<std::size_t>(VisibleLines) + 1);
+    ASSERT_EQ(page.texts.size(), static_cast<std::size_t>(Program().VisibleLines) + 1);
     EXPECT_EQ(page.texts[0].text, "Ann 555-0101");
     EXPECT_EQ(XY(page.texts[0].at), std::pair(cell.c, cell.leading / 2 + 1));
     EXPECT_EQ(page.texts[1].text, "typed line 1");
-    for (int i = 0; i < VisibleLines; ++i) {
+    for (int i = 0; i < Program().VisibleLines; ++i) {
         const wsys::PrintedText& line = page.texts[static_cast<std::size_t>(i) + 1];
         EXPECT_EQ(XY(line.at), std::pair(cell.c, cell.leading / 2 + cell.h + 4 + i * cell.h));
         if (i > 0) {
@@ -106,7 +106,7 @@ TEST_F(NotebookPrintTest, PrintOneDrawsTheCurrentPageAsACardWithTheLinesThePageS
     }
 
     // The frame: an outline below the title around the lines.
-    const int right = CharsPerLine * cell.c + 2 - 1, top = cell.h + 1,
+    const int right = Program().CharsPerLine * cell.c + 2 - 1, top = cell.h + 1,
               bottom = CardHeight(cell) + 1;
     const std::vector<wsys::PrintedLine> frame{{{0, top}, {right, top}},
                                                {{right, top}, {right, bottom}},
@@ -170,7 +170,7 @@ TEST_F(NotebookPrintTest, CancelInTheAbortBoxEndsTheJobAfterTheSheetWithoutEndin
         if (recorder.jobs.size() > 1) return;
         // The user presses Cancel while the first sheet is being printed.
         box = wsys::DialogControls(wsys::ActiveDialog());
-        mainEnabled = wsys::IsWindowEnabled(MainWindow);
+        mainEnabled = wsys::IsWindowEnabled(Program().MainWindow);
         wsys::PostMessage(wsys::ActiveDialog(), wsys::MessageKind::Command, 2,
                           static_cast<std::intptr_t>(wsys::Notify::Clicked));
     };
@@ -192,7 +192,9 @@ TEST_F(NotebookPrintTest, CancelInTheAbortBoxEndsTheJobAfterTheSheetWithoutEndin
 
 TEST_F(NotebookPrintTest, TheProgramEndingBetweenSheetsAbandonsTheJob) {
     WriteFile("FIRST.NBK", NotebookImage({Page("A", "a")}));
-    recorder.onSheet = [](int) { wsys::PostMessage(MainWindow, wsys::MessageKind::EndSession); };
+    recorder.onSheet = [](int) {
+        wsys::PostMessage(Program().MainWindow, wsys::MessageKind::EndSession);
+    };
     Run("command PrintAll\n");
     ASSERT_EQ(recorder.jobs.size(), 1u);
     EXPECT_EQ(recorder.jobs[0].state, PrintJob::State::Abandoned);
@@ -278,17 +280,19 @@ TEST_F(NotebookPrintTest, PicturesAreStretchedIntoTheCardAndAnUnreadableOneIsLef
               (std::vector<std::uint8_t>{0xF0, 0, 0xA0, 0xF0, 1, 0xA0, 0xF0, 2, 0xA0}));
     const Cell cell = PrinterCell();
     const int left = 2 * cell.c, top = cell.h + 4 + cell.h;
-    const int width = 20 * cell.c / Metrics.charWidth, height = 3 * cell.h / Metrics.lineHeight;
+    const int width = 20 * cell.c / Program().Metrics.charWidth,
+              height = 3 * cell.h / Program().Metrics.lineHeight;
     EXPECT_EQ(bitmap.target, (wsys::Rect{left, top, left + width, top + height}));
-    EXPECT_EQ(bitmap.clip,
-              (wsys::Rect{1, cell.h + 4, CharsPerLine * cell.c + 1, CardHeight(cell) - 1}));
+    EXPECT_EQ(bitmap.clip, (wsys::Rect{1, cell.h + 4, Program().CharsPerLine * cell.c + 1,
+                                       CardHeight(cell) - 1}));
 }
 
 TEST_F(NotebookPrintTest, CardsOfAPageWiderThanTheSheetArePrintedWholeInASmallerFont) {
     WriteFile("FIRST.NBK", NotebookImage({Page("Wide", "a line")}));
     Run("maximize\ncommand PrintOne\n");
     const Cell cell = PrinterCell();
-    ASSERT_GT(CharsPerLine * cell.c + 2, recorder.page.width) << "the page window is not wide";
+    ASSERT_GT(Program().CharsPerLine * cell.c + 2, recorder.page.width)
+        << "the page window is not wide";
 
     ASSERT_EQ(recorder.jobs.size(), 1u);
     const PrintedPage& page = Job().pages.at(0);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/support/driver.h"
+#include "tests/support/small_filesystem.h"
 
 namespace ov {
 namespace {
@@ -72,6 +73,21 @@ TEST_F(PrintEndToEnd, PrintTodaysSchedulePrintsTodayWithTheCalendarOnPageTwo) {
                         "Future highlighted events for December 2026",
                         "1) W 16th 1pm - 2:30p Project planning meeting (1:30)",
                     });
+}
+
+// A disk too full for the PDF: the message says so with the file and the cause, and no file
+// cut short is left.
+TEST_F(PrintEndToEnd, ADiskTooFullForThePdfSaysWhichFileAndWhy) {
+    test::SmallFileSystem small(sandbox.PathOf("small"), 0);
+    if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
+    const std::string full = sandbox.PathOf("small/schedule.pdf");
+    const std::string profile = "[windows]\ndevice=PDF,pdf," + full + "\n";
+    sandbox.WriteFile(".win.ini", std::vector<std::uint8_t>(profile.begin(), profile.end()));
+    run = sandbox.Run("clock 2026-12-15 10:40\nanswer no\nkey F12\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(test::Has(run, "\"text\": \"Printer error occurred. \\n" + full +
+                                   " could not be written: No space left on device.\""));
+    EXPECT_FALSE(sandbox.Exists("small/schedule.pdf"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "store/records.h"
 #include "store/term.h"
 #include "tests/engine/fixture.h"
+#include "tests/support/scratch.h"
 #include "wsys/msgbox.h"
 #include "wsys/printer.h"
 #include "wsys/profile.h"
@@ -64,8 +66,6 @@ class PrintTest : public test::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         InstallClock(&clock);
-        std::string pattern = (fs::temp_directory_path() / "ov-print-XXXXXX").string();
-        directory = mkdtemp(pattern.data());
         wsys::SetProfilePath((directory / "win.ini").string());
         wsys::WriteProfileString("windows", "device", "Test,record,");
         wsys::SetBoxResponder([this](const MessageBoxRequest& box) {
@@ -80,8 +80,6 @@ class PrintTest : public test::EngineTest {
         wsys::SetBoxResponder(nullptr);
         wsys::SetProfilePath("");
         InstallClock(nullptr);
-        std::error_code ignored;
-        fs::remove_all(directory, ignored);
         EngineTest::TearDown();
     }
 
@@ -95,7 +93,8 @@ class PrintTest : public test::EngineTest {
     const PrintJob& Job() const { return recorder.jobs.at(0); }
 
     FixedClock clock{LocalTime{2026, 7, 20, 12, 0}};
-    fs::path directory;
+    const test::ScratchDirectory scratch{"ov-print"};
+    const fs::path directory = scratch.Path();
     wsys::PrintRecorder recorder;
     BoxAnswer pageTwo = BoxAnswer::Yes;
     std::function<void()> onQuestion;
@@ -380,13 +379,53 @@ TEST_F(PrintTest, FailuresShowTheirMessagesAndFinishNoJob) {
     }
 }
 
+// A PDF path that names something other than a plain file, or a file that cannot be written, is
+// refused before anything is printed, saying which path and why; what is there stays as it was.
 TEST_F(PrintTest, APdfFileThatCannotBeWrittenIsNotStarted) {
+    const fs::path fifo = directory / "fifo.pdf";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_symlink("/dev/full", directory / "device.pdf");
+    fs::create_directory(directory / "folder.pdf");
     std::ofstream(directory / "file") << "";
-    const std::string path = (directory / "file" / "out.pdf").string();
-    wsys::WriteProfileString("windows", "device", "PDF,pdf," + path);
-    EXPECT_EQ(PrintDay(0, test::kMonday), 0);
-    EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Unable to print. Check your printer setup."});
-    EXPECT_FALSE(fs::exists(path));
+    std::ofstream(directory / "locked.pdf") << "kept";
+    fs::permissions(directory / "locked.pdf", fs::perms::owner_read);
+    const struct {
+        const char* name;
+        std::string cause;
+    } cases[] = {
+        {"fifo.pdf", (directory / "fifo.pdf").string() + " is not a plain file."},
+        {"device.pdf", "/dev/full is not a plain file."},
+        {"folder.pdf", (directory / "folder.pdf").string() + " is not a plain file."},
+        {"file/out.pdf",
+         "Nothing can be created in " + (directory / "file").string() + ": Not a directory."},
+        {"locked.pdf", (directory / "locked.pdf").string() + " is read-only."},
+    };
+    for (const auto& c : cases) {
+        ui.boxes.clear();
+        wsys::WriteProfileString("windows", "device", "PDF,pdf," + (directory / c.name).string());
+        EXPECT_EQ(PrintDay(0, test::kMonday), 0) << c.name;
+        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Unable to print. Check your printer "
+                                                       "setup.\n" +
+                                                       c.cause});
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+    EXPECT_TRUE(fs::is_directory(directory / "folder.pdf"));
+    EXPECT_FALSE(fs::exists(directory / "file/out.pdf"));
+    EXPECT_EQ(fs::file_size(directory / "locked.pdf"), 4u);
+    EXPECT_EQ(fs::status(directory / "locked.pdf").permissions(), fs::perms::owner_read);
+}
+
+// A PDF file printed over keeps its mode: a private one stays private.
+TEST_F(PrintTest, APdfFilePrintedOverKeepsItsMode) {
+    const fs::path pdf = directory / "private.pdf";
+    std::ofstream(pdf) << "old";
+    fs::permissions(pdf, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    wsys::WriteProfileString("windows", "device", "PDF,pdf," + pdf.string());
+    EXPECT_EQ(PrintDay(0, test::kMonday), 1);
+    EXPECT_GT(fs::file_size(pdf), 3u);
+    EXPECT_EQ(fs::status(pdf).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(PrintTest, AFutureListShortOfMemoryStopsAndPageTwoIsStillPrinted) {

@@ -17,6 +17,7 @@
 #include "tests/support/datafile_image.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/row_name.h"
+#include "tests/support/scratch.h"
 
 namespace ov {
 namespace {
@@ -29,16 +30,11 @@ std::uint16_t At(int hour, int minute) {
 
 class AgendaTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        InstallClock(&clock);
-        char pattern[] = "/tmp/ov-agenda-XXXXXX";
-        directory = mkdtemp(pattern);
-    }
+    void SetUp() override { InstallClock(&clock); }
     void TearDown() override {
         InstallClock(nullptr);
         ResetStore();
         Today = 0;
-        fs::remove_all(directory);
     }
 
     void WriteData(const test::FileImage& image) {
@@ -51,25 +47,25 @@ class AgendaTest : public ::testing::Test {
     // Runs the agenda with the arguments; its standard output and error.
     int Run(const std::vector<std::string>& arguments, std::string& out, std::string& errors) {
         AgendaRequest request;
-        std::FILE* outFile = std::tmpfile();
-        std::FILE* errorFile = std::tmpfile();
-        int code = ParseAgendaArguments(arguments, request, errorFile) ? -1 : 2;
+        const test::CapturedOutput outFile, errorFile;
+        int code = ParseAgendaArguments(arguments, request, errorFile.File()) ? -1 : 2;
         if (code == -1) {
             FileLocator locate{[this](const std::string& name) -> std::optional<std::string> {
                                    std::string path = directory + "/" + name;
                                    return fs::exists(path) ? std::optional(path) : std::nullopt;
                                },
                                directory};
-            code = RunAgenda(request, locate, outFile, errorFile);
+            code = RunAgenda(request, locate, outFile.File(), errorFile.File());
         }
-        out = test::TakeContents(outFile);
-        errors = test::TakeContents(errorFile);
+        out = outFile.Text();
+        errors = errorFile.Text();
         return code;
     }
 
     FixedClock clock{LocalTime{2026, 12, 20, 8, 0}};
     DayNumber today = DateToDayNumber(12, 20, 2026);
-    std::string directory;
+    const test::ScratchDirectory scratch{"ov-agenda"};
+    const std::string directory = scratch.Path();
 };
 
 TEST_F(AgendaTest, PrintsTheDayAsItWouldBePrinted) {

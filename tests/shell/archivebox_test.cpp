@@ -3,7 +3,6 @@
 #include "dialogs/archivebox.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 
@@ -15,6 +14,7 @@
 #include "store/records.h"
 #include "store/utilacts.h"
 #include "tests/shell/views_fixture.h"
+#include "tests/support/scratch.h"
 #include "wsys/dialog.h"
 #include "wsys/queue.h"
 
@@ -179,9 +179,8 @@ TEST_F(CompletedEventTest, WithoutMemoryNothingChanges) {
 // A tick while the dialog is open saves, but only a save outside the dialog offers the day,
 // which is all completed, for archiving: the dialog's event stays until then.
 TEST_F(CompletedEventTest, ASaveInsideTheDialogLeavesTheArchiveToALaterSave) {
-    char pattern[] = "/tmp/ov-archivebox-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string directory = pattern;
+    const ScratchDirectory scratch("ov-archivebox");
+    const std::string directory = scratch.Path();
     DesktopDataFile() = DataFile(directory + "/TIMEDATA.PAK");
     const LocalRef call = Done("Call", 9, 0, 30);
     EXPECT_EQ(Refine(call,
@@ -202,7 +201,6 @@ TEST_F(CompletedEventTest, ASaveInsideTheDialogLeavesTheArchiveToALaterSave) {
     EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Archiving Monday 7/20/26..."});
     EXPECT_EQ(Entries(kMonday), std::vector<LocalRef>{});
     DesktopDataFile() = DataFile();
-    std::filesystem::remove_all(directory);
 }
 
 }  // namespace

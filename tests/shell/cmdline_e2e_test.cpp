@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 namespace ov::test {
 namespace {
@@ -23,17 +24,10 @@ std::vector<std::string> ListedOptions(const std::string& help) {
 
 class CommandLineTest : public testing::Test {
   protected:
-    CommandLineTest() {
-        char pattern[] = "/tmp/ov-cmdline-XXXXXX";
-        directory_ = mkdtemp(pattern);
-        fs::create_directories(directory_ + "/share");
-    }
-    ~CommandLineTest() override {
-        std::error_code ignored;
-        fs::remove_all(directory_, ignored);
-    }
+    CommandLineTest() { fs::create_directories(directory_ + "/share"); }
 
-    // A terminal with no display at all, or with `display` as DISPLAY.
+    // A terminal with no display at all, or with `display` as DISPLAY, on Sunday 20 December
+    // 2026 at noon.
     ProcessResult Run(const char* program, std::vector<std::string> arguments,
                       const std::string& display = "") {
         std::vector<std::string> environment =
@@ -42,11 +36,14 @@ class CommandLineTest : public testing::Test {
         environment.push_back("ORVANDEL_RUNTIME_DIR=" + directory_);
         if (!display.empty()) environment.push_back("DISPLAY=" + display);
         arguments.insert(arguments.begin(), program);
-        return RunProcess(arguments, environment, directory_);
+        ProcessOptions options;
+        options.clockStart = "2026-12-20 12:00:00";
+        return RunProcess(arguments, environment, directory_, options);
     }
 
   private:
-    std::string directory_;
+    const ScratchDirectory scratch_{"ov-cmdline"};
+    const std::string directory_ = scratch_.Path();
 };
 
 TEST_F(CommandLineTest, HelpAndVersionNeedNoDisplay) {

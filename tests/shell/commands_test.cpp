@@ -30,7 +30,7 @@ namespace ov::test {
 namespace {
 
 const ActivitySpec kWalk{"Walk", 0, 30, At(7, 0), At(20, 0)};
-const RuleSpec kDaily{1, 0, 1, 0, kMonday, 0};
+const RuleFields kDaily{1, 0, 1, 0, kMonday, 0};
 
 class CommandsTest : public ViewsTest {
   protected:
@@ -227,6 +227,21 @@ TEST_F(CommandsTest, CompletingAnOccurrenceMarksThatDayOnlyAndSpaceAgainRevertsI
     Send(Command::MarkEventCompleted);
     EXPECT_EQ(EntryRows(0), std::vector<std::string>{" 7:00a | Walk -r (:30)[inverted]"});
     EXPECT_EQ(FindException(task, kTuesday), 0);
+}
+
+// The task comes to equal its exception; selecting the exception makes it a plain occurrence,
+// on the screen at once and in the next save.
+TEST_F(CommandsTest, AnExceptionRevertedBySelectionShowsAsAnOccurrenceAndIsSaved) {
+    const Handle task = MakeTask(kWalk, kDaily);
+    const LocalRef walk = ChangedOccurrence(task);
+    SetDuration(LockRecord(task), 45);
+    UnlockRecord(task);
+    Select(Add(kMonday, Fixed("Lunch", At(12, 30), 60)));
+    Show(kMonday);
+    Send(Command::PriorEvent);
+    EXPECT_EQ(EntryActivity(walk), task);
+    EXPECT_EQ(EntryRows().front(), "12:00p | > | Walk -r (:45)[inverted]");
+    EXPECT_TRUE(DesktopDataFile().Changed());
 }
 
 TEST_F(CommandsTest, TheListViewIgnoresTheDayCommands) {

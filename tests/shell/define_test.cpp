@@ -19,6 +19,7 @@
 #include "tests/support/row_name.h"
 #include "tests/support/store_check.h"
 #include "wsys/dialog.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 
 namespace ov::test {
@@ -151,7 +152,7 @@ TEST_F(DefineTest, InsertingStartsFromTheDefaultsAndReadsEachFieldItLeaves) {
 }
 
 TEST_F(DefineTest, TheDateFieldFollowsTheInstanceChoice) {
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleSpec{});
+    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleFields{});
     Select(EntryOf(task, kMonday));
     Run(Command::RefineActivity, {[&](wsys::WindowHandle d) {
                                       EXPECT_EQ(Text(d, def::kDate), "Recur'ng");
@@ -172,7 +173,7 @@ TEST_F(DefineTest, TheDateFieldFollowsTheInstanceChoice) {
 // From the list a recurring activity opens on its first occurrence after today; Prior goes
 // back as far as today, Next as far as the last day, and each step commits what it leaves.
 TEST_F(DefineTest, StepsOverTheInstancesOfATaskFromTheList) {
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleSpec{1, 0, 1, 0, 0, kMonday + 2});
+    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleFields{1, 0, 1, 0, 0, kMonday + 2});
     SelectInList(task);
     Run(Command::RefineActivity, {[&](wsys::WindowHandle d) {
                                       EXPECT_EQ(Text(d, def::kInstanceDay), "Tuesday 7/21/26");
@@ -192,6 +193,31 @@ TEST_F(DefineTest, StepsOverTheInstancesOfATaskFromTheList) {
                                   Click(kCancel)});
     EXPECT_TRUE(DesktopDataFile().Changed()) << "the steps stored something";
     EXPECT_NE(FindException(task, kMonday + 2), 0);
+}
+
+// A completed instance is an exception of its own; as the standard it would complete the task.
+TEST_F(DefineTest, StandardIsGreyedForACompletedInstance) {
+    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleFields{});
+    Show(kTuesday);
+    Select(EntryOf(task, kTuesday));
+    Send(Command::MarkEventCompleted);
+    Show(kMonday);
+    Select(EntryOf(task, kMonday));
+    Run(Command::RefineActivity, {[&](wsys::WindowHandle d) {
+                                      EXPECT_TRUE(Enabled(d, def::kStandard));
+                                      wsys::ClickDlgItem(d, def::kNext);
+                                      EXPECT_EQ(Text(d, def::kInstanceDay), "Tuesday 7/21/26");
+                                      EXPECT_FALSE(Enabled(d, def::kStandard));
+                                      EXPECT_EQ(Checked(d, def::kException), 1);
+                                      wsys::ClickDlgItem(d, def::kStandard);
+                                      EXPECT_EQ(Checked(d, def::kException), 1);
+                                      wsys::ClickDlgItem(d, def::kNext);
+                                      EXPECT_TRUE(Enabled(d, def::kStandard));
+                                  },
+                                  Click(kOk)});
+    EXPECT_EQ(ActivityFlags(task) & Completed, 0);
+    ASSERT_EQ(Entries(kTuesday).size(), 1u);
+    EXPECT_NE(ActivityFlags(EntryActivity(Entries(kTuesday)[0])) & Completed, 0);
 }
 
 TEST_F(DefineTest, TheAlarmBoxStaysClearWhenTheAlarmDialogSetsNoAlarm) {
@@ -276,7 +302,7 @@ TEST_F(DefineTest, InsertingFromTheListSelectsTheNewActivity) {
 struct RecurrenceCase {
     const char* name;
     std::vector<Step> steps;  // in the recurrence dialog, ending with OK
-    RuleSpec expected;
+    RuleFields expected;
 };
 
 class RecurrenceTest : public DefineTest, public testing::WithParamInterface<RecurrenceCase> {};
@@ -292,7 +318,7 @@ TEST_P(RecurrenceTest, StoresWhatWasChosen) {
     Run(Command::InsertActivity, steps);
     ASSERT_EQ(TaskCount(), 1);
     const RuleImage rule = RuleBytes(LinkItem(LinkNext(TaskChain)));
-    const RuleSpec& want = GetParam().expected;
+    const RuleFields& want = GetParam().expected;
     EXPECT_EQ(RuleKindOf(rule.data()), want.kind);
     EXPECT_EQ(RuleInterval(rule.data()), want.interval);
     EXPECT_EQ(RuleWeekdays(rule.data()), want.weekdays);
@@ -366,7 +392,7 @@ const RecurrenceCase kRecurrences[] = {
 INSTANTIATE_TEST_SUITE_P(Kinds, RecurrenceTest, testing::ValuesIn(kRecurrences), NamedRow{});
 
 TEST_F(DefineTest, CancellingTheRecurrenceDialogKeepsTheRuleItOpenedWith) {
-    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleSpec{Weekly, 0x02, 1, 0, kMonday, 0});
+    const Handle task = MakeTask(ActivitySpec{"Walk"}, RuleFields{Weekly, 0x02, 1, 0, kMonday, 0});
     const RuleImage before = RuleBytes(task);
     Select(EntryOf(task, kMonday));
     Run(Command::RefineActivity, {Click(def::kRecurring),
@@ -382,7 +408,7 @@ TEST_F(DefineTest, CancellingTheRecurrenceDialogKeepsTheRuleItOpenedWith) {
 
 struct RoundTrip {
     const char* name;
-    RuleSpec rule;  // kind 0: a one-time activity
+    RuleFields rule;  // kind 0: a one-time activity
     bool exception = false;
 };
 

@@ -60,7 +60,40 @@ TEST(FrameTest, MenuBarHasThePopupsInOrderWithJuggleFourth) {
         bar.push_back(menu.substr(text, menu.find('"', text) - text));
     }
     EXPECT_EQ(bar, (std::vector<std::string>{"&File", "&Edit", "&Select", "&Juggle", "Sche&dules",
-                                             "&Notebook", "&Calendar", "&Options"}));
+                                             "&Notebook", "&Calendar", "&Options", "&Help"}));
+}
+
+std::string TextOf(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// F1 and Help's Contents open the user's manual in the desktop's browser, Keys the page that
+// leads to its keys; Help's About is File's About box. Without the manual a box names the page.
+TEST(FrameTest, HelpOpensTheManualOrNamesThePageMissing) {
+    SchedulerSandbox sandbox;
+    sandbox.ProvideManual();
+    DriverRun run = sandbox.Run(
+        "clock 2026-12-20 12:00\nkey F1\ncommand HelpKeys\ndump menu\ncommand About\ndump\n"
+        "click 1\n");
+    const std::string manual = sandbox.PathOf(".share/manual/");
+    EXPECT_EQ(run.LinesWith("{\"url\": "),
+              (std::vector<std::string>{"{\"url\": \"file://" + manual + "ov.html\"}",
+                                        "{\"url\": \"file://" + manual + "ov-keys.html\"}"}));
+    EXPECT_NE(TextOf(manual + "ov-keys.html").find("url=ov.html#Keys"), std::string::npos);
+    EXPECT_NE(TextOf(manual + "ov.html").find("id=\"Keys\""), std::string::npos);
+    const std::string menu = run.LinesWith("\"menu\"").at(0);
+    for (const char* item : {"\"&Help\", \"command\": 63, \"text\": \"&Contents\\tF1\"",
+                             "\"&Help\", \"command\": 64, \"text\": \"&Keys\"",
+                             "\"&Help\", \"command\": 26, \"text\": \"&About Orvandel...\"",
+                             "\"&File\", \"command\": 26, \"text\": \"A&bout Orvandel...\""})
+        EXPECT_NE(menu.find(item), std::string::npos) << item;
+    EXPECT_TRUE(Has(run, "{\"dialog\": \"AboutBox\""));
+
+    SchedulerSandbox bare;
+    run = bare.Run("clock 2026-12-20 12:00\nkey F1\n");
+    EXPECT_TRUE(run.LinesWith("{\"url\": ").empty());
+    EXPECT_TRUE(Has(run, "\"text\": \"Cannot find " + bare.PathOf(".share/manual/ov.html") + "\""));
 }
 
 TEST(FrameTest, ClockSetBackWarnsFromSixtySixMinutes) {

@@ -1,7 +1,6 @@
 #include "shell/launch.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -12,6 +11,7 @@
 
 #include "foundation/starttoken.h"
 #include "tests/support/recording_ui.h"
+#include "tests/support/scratch.h"
 
 namespace ov::test {
 namespace {
@@ -20,12 +20,6 @@ namespace fs = std::filesystem;
 
 class LaunchTest : public ::testing::Test {
   protected:
-    LaunchTest() {
-        char pattern[] = "/tmp/ov-launch-XXXXXX";
-        directory_ = mkdtemp(pattern);
-    }
-    ~LaunchTest() override { fs::remove_all(directory_); }
-
     std::string Make(const std::string& relative, const std::string& text, bool executable) {
         fs::path path = fs::path(directory_) / relative;
         fs::create_directories(path.parent_path());
@@ -36,7 +30,8 @@ class LaunchTest : public ::testing::Test {
     std::string Dir(const std::string& relative) { return directory_ + "/" + relative; }
 
     RecordingInterface ui;
-    std::string directory_;
+    const ScratchDirectory scratch_{"ov-launch"};
+    const std::string directory_ = scratch_.Path();
 };
 
 TEST_F(LaunchTest, TheNotebookIsLookedForBesideTheSchedulerThenOnThePath) {
@@ -66,7 +61,8 @@ TEST_F(LaunchTest, EachFailureHasItsMessageAndTheNotebookGetsTheToken) {
         "#!/bin/sh\nprintf '%s|' \"$@\" > " + told + ".new && mv " + told + ".new " + told + "\n",
         true);
     EXPECT_EQ(LaunchNotebook(program, 0x20000), 1);
-    for (int wait = 0; wait < 500 && !fs::exists(told); ++wait)
+    // Up to half a minute: a loaded machine may be slow to start the shell.
+    for (int wait = 0; wait < 3000 && !fs::exists(told); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(told);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),

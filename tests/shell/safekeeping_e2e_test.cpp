@@ -86,10 +86,17 @@ TEST(SafekeepingTest, ADataFileKeptElsewhereThroughALinkIsSavedThere) {
     EXPECT_EQ(WordAt(sandbox, "synced/TIMEDATA.BAK", 113), kToday);
 }
 
-// Every save of the run meets the read-only file: the user is told once, the file stays.
+// Every save of the run meets the read-only file: the user is told once, the file stays. Its
+// completed day is not offered for archiving: the file could not let it go.
 TEST(SafekeepingTest, AReadOnlyDataFileIsLeftAloneWithOneMessage) {
     SchedulerSandbox sandbox;
-    const std::vector<std::uint8_t> file = DataFileWith("Dentist");
+    test::FileImage image;
+    image.lastSaveDay = kToday - 1;
+    image.firstSaveDay = kToday - 30;
+    image.terms.push_back(test::TermImage{static_cast<DayNumber>(kToday - 1),
+                                          {{0, 601, {"Done", 0, 30, 0, 0, 0, 0, 0, 0x01}}}});
+    image.terms.push_back(test::TermImage{kToday, {{0, 601, {"Dentist", 0, 30}}}});
+    const std::vector<std::uint8_t> file = image.Bytes();
     sandbox.WriteFile("TIMEDATA.PAK", file);
     fs::permissions(sandbox.PathOf("TIMEDATA.PAK"), fs::perms::owner_read | fs::perms::group_read);
 
@@ -103,6 +110,27 @@ TEST(SafekeepingTest, AReadOnlyDataFileIsLeftAloneWithOneMessage) {
     EXPECT_EQ(fs::status(sandbox.PathOf("TIMEDATA.PAK")).permissions(),
               fs::perms::owner_read | fs::perms::group_read);
     EXPECT_FALSE(sandbox.Exists("TIMEDATA.BAK"));
+    EXPECT_FALSE(sandbox.Exists("ov-Dec26.arc"));
+}
+
+// A folder where nothing can be made: each save says so, naming the folder and the cause.
+TEST(SafekeepingTest, AReadOnlyDataDirectoryIsNamedInTheSaveMessage) {
+    SchedulerSandbox sandbox;
+    const std::vector<std::uint8_t> file = DataFileWith("Dentist");
+    sandbox.WriteFile("TIMEDATA.PAK", file);
+    fs::permissions(sandbox.Directory(), fs::perms::owner_read | fs::perms::owner_exec);
+    test::RunOptions asUser;
+    asUser.withoutPermissionOverride = true;
+    DriverRun run = sandbox.Run(kClock + "command Save\n", asUser);
+    fs::permissions(sandbox.Directory(), fs::perms::owner_all);
+    if (run.exitCode == test::kCannotDropOverride) GTEST_SKIP() << "permissions cannot bind here";
+    EXPECT_EQ(run.LinesWith("\"text\": \"Unable to open file to save data.\\nNothing can be "
+                            "created in " +
+                            sandbox.Directory() + ": Permission denied.\"")
+                  .size(),
+              2u)
+        << "the save and the one at the end";
+    EXPECT_EQ(sandbox.ReadFile("TIMEDATA.PAK"), file);
 }
 
 // A data file that is there but cannot be read is no damaged file: the message says what is
@@ -229,6 +257,7 @@ TEST(SafekeepingTest, ASecondSessionOnTheSameDataDirectoryIsRefused) {
     ASSERT_TRUE(first.WaitForOutput("\"timers\""));
 
     fs::create_directory(sandbox.PathOf(".run2"));
+    fs::permissions(sandbox.PathOf(".run2"), fs::perms::owner_all);  // as Qt wants it
     test::RunOptions otherSession;
     otherSession.environment = {{"ORVANDEL_RUNTIME_DIR", sandbox.PathOf(".run2")},
                                 {"XDG_RUNTIME_DIR", sandbox.PathOf(".run2")}};

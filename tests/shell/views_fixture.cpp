@@ -7,6 +7,7 @@
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/msgbox.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
 

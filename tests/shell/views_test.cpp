@@ -13,12 +13,14 @@
 #include "store/term.h"
 #include "tests/shell/views_fixture.h"
 #include "tests/support/row_name.h"
+#include "tests/support/scratch.h"
 #include "tests/support/session_bus.h"
 #include "wsys/application.h"
 #include "wsys/detail.h"
 #include "wsys/dialog.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
+#include "wsys/paint.h"
 #include "wsys/queue.h"
 #include "wsys/window.h"
 
@@ -229,7 +231,7 @@ TEST_F(ScheduleViewTest, NextScheduleMovesAcrossWindowsThenStepsTheDay) {
 TEST_F(ScheduleViewTest, ListViewShowsEveryActivityAndGreysTheDayCommands) {
     Add(kMonday, Floating("Alpha", At(9, 0), 10));
     Add(kMonday, Floating("Done", At(9, 30), 20, Completed), At(9, 30));
-    MakeTask(Floating("Weekly", At(8, 0), 15), RuleSpec{1, 0, 1, 0, kMonday, 0});
+    MakeTask(Floating("Weekly", At(8, 0), 15), RuleFields{1, 0, 1, 0, kMonday, 0});
     Send(Command::ActivitiesList);
     EXPECT_EQ(wsys::GetWindowText(CurrentView().HeaderStrip),
               "List of 3 activities - 12pm Mon 7/20/26");
@@ -430,7 +432,8 @@ TEST_F(ScheduleViewTest, WindowsOutsideTheViewAndUnknownStepsAreInternalErrors) 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    if (std::getenv("XDG_RUNTIME_DIR") == nullptr) setenv("XDG_RUNTIME_DIR", "/tmp", 1);
+    const ov::test::ScratchDirectory runtime("ov-views-runtime");
+    setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", ov::test::NoSessionBus().c_str(), 1);
     wsys::InitializeWindowSystem(argc, argv, "views_tests: no display");

@@ -7,18 +7,9 @@
 namespace ov::test {
 namespace {
 
-struct Rule {
-    std::uint8_t kind;
-    std::uint16_t interval = 1;
-    std::uint8_t weekdays = 0;
-    std::uint32_t daySet = 0;
-    DayNumber firstDay = 0;
-    DayNumber lastDay = 0;
-};
-
 struct Case {
     const char* name;
-    Rule rule;
+    RuleFields rule;
     DayNumber day;
     int occurs;
 };
@@ -44,15 +35,9 @@ constexpr std::uint32_t Nth(int k, int weekday) {
 
 class OccursTest : public StoreTest {
   protected:
-    void SetRule(Handle task, const Rule& rule) {
+    void SetRule(Handle task, const RuleFields& rule) {
         Handle handle = WithRecord(task, [](std::uint8_t* r) { return TaskRef(r); });
-        std::uint8_t* r = LockRule(handle);
-        SetRuleKind(r, rule.kind);
-        SetRuleInterval(r, rule.interval);
-        SetRuleWeekdays(r, rule.weekdays);
-        SetRuleDaySet(r, rule.daySet);
-        SetRuleFirstDay(r, rule.firstDay);
-        SetRuleLastDay(r, rule.lastDay);
+        WriteRuleFields(LockRule(handle), rule);
         UnlockRule(handle);
     }
 };
@@ -61,19 +46,25 @@ using OccursDeathTest = OccursTest;
 
 TEST_F(OccursTest, RulesOccurOnTheirDaysOnly) {
     const DayNumber w = 1003;  // a Wednesday
-    const Rule every3{EveryNDays, 3, 0, 0, 1000};
-    const Rule weekly2{Weekly, 2, kMonday | kWednesday, 0, w};
-    const Rule monthly15and31{Monthly, 1, 0, DaysOfMonth({15, 31}), Date(1, 1, 2001)};
-    const Rule firstMondayLastFriday{Monthly, 1, kFriday, Nth(1, 1), Date(1, 1, 2002)};
-    const Rule lastSunday{Monthly, 1, kSunday, kByWeekdays, Date(1, 1, 2009)};
-    const Rule fourthSunday{Monthly, 1, 0, Nth(4, 0), Date(1, 1, 2009)};
-    const Rule every2Months{Monthly, 2, 0, DaysOfMonth({15}), Date(1, 20, 2003)};
-    const Rule leapDay{Annually, 1, 0, 0, Date(2, 29, 1984)};
-    const Rule every2Years{Annually, 2, 0, 0, Date(3, 10, 2000)};
-    const Rule daily{EveryNDays, 1, 0, 0, 1};
-    const Rule dailyTo2000{EveryNDays, 1, 0, 0, 1, 2000};
-    const Rule fromToday{EveryNDays, 1};
-    const Rule zeroInterval{EveryNDays, 0, 0, 0, 1000};
+    const RuleFields every3{.kind = EveryNDays, .interval = 3, .firstDay = 1000};
+    const RuleFields weekly2{
+        .kind = Weekly, .weekdays = kMonday | kWednesday, .interval = 2, .firstDay = w};
+    const RuleFields monthly15and31{
+        .kind = Monthly, .daySet = DaysOfMonth({15, 31}), .firstDay = Date(1, 1, 2001)};
+    const RuleFields firstMondayLastFriday{
+        .kind = Monthly, .weekdays = kFriday, .daySet = Nth(1, 1), .firstDay = Date(1, 1, 2002)};
+    const RuleFields lastSunday{
+        .kind = Monthly, .weekdays = kSunday, .daySet = kByWeekdays, .firstDay = Date(1, 1, 2009)};
+    const RuleFields fourthSunday{
+        .kind = Monthly, .daySet = Nth(4, 0), .firstDay = Date(1, 1, 2009)};
+    const RuleFields every2Months{
+        .kind = Monthly, .interval = 2, .daySet = DaysOfMonth({15}), .firstDay = Date(1, 20, 2003)};
+    const RuleFields leapDay{.kind = Annually, .firstDay = Date(2, 29, 1984)};
+    const RuleFields every2Years{.kind = Annually, .interval = 2, .firstDay = Date(3, 10, 2000)};
+    const RuleFields daily{.kind = EveryNDays, .firstDay = 1};
+    const RuleFields dailyTo2000{.kind = EveryNDays, .firstDay = 1, .lastDay = 2000};
+    const RuleFields fromToday{.kind = EveryNDays};
+    const RuleFields zeroInterval{.kind = EveryNDays, .interval = 0, .firstDay = 1000};
     const Case cases[] = {
         {"every 3 days: first day", every3, 1000, 1},
         {"every 3 days: +3", every3, 1003, 1},
@@ -128,7 +119,7 @@ TEST_F(OccursTest, RulesOccurOnTheirDaysOnly) {
 
 TEST_F(OccursDeathTest, RuleWithoutAKindIsAFault) {
     Handle task = NewTask("Walk");
-    SetRule(task, Rule{0});
+    SetRule(task, RuleFields{.kind = 0});
     EXPECT_INTERNAL_ERROR(OccursOn(task, 1000), "BETASCHE49");
 }
 

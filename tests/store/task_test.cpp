@@ -88,6 +88,16 @@ TEST_F(TaskTest, ExceptionMatchesTaskOnlyWhileNothingThatShowsDiffers) {
     EXPECT_EQ(ExceptionMatchesTask(entry), 0) << "titles compare with case";
 }
 
+TEST_F(TaskTest, AnExceptionOnADayTheRuleNoLongerGivesNeverMatches) {
+    ConvertToException(entry, status);
+    WithRecord(task, [](std::uint8_t* r) {
+        const Handle rule = TaskRef(r);
+        SetRuleLastDay(LockRule(rule), kDay - 1);
+        UnlockRule(rule);
+    });
+    EXPECT_EQ(ExceptionMatchesTask(entry), 0);
+}
+
 TEST_F(TaskTest, RevertingGivesBackThePlainOccurrence) {
     Handle exception = ConvertToException(entry, status);
     const unsigned listed = ActivityCount;

@@ -1,18 +1,36 @@
 #pragma once
 
+#include <stdio.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace ov::test {
 
-// What was written to a temporary file standing for an output stream; closes it.
-inline std::string TakeContents(std::FILE* file) {
-    std::rewind(file);
-    std::string text;
-    for (int c; (c = std::fgetc(file)) != EOF;)
-        text += static_cast<char>(c);
-    std::fclose(file);
-    return text;
-}
+// An output stream that keeps what is written to it in memory: it stands for the standard
+// output or error of a run.
+class CapturedOutput {
+  public:
+    CapturedOutput() : file_(open_memstream(&buffer_, &size_)) {}
+    ~CapturedOutput() {
+        std::fclose(file_);
+        std::free(buffer_);
+    }
+    CapturedOutput(const CapturedOutput&) = delete;
+    CapturedOutput& operator=(const CapturedOutput&) = delete;
+
+    std::FILE* File() const { return file_; }
+    // What was written so far.
+    std::string Text() const {
+        std::fflush(file_);
+        return std::string(buffer_, size_);
+    }
+
+  private:
+    char* buffer_ = nullptr;
+    std::size_t size_ = 0;
+    std::FILE* file_;
+};
 
 }  // namespace ov::test

@@ -2,6 +2,8 @@
 
 #include "foundation/starttoken.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,19 @@ std::vector<std::string> Environment(const std::string& directory, const RunOpti
     return environment;
 }
 
+// Whether the script sets the driver's clock before its first command (among the `answer`
+// lines for start-up's boxes): without that the run starts at the wall clock's time.
+bool SetsItsClock(const std::string& script) {
+    std::istringstream lines(script);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        if (line.compare(start, 6, "clock ") == 0) return true;
+        if (line.compare(start, 7, "answer ") != 0) return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool Has(const DriverRun& run, const std::string& text) {
@@ -79,16 +94,9 @@ DriverRun StartedRun::Finish(std::chrono::milliseconds limit) {
 }
 
 SchedulerSandbox::SchedulerSandbox() {
-    char pattern[] = "/tmp/ov-e2e-XXXXXX";
-    directory_ = mkdtemp(pattern);
     fs::create_directories(directory_ + "/.share");
     fs::create_directories(directory_ + "/.run");
     fs::permissions(directory_ + "/.run", fs::perms::owner_all);
-}
-
-SchedulerSandbox::~SchedulerSandbox() {
-    std::error_code ignored;
-    fs::remove_all(directory_, ignored);
 }
 
 void SchedulerSandbox::WriteFile(const std::string& name,
@@ -112,9 +120,16 @@ void SchedulerSandbox::ProvideSample() const {
                   fs::copy_options::overwrite_existing);
 }
 
+void SchedulerSandbox::ProvideManual() const {
+    fs::create_directory_symlink(OV_MANUAL_DIR, directory_ + "/.share/manual");
+}
+
 StartedRun SchedulerSandbox::StartProgram(const std::string& path, const std::string& script,
                                           const RunOptions& options,
                                           const std::vector<std::string>& extraArguments) const {
+    if (!options.arguments) {
+        EXPECT_TRUE(SetsItsClock(script)) << "a script begins with its clock:\n" << script;
+    }
     const std::string tag = std::to_string(++runs_);
     const std::string scriptPath = directory_ + "/.script" + tag;
     std::ofstream(scriptPath) << script;
@@ -124,7 +139,7 @@ StartedRun SchedulerSandbox::StartProgram(const std::string& path, const std::st
         arguments.push_back(argument);
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     return StartedRun(StartProcess(arguments, Environment(directory_, options), directory_,
-                                   ProcessOptions{options.withoutPermissionOverride, tag}));
+                                   ProcessOptions{options.withoutPermissionOverride, tag, ""}));
 }
 
 StartedRun SchedulerSandbox::Start(const std::string& script, const RunOptions& options) const {
@@ -137,7 +152,13 @@ DriverRun SchedulerSandbox::Run(const std::string& script, const RunOptions& opt
 
 DriverRun SchedulerSandbox::RunNotebook(const std::string& script,
                                         const std::vector<std::string>& arguments) const {
-    return StartProgram(OV_NOTEBOOK_PATH, script, {}, arguments).Finish();
+    return StartNotebook(script, {}, arguments).Finish();
+}
+
+StartedRun SchedulerSandbox::StartNotebook(const std::string& script, const RunOptions& options,
+                                           const std::vector<std::string>& arguments) const {
+    // A clock line of the script's own comes later and wins.
+    return StartProgram(OV_NOTEBOOK_PATH, "clock 2026-07-20 12:00\n" + script, options, arguments);
 }
 
 std::string SchedulerSandbox::StartToken() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/process.h"
+#include "tests/support/scratch.h"
 
 // Runs the desktop programs, the scheduler and the notebook, under the automation driver in a
 // directory of their own, the way a user's session would run them, and collects what they
@@ -61,7 +62,6 @@ class SchedulerSandbox {
     // A fresh directory (the program's current directory) with an empty data directory, so
     // that no SAMPLE.PAK is found unless the test puts one there.
     SchedulerSandbox();
-    ~SchedulerSandbox();
 
     const std::string& Directory() const { return directory_; }
     std::string PathOf(const std::string& name) const { return directory_ + "/" + name; }
@@ -70,13 +70,18 @@ class SchedulerSandbox {
     bool Exists(const std::string& name) const;
     // Makes SAMPLE.PAK of the build available in the data directory.
     void ProvideSample() const;
+    // Makes the build's user's manual available in the data directory, where Help finds it.
+    void ProvideManual() const;
 
-    // The scheduler.
+    // The scheduler. Its script sets the clock before its first command.
     DriverRun Run(const std::string& script, const RunOptions& options = {}) const;
     StartedRun Start(const std::string& script, const RunOptions& options = {}) const;
-    // The notebook with these arguments as its command line (by default the start token).
+    // The notebook with these arguments as its command line (by default the start token). It
+    // keeps no dates: a script that sets no clock runs at a fixed time.
     DriverRun RunNotebook(const std::string& script,
                           const std::vector<std::string>& arguments = {StartToken()}) const;
+    StartedRun StartNotebook(const std::string& script, const RunOptions& options = {},
+                             const std::vector<std::string>& arguments = {StartToken()}) const;
     static std::string StartToken();
 
   private:
@@ -84,7 +89,8 @@ class SchedulerSandbox {
                             const RunOptions& options,
                             const std::vector<std::string>& extraArguments) const;
 
-    std::string directory_;
+    const ScratchDirectory scratch_{"ov-e2e"};
+    const std::string directory_ = scratch_.Path();
     mutable int runs_ = 0;
 };
 

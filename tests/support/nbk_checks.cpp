@@ -8,6 +8,7 @@
 #include <stdlib.h>
 
 #include "foundation/record.h"
+#include "tests/support/scratch.h"
 #include "wsys/runtime.h"
 
 namespace ovnb::test {
@@ -74,11 +75,13 @@ void RequireWellFormed(const std::vector<std::uint8_t>& file) {
 }
 
 std::string FuzzDirectory(const std::string& name) {
-    std::string inMemory = "/dev/shm/" + name + "-XXXXXX";
-    std::string onDisk = "/tmp/" + name + "-XXXXXX";
-    const char* made = mkdtemp(inMemory.data());
-    if (made == nullptr) made = mkdtemp(onDisk.data());
-    Require(made != nullptr);
+    const char* chosen = std::getenv("TMPDIR");
+    std::string made;
+    if (chosen == nullptr || *chosen == '\0') {
+        made = "/dev/shm/" + name + "-XXXXXX";
+        if (mkdtemp(made.data()) == nullptr) made.clear();
+    }
+    if (made.empty()) made = ov::test::MakeScratchDirectory(name);
     wsys::SetRuntimeDirectory(made);
     return made;
 }

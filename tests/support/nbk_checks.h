@@ -24,7 +24,7 @@ struct Page {
 
 // An untitled notebook of one new page with its TempFile, on 7 x 16 pixel characters; its
 // messages go to `report`.
-Notebook NewNotebook(Reporter report = [](int, std::string_view) {});
+Notebook NewNotebook(Reporter report = [](int, std::string_view, std::string_view) {});
 // Reads the page at index position i; its text must end within the buffer and hold at most 2048
 // characters.
 Page ReadPage(Notebook& book, std::uint16_t i);
@@ -34,8 +34,9 @@ std::vector<std::uint8_t> ReadAll(const std::string& path);
 // A file the notebook wrote: the bodies right behind the index, in its order, up to the end.
 void RequireWellFormed(const std::vector<std::uint8_t>& file);
 
-// A directory of its own for a fuzz target's files, also its TempFiles' runtime directory: in
-// memory where there is such a file system, since every input is saved several times.
+// A directory of its own for a fuzz target's files, also its TempFiles' runtime directory: under
+// TMPDIR when it is set, else in memory where there is such a file system, since every input is
+// saved several times.
 std::string FuzzDirectory(const std::string& name);
 
 }  // namespace ovnb::test

@@ -87,9 +87,10 @@ std::uint16_t PositionOfSerial(const Notebook& book, std::uint16_t serial) {
 void MergeCardFile(const std::string& card, std::span<const std::uint8_t> bytes,
                    const std::string& directory) {
     bool refused = false;
-    Notebook book = BookWithPagesOfItsOwn(directory, [&](int text, std::string_view) {
-        refused = refused || text == kNotANotebookFile;
-    });
+    Notebook book =
+        BookWithPagesOfItsOwn(directory, [&](int text, std::string_view, std::string_view) {
+            refused = refused || text == kNotANotebookFile;
+        });
     const std::vector<Page> own = AllPages(book);
     const std::uint16_t before = book.index.Count();
     const std::uint16_t ownSerials[] = {Serial(book.index.At(0)), Serial(book.index.At(1))};

@@ -37,6 +37,24 @@ bool DropPermissionOverride() {
            prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
 }
 
+// Runs the program under faketime from `start` on. A clock faked for the whole test run (as CI
+// does once) is left out, since faketime within faketime counts from the faked time. The
+// sanitizers' runtime accepts the preloaded library before it when told.
+void StartClockAt(const std::string& start, std::vector<std::string>& argv,
+                  std::vector<std::string>& envp) {
+    argv.insert(argv.begin(), {OV_FAKETIME, start});
+    std::erase_if(envp, [](const std::string& entry) {
+        return entry.starts_with("FAKETIME") || entry.starts_with("LD_PRELOAD=");
+    });
+    auto asan = std::find_if(envp.begin(), envp.end(), [](const std::string& entry) {
+        return entry.starts_with("ASAN_OPTIONS=");
+    });
+    if (asan == envp.end())
+        envp.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+    else
+        *asan += ":verify_asan_link_order=0";
+}
+
 }  // namespace
 
 StartedProcess::StartedProcess(StartedProcess&& other) noexcept
@@ -99,6 +117,7 @@ StartedProcess StartProcess(const std::vector<std::string>& arguments,
     const std::string out = directory + "/.out" + options.tag;
     const std::string err = directory + "/.err" + options.tag;
     std::vector<std::string> argv = arguments, envp = environment;
+    if (!options.clockStart.empty()) StartClockAt(options.clockStart, argv, envp);
     std::vector<char*> argvPointers = Pointers(argv), envpPointers = Pointers(envp);
     pid_t pid = fork();
     if (pid == 0) {
@@ -116,9 +135,9 @@ StartedProcess StartProcess(const std::vector<std::string>& arguments,
 }
 
 ProcessResult RunProcess(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment,
-                         const std::string& directory) {
-    return StartProcess(arguments, environment, directory).Finish();
+                         const std::vector<std::string>& environment, const std::string& directory,
+                         const ProcessOptions& options) {
+    return StartProcess(arguments, environment, directory, options).Finish();
 }
 
 std::vector<std::string> EnvironmentWithout(std::initializer_list<std::string_view> names) {

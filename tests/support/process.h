@@ -26,6 +26,9 @@ struct ProcessOptions {
     // Its output goes to `directory`/.out<tag> and .err<tag>, so that programs side by side in
     // one directory keep theirs apart.
     std::string tag;
+    // The program's wall clock starts at this local time ("YYYY-MM-DD HH:MM:SS"), through
+    // faketime: for programs that run without the automation driver's clock.
+    std::string clockStart;
 };
 
 inline constexpr int kCannotDropOverride = 97;
@@ -66,7 +69,8 @@ StartedProcess StartProcess(const std::vector<std::string>& arguments,
 
 // The same, waiting for its end.
 ProcessResult RunProcess(const std::vector<std::string>& arguments,
-                         const std::vector<std::string>& environment, const std::string& directory);
+                         const std::vector<std::string>& environment, const std::string& directory,
+                         const ProcessOptions& options = {});
 
 // This process's environment without the named variables.
 std::vector<std::string> EnvironmentWithout(std::initializer_list<std::string_view> names);

@@ -3,13 +3,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -18,10 +16,10 @@ extern char** environ;
 namespace ov::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr auto kPatience = 5s;
+// Long enough for a loaded machine; a wait that succeeds ends at once.
+constexpr auto kPatience = 30s;
 
 const char* const kConfiguration = R"(<!DOCTYPE busconfig PUBLIC
  "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
@@ -91,9 +89,6 @@ std::vector<std::string> Lines(const std::string& path) {
 }  // namespace
 
 PrivateSessionBus::PrivateSessionBus() {
-    char pattern[] = "/tmp/ov-bus-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    directory_ = pattern;
     const std::string socket = directory_ + "/bus";
     std::string configuration = kConfiguration;
     configuration.replace(configuration.find("@SOCKET@"), 8, socket);
@@ -114,8 +109,6 @@ PrivateSessionBus::PrivateSessionBus() {
 PrivateSessionBus::~PrivateSessionBus() {
     Stop(service_);
     Stop(daemon_);
-    std::error_code ignored;
-    if (!directory_.empty()) fs::remove_all(directory_, ignored);
 }
 
 bool PrivateSessionBus::StartNotificationService() {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch.h"
+
 // A session bus of the test's own: dbus-daemon with a configuration that starts no services,
 // in a directory of its own, and on request the test notification service on it. Nothing of
 // the user's own session bus is touched.
@@ -22,11 +24,12 @@ class PrivateSessionBus {
     bool StartNotificationService();
     // The calls the service got, a line each ("Notify app=... summary=... body=...").
     std::vector<std::string> NotificationCalls() const;
-    // Waits (a few seconds at most) until the service got `count` calls.
+    // Waits (half a minute at most) until the service got `count` calls.
     std::vector<std::string> AwaitNotificationCalls(std::size_t count) const;
 
   private:
-    std::string directory_;
+    const ScratchDirectory scratch_{"ov-bus"};
+    const std::string directory_ = scratch_.Path();
     std::string address_;
     pid_t daemon_ = -1;
     pid_t service_ = -1;

@@ -10,11 +10,14 @@
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/text.h"
+#include "foundation/today.h"
 #include "store/actchain.h"
+#include "store/beta.h"
 #include "store/dayindex.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"
+#include "store/xlist.h"
 
 namespace ov::test {
 namespace {
@@ -155,6 +158,7 @@ class StoreChecker {
         auto record = ReadActivity(task, where);
         if (!record) return;
         if ((Flags(record->data()) & Task) == 0) Report() << where << ": lacks the Task flag";
+        if ((Flags(record->data()) & Completed) != 0) Report() << where << ": is completed";
         auto rule = ReadRule(TaskRef(record->data()), where);
         if (!rule) return;
         const LocalRef head = RuleExceptions(rule->data());
@@ -242,9 +246,12 @@ class StoreChecker {
                 if (tasks_.count(activity) == 0)
                     Report() << where << ": occurrence of task " << activity
                              << " not in the task chain";
+                else if (day >= Today)
+                    CheckOccurrenceDay(activity, day);
                 continue;
             }
             referenced_[activity] += 1;
+            entryDays_[activity] = day;
             if ((flags & Exception) != 0) exceptionEntries_[entry] = {activity, *record};
         }
         if (!selectedFound) Report() << where << ": selectedEntry is not one of its entries";
@@ -252,6 +259,17 @@ class StoreChecker {
             Report() << where << ": occurrenceCount " << TermOccurrenceCount(term) << " but "
                      << occurrences << " occurrences";
         }
+    }
+
+    // From today on the occurrences follow the rule: each is on a day the rule gives and the
+    // exception list leaves to it, so that removing the task's occurrences finds it.
+    void CheckOccurrenceDay(Handle task, DayNumber day) {
+        if (OccursOn(task, day) == 0)
+            Report() << "term " << day << ": occurrence of task " << task
+                     << " on a day its rule does not give";
+        if (FindException(task, day) != 0)
+            Report() << "term " << day << ": occurrence of task " << task
+                     << " on a day of its exception list";
     }
 
     // Every exception entry and every xentry that names an entry must agree with each other.
@@ -287,6 +305,11 @@ class StoreChecker {
             if (tasks_.count(activity) != 0 && LinkExtra(link) != kTaskSlot) {
                 Report() << "activity list: task " << activity << " has day slot "
                          << LinkExtra(link);
+            }
+            if (const auto day = entryDays_.find(activity);
+                day != entryDays_.end() && LinkExtra(link) != day->second) {
+                Report() << "activity list: activity " << activity << " on day " << day->second
+                         << " has day slot " << LinkExtra(link);
             }
             if (titles_.count(activity) == 0) ReadActivity(activity, "activity list");
         }
@@ -326,6 +349,7 @@ class StoreChecker {
     std::set<Handle> tasks_;
     std::map<Handle, Handle> titles_;        // activity -> its title block
     std::map<Handle, unsigned> referenced_;  // activity -> references from tasks and entries
+    std::map<Handle, DayNumber> entryDays_;  // one-off or exception -> the day of its entry
     std::map<LocalRef, std::pair<Handle, DayNumber>> xentries_;  // entry -> (task, day)
     std::map<LocalRef, std::pair<Handle, ActivityBytes>> exceptionEntries_;
 };

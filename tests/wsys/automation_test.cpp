@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "foundation/clock.h"
+#include "tests/support/scratch.h"
 #include "tests/wsys/fixture.h"
 #include "tests/wsys/tiny_program.h"
 
@@ -16,9 +17,7 @@ namespace {
 class AutomationTest : public test::WindowTest {
   protected:
     std::vector<std::string> RunScript(const std::string& script) {
-        // One file per test: ctest runs the tests of this suite side by side.
-        std::string path = ::testing::TempDir() + "automation_test_" +
-                           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+        const std::string path = scratch.Path() + "/script.txt";
         std::ofstream(path) << script;
         std::ostringstream out;
         exitCode = RunAutomation(path, &test::RunTinyProgram, out);
@@ -29,6 +28,7 @@ class AutomationTest : public test::WindowTest {
         return lines;
     }
 
+    const ov::test::ScratchDirectory scratch{"wsys-automation"};
     int exitCode = -1;
 };
 
@@ -145,7 +145,7 @@ TEST_F(AutomationTest, CommandsGoByNameAsByNumberAndTheMenuShowsTheNames) {
 }
 
 TEST_F(AutomationTest, EndOfScriptInsideADialogCancelsItAndCloses) {
-    std::vector<std::string> lines = RunScript("key F2\ntype Bob\n");
+    std::vector<std::string> lines = RunScript("clock 2026-07-20 12:00\nkey F2\ntype Bob\n");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(Has(lines[0], "\"box\"")) << lines[0];
     EXPECT_EQ(lines[1], "{\"exit\": 4}");

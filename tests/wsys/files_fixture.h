@@ -1,27 +1,18 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "tests/support/scratch.h"
 
 namespace wsys::test {
 
 // A fresh directory for one test, removed at its end.
 class TempDirectoryTest : public ::testing::Test {
   protected:
-    TempDirectoryTest() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wsys-files-XXXXXX").string();
-        directory = mkdtemp(pattern.data());
-    }
-    ~TempDirectoryTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(directory, ignored);
-    }
-
     std::filesystem::path Make(const std::filesystem::path& relative,
                                const std::string& contents = "") {
         std::filesystem::path path = directory / relative;
@@ -30,7 +21,8 @@ class TempDirectoryTest : public ::testing::Test {
         return path;
     }
 
-    std::filesystem::path directory;
+    const ov::test::ScratchDirectory scratch{"wsys-files"};
+    const std::filesystem::path directory = scratch.Path();
 };
 
 }  // namespace wsys::test

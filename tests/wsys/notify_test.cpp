@@ -11,9 +11,9 @@
 namespace ov::test {
 namespace {
 
-// Lets the program's side of the bus run until `done` holds, a few seconds at most.
+// Lets the program's side of the bus run until `done` holds, half a minute at most.
 template <typename Condition>
-void RunEventsUntil(Condition done, std::chrono::milliseconds patience = std::chrono::seconds(5)) {
+void RunEventsUntil(Condition done, std::chrono::milliseconds patience = std::chrono::seconds(30)) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     while (!done() && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);

@@ -1,7 +1,5 @@
 #include "wsys/printer.h"
 
-#include <sys/mount.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "tests/support/small_filesystem.h"
 #include "tests/wsys/files_fixture.h"
 
 namespace wsys {
@@ -213,29 +212,9 @@ TEST_F(PdfPrinterTest, AFileThatCannotBeMadeRefusesTheDocument) {
     EXPECT_EQ(Files(), std::vector<std::string>{"file"});
 }
 
-// A file system of 16 KiB of which all but `free` bytes are taken, for as long as it lives;
-// nothing where file systems cannot be mounted (not root).
-class SmallFileSystem {
-  public:
-    SmallFileSystem(const std::filesystem::path& at, std::size_t free) : at_(at) {
-        std::filesystem::create_directory(at);
-        mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, "size=16k") == 0;
-        if (mounted_)
-            std::ofstream(at / "taken") << std::string(16 * 1024 - free, 'x') << std::flush;
-    }
-    ~SmallFileSystem() {
-        if (mounted_) umount(at_.c_str());
-    }
-    bool Mounted() const { return mounted_; }
-
-  private:
-    std::filesystem::path at_;
-    bool mounted_ = false;
-};
-
 TEST_F(PdfPrinterTest, ADiskTooFullForTheDocumentLeavesNoFileAndSaysSo) {
     for (std::size_t free : {std::size_t{0}, std::size_t{4096}}) {
-        SmallFileSystem small(directory / "small", free);
+        ov::test::SmallFileSystem small(directory / "small", free);
         if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
         auto printer =
             OpenPrinter(PrinterDevice{"PDF", "pdf", (directory / "small/out.pdf").string()});

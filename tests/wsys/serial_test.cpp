@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scratch.h"
 #include "wsys/profile.h"
 
 namespace wsys {
@@ -42,11 +43,13 @@ class SerialTest : public ::testing::Test {
         close(master);
     }
 
+    // What comes until the line has been quiet for a tenth of a second; the first bytes may take
+    // longer on a loaded machine, since the terminal hands them on in the background.
     std::string ReadOtherEnd() const {
         std::string bytes;
         pollfd ready{master, POLLIN, 0};
         char buffer[64];
-        while (poll(&ready, 1, 100) > 0) {
+        while (poll(&ready, 1, bytes.empty() ? 10000 : 100) > 0) {
             const ssize_t got = read(master, buffer, sizeof buffer);
             if (got <= 0) break;
             bytes.append(buffer, static_cast<std::size_t>(got));
@@ -69,33 +72,33 @@ TEST_F(SerialTest, SendsWithTheSettingsAndHearsTheOtherEnd) {
     EXPECT_NE(line.c_cflag & CSTOPB, 0u);
 
     EXPECT_EQ(port->Write("ATDT123;\r"), 9);
-    EXPECT_TRUE(port->WaitUntilSent(In(milliseconds(1000))));
+    EXPECT_TRUE(port->WaitUntilSent(In(milliseconds(10000))));
     EXPECT_EQ(ReadOtherEnd(), "ATDT123;\r");
 
     EXPECT_FALSE(port->WaitForInput(In(milliseconds(50)))) << "nothing came";
     ASSERT_EQ(write(master, "OK\r\n", 4), 4);
-    EXPECT_TRUE(port->WaitForInput(In(milliseconds(1000))));
+    EXPECT_TRUE(port->WaitForInput(In(milliseconds(10000))));
     port->FlushInput();
     EXPECT_FALSE(port->WaitForInput(In(milliseconds(50)))) << "what came was dropped";
 }
 
 TEST_F(SerialTest, OnlyTerminalsOpen) {
-    const std::string file = ::testing::TempDir() + "serial_test_plain_file";
+    const ov::test::ScratchDirectory scratch("serial-test");
+    const std::string file = scratch.Path() + "/plain_file";
     std::ofstream(file) << "x";
     EXPECT_EQ(SerialPort::Open(file, 256), nullptr);
     EXPECT_EQ(SerialPort::Open(device + "-missing", 256), nullptr);
     EXPECT_EQ(SerialPort::Open("", 256), nullptr);
-    std::filesystem::remove(file);
 }
 
 TEST(SerialDeviceTest, TheProfileMapsThePortsToDevices) {
-    const std::string profile = ::testing::TempDir() + "serial_test_win.ini";
+    const ov::test::ScratchDirectory scratch("serial-test");
+    const std::string profile = scratch.Path() + "/win.ini";
     std::ofstream(profile) << "[ports]\nCOM1:=1200,n,8,1\ncom1.DEVICE=/dev/ttyUSB0\n";
     SetProfilePath(profile);
     EXPECT_EQ(SerialDevice("COM1"), "/dev/ttyUSB0");
     EXPECT_EQ(SerialDevice("COM2"), "");
     SetProfilePath("");
-    std::filesystem::remove(profile);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@ namespace wsys {
 namespace {
 
 TextRun MakeRun(int x, int y, std::string text, int width = 30, int height = 16) {
-    return TextRun{x, y, width, height, std::move(text), FontStyle::Normal, false, false};
+    return TextRun{x, y, width, height, std::move(text), FontStyle::Normal, false, false, false};
 }
 
 std::vector<std::string> Texts(const TextLayer& layer) {
@@ -47,6 +47,25 @@ TEST(TextLayer, InvertTogglesAndTwiceRestores) {
     EXPECT_TRUE(rows[0].runs[1].inverted);
     layer.Invert(descriptionColumn);
     EXPECT_FALSE(layer.Rows()[0].runs[1].inverted);
+}
+
+// The calendar frames the day shown by inverting an outline, and takes the frame away by
+// inverting it again, also on today's inverted cell.
+TEST(TextLayer, AFrameMarksTheRunsInsideAndInvertingItAgainTakesItAway) {
+    TextLayer layer;
+    layer.Draw(MakeRun(0, 0, "4"));
+    layer.Draw(MakeRun(30, 0, "5"));
+    Rect fifth{30, 0, 61, 17};
+    layer.Invert(fifth);
+    layer.Frame(fifth, true);
+    EXPECT_FALSE(layer.Rows()[0].runs[0].framed);
+    EXPECT_TRUE(layer.Rows()[0].runs[1].framed);
+    layer.Frame(fifth, true);
+    EXPECT_FALSE(layer.Rows()[0].runs[1].framed);
+    EXPECT_TRUE(layer.Rows()[0].runs[1].inverted);
+    layer.Frame(fifth, false);
+    layer.Frame(fifth, false);
+    EXPECT_TRUE(layer.Rows()[0].runs[1].framed);
 }
 
 TEST(TextLayer, NewTextReplacesTheTextItCovers) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/support/scratch.h"
 #include "tests/wsys/fixture.h"
 
 namespace wsys {
@@ -17,8 +18,8 @@ class TimeChangeTest : public test::WindowTest {};
 // A new time zone reaches every top-level window as the time-change message, through the
 // program's own loop.
 TEST_F(TimeChangeTest, ANewZoneIsToldToEveryTopLevelWindow) {
-    char pattern[] = "/tmp/wsys-zone-XXXXXX";
-    const std::filesystem::path directory = mkdtemp(pattern);
+    const ov::test::ScratchDirectory scratch("wsys-zone");
+    const std::filesystem::path directory = scratch.Path();
     std::ofstream(directory / "localtime") << "zone A";
     WatchSystemClock((directory / "localtime").string());
     const WindowHandle first = MakeTopLevel(), second = MakeTopLevel("Second");
@@ -29,7 +30,7 @@ TEST_F(TimeChangeTest, ANewZoneIsToldToEveryTopLevelWindow) {
     std::filesystem::rename(directory / "localtime.new", directory / "localtime");
     QElapsedTimer waited;
     waited.start();
-    while (Count(first, MessageKind::TimeChange) == 0 && waited.elapsed() < 5000) {
+    while (Count(first, MessageKind::TimeChange) == 0 && waited.elapsed() < 30000) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         ProcessUntilIdle();
     }

@@ -1,0 +1,14 @@
+#include "notebook/program.h"
+
+namespace ovnb {
+
+ProgramState& Program() {
+    static ProgramState state;
+    return state;
+}
+
+void ResetProgram() {
+    Program() = ProgramState{};
+}
+
+}  // namespace ovnb

@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# Both desktop programs on an X display with a window manager (Xvfb and openbox), driven by
+# xdotool's keys and clicks as a person drives them:
+# - the scheduler, its clock pinned by faketime: a click into the schedule, a view chosen from
+#   the Schedules menu, then Insert and a title: the keys still reach the schedule, and the
+#   activity is there when the program starts again;
+# - the notebook: Import Text File of a 47-line file at the size the window manager gave the
+#   window, and of another one after the window was made larger; Print All prints every line of
+#   both, and the larger window holds more lines a page.
+# Exits 77 (skipped) when Xvfb, openbox, xdotool, faketime or pdftotext is missing, unless
+# OV_REQUIRE_DESKTOP is set (scripts/test.sh sets it, so that CI never skips it).
+#   tests/desktop_test.sh BUILD_DIR
+set -euo pipefail
+usage="usage: $0 BUILD_DIR"
+[[ ${1:-} == -h || ${1:-} == --help ]] && { echo "$usage"; exit 0; }
+[[ $# -eq 1 && ${1:0:1} != - ]] || { echo "$usage" >&2; exit 2; }
+build=$(realpath "$1")
+
+missing=()
+for tool in Xvfb openbox xdotool faketime pdftotext; do
+    command -v "$tool" >/dev/null || missing+=("$tool")
+done
+if [[ ${#missing[@]} -gt 0 ]]; then
+    echo "missing: ${missing[*]}"
+    [[ -n ${OV_REQUIRE_DESKTOP:-} ]] && exit 1
+    exit 77
+fi
+
+work=$(mktemp -d)
+display_pid=
+cleanup() {
+    [[ -n $display_pid ]] && kill "$display_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -m 700 "$work/run" "$work/home"
+mkdir "$work/share" "$work/ov" "$work/nb"
+export ORVANDEL_DATA_DIR="$work/share" ORVANDEL_RUNTIME_DIR="$work/run" XDG_RUNTIME_DIR="$work/run"
+export ORVANDEL_PROFILE="$work/win.ini" HOME="$work/home"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/orvandel-no-session-bus
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+
+# Xvfb picks a free display itself and writes its number: two runs at once never meet.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+display_pid=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+[[ -s $work/display ]] || fail "Xvfb did not start"
+export DISPLAY=":$(cat "$work/display")"
+openbox >/dev/null 2>&1 &
+sleep 1
+
+keys() {
+    xdotool key --delay 120 "$@"
+    sleep 1
+}
+window() {
+    timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1
+}
+# Waits up to 20 seconds for the program to end after its Exit.
+ended() {
+    for _ in $(seq 200); do
+        kill -0 "$1" 2>/dev/null || return 0
+        sleep 0.1
+    done
+    kill "$1"
+    fail "$2 did not end"
+}
+
+# ---- The scheduler ----
+cd "$work/ov"
+printf 'clock 2027-01-04 06:00\n' >first.txt
+"$build/shell/ov-desktop" --automate first.txt >/dev/null # an empty data file, saved at 6:00
+# A sanitizer's runtime takes the clock's preloaded library as it comes.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+    FAKETIME_DONT_FAKE_MONOTONIC=1 QT_QPA_PLATFORM=xcb \
+    faketime -f "@2027-01-04 06:01:00" "$build/shell/ov-desktop" >/dev/null 2>&1 &
+scheduler=$!
+main=$(window '^Orvandel$')
+[[ -n $main ]] || fail "the scheduler showed no window"
+sleep 1
+xdotool mousemove --window "$main" 300 250 click 1
+sleep 0.5
+keys alt+d m
+keys Insert
+xdotool type --delay 60 "Focus kept"
+keys Return alt+f x
+ended "$scheduler" "the scheduler"
+printf 'clock 2027-01-04 06:05\ndump\n' >again.txt
+shown=$("$build/shell/ov-desktop" --automate again.txt)
+grep -q '"text": "Focus kept (:10)"' <<<"$shown" ||
+    fail "the activity typed after choosing a view from the menu was not saved"
+
+# ---- The notebook ----
+cd "$work/nb"
+for n in $(seq 47); do echo "a line $n"; done >A.TXT
+for n in $(seq 47); do echo "b line $n"; done >B.TXT
+printf '[windows]\ndevice=PDF,pdf,%s\n' "$work/nb/cards.pdf" >"$ORVANDEL_PROFILE"
+QT_QPA_PLATFORM=xcb "$build/notebook/ovnb" Vn7qQz >/dev/null 2>&1 &
+notebook=$!
+book=$(window '^Orvandel Notebook')
+[[ -n $book ]] || fail "the notebook showed no window"
+sleep 1
+keys alt+f t
+xdotool type --delay 60 a.txt
+keys Return
+xdotool windowsize "$book" 640 520
+sleep 1
+keys alt+f t
+xdotool type --delay 60 b.txt
+keys Return
+keys alt+f l
+sleep 1
+keys alt+f s alt+f x
+ended "$notebook" "the notebook"
+
+[[ -f cards.pdf ]] || fail "Print All printed nothing"
+printed=$(pdftotext -layout cards.pdf - | tr -d '\f' | sed 's/^ *//; s/ *$//')
+for file in a b; do
+    for n in $(seq 47); do
+        grep -qx "$file line $n" <<<"$printed" || fail "\"$file line $n\" was not printed"
+    done
+done
+a_pages=$(grep -c '^A.TXT page ' <<<"$printed" || true)
+b_pages=$(grep -c '^B.TXT page ' <<<"$printed" || true)
+[[ $b_pages -ge 2 && $a_pages -gt $b_pages ]] ||
+    fail "pages of the small window: $a_pages, of the larger one: $b_pages"
+echo "passed"

@@ -1,0 +1,132 @@
+// Editing recurring activities from the keyboard through the automation driver, each case
+// done, saved, and looked at again after the next start.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/driver.h"
+#include "tests/support/row_name.h"
+
+namespace ov {
+namespace {
+
+using test::DriverRun;
+using test::SchedulerSandbox;
+
+constexpr std::uint16_t kMonday = 17003;  // 20 July 2026, the day the scripts run on
+
+// From an empty data file at 6:00 on Monday: "Walk", 30 minutes, fixed at 9:00, daily.
+const std::string kDailyWalk =
+    "clock 2026-07-20 06:00\n"
+    "key Insert\ntype Walk\nkey Tab\ntype 30\nkey Alt+B\ntype 9:00a\nkey Alt+F\n"
+    "key Alt+R\nkey Alt+D\nkey Enter\nkey Enter\n";
+
+// The next start shows the seven days from Monday.
+const std::string kLookAgain = "clock 2026-07-20 06:10\ncommand SevenSchedules\ndump\n";
+
+std::string TextRun(const std::string& text, const std::string& font = "normal") {
+    return "\"text\": \"" + text + "\", \"font\": \"" + font + "\"";
+}
+
+class EditingEndToEnd : public testing::Test {
+  protected:
+    EditingEndToEnd() { sandbox.WriteFile("TIMEDATA.PAK", test::EmptyDataFile(kMonday, 301)); }
+
+    DriverRun RunScript(const std::string& script) {
+        DriverRun run = sandbox.Run(script);
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_FALSE(Has(run, "FATAL CONDITION DETECTED"));
+        return run;
+    }
+    // The first dump of the day's window whose header begins with `header` ("Tue 7/21/26").
+    static std::string Day(const DriverRun& run, const std::string& header) {
+        const std::vector<std::string> dumps = run.ScheduleDumps("\"text\": \"" + header);
+        return dumps.empty() ? "" : dumps.front();
+    }
+
+    SchedulerSandbox sandbox;
+};
+
+struct RuleChangeCase {
+    const char* name;
+    const char* deletion;  // keys and answers that delete Tuesday's walk
+    bool mondaysLeft;
+};
+
+const RuleChangeCase kRuleChanges[] = {
+    {"only this one", "answer yes\nanswer no\nkey Delete\n", true},
+    {"all of them", "answer yes\nanswer yes\nkey Delete\n", false},
+};
+
+class RuleChangeEndToEnd : public EditingEndToEnd,
+                           public testing::WithParamInterface<RuleChangeCase> {};
+
+// Tuesday's walk is completed, the walk becomes weekly on Mondays, and Tuesday's walk is
+// opened again: it stays an exception, which deleting removes exactly.
+TEST_P(RuleChangeEndToEnd, AnExceptionOffTheNewRuleStaysOneAndIsDeletedExactly) {
+    const RuleChangeCase& c = GetParam();
+    DriverRun first = RunScript(kDailyWalk +
+                                "key +\nkey Space\nkey -\nkey Enter\nkey Alt+S\nkey Alt+R\n"
+                                "key Alt+W\nclick 16\nkey Enter\nkey Enter\n"
+                                "key +\nkey Space\ncommand SevenSchedules\ndump\n" +
+                                c.deletion + "dump\n");
+    const std::string reopened = Day(first, "Tue 7/21/26");
+    EXPECT_NE(reopened.find(TextRun("Walk -rx (:30)")), std::string::npos) << reopened;
+    EXPECT_NE(Day(first, "Mon 7/27/26").find(TextRun("Walk -r (:30)")), std::string::npos);
+    EXPECT_FALSE(first.ScheduleDumps("\"text\": \"Tue 7/21/26 <+1> 0 events").empty());
+
+    DriverRun again = RunScript(kLookAgain);
+    EXPECT_NE(Day(again, "Tue 7/21/26 <+1> 0 events").size(), 0u);
+    EXPECT_EQ(Day(again, "Mon 7/20/26").find(TextRun("Walk -r (:30)")) != std::string::npos,
+              c.mondaysLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(Deleting, RuleChangeEndToEnd, testing::ValuesIn(kRuleChanges),
+                         test::NamedRow{});
+
+// Stepping from Monday's walk to Tuesday's completed one: Standard is greyed there, so the walk
+// stays open and Tuesday's completed; the save's archive pass is declined.
+TEST_F(EditingEndToEnd, ACompletedInstanceCannotBecomeTheStandard) {
+    DriverRun first = RunScript(kDailyWalk +
+                                "key +\nkey Space\nkey Home\nkey Enter\nkey Alt+N\ndump\n"
+                                "key Alt+S\nkey Enter\nanswer cancel\n");
+    const std::string dialog = first.LinesWith("{\"dialog\": \"DefineBox\"").at(0);
+    EXPECT_NE(dialog.find("\"text\": \"&Standard\", \"checked\": 0, \"enabled\": false"),
+              std::string::npos)
+        << dialog;
+
+    DriverRun again = RunScript(kLookAgain + "answer cancel\n");
+    EXPECT_NE(Day(again, "Mon 7/20/26").find(TextRun("Walk -r (:30)")), std::string::npos);
+    EXPECT_NE(Day(again, "Tue 7/21/26").find(TextRun("Walk -rx (:30)", "strike")),
+              std::string::npos);
+    EXPECT_NE(Day(again, "Wed 7/22/26").find(TextRun("Walk -r (:30)")), std::string::npos);
+}
+
+// A one-time event juggled to Tuesday is listed on Tuesday, before and after the next start.
+TEST_F(EditingEndToEnd, TheActivitiesListShowsTheDayAnEventWasJuggledTo) {
+    DriverRun first = RunScript(
+        "clock 2026-07-20 06:00\nkey Insert\ntype Dentist\nkey Enter\nkey Ctrl+Right\n"
+        "command ActivitiesList\ndump\n");
+    EXPECT_FALSE(first.ScheduleDumps("\"text\": \"Tue\"").empty());
+    DriverRun again = RunScript("clock 2026-07-20 06:10\ncommand ActivitiesList\ndump\n");
+    EXPECT_FALSE(again.ScheduleDumps("\"text\": \"Tue\"").empty());
+    EXPECT_TRUE(again.ScheduleDumps("\"text\": \"Mon\"").empty());
+}
+
+// Tuesday's walk takes 45 minutes as an exception, then the walk itself does: selecting
+// Tuesday's walk makes it a plain occurrence, shown as one at once and after the next start.
+TEST_F(EditingEndToEnd, AnExceptionThatCameToEqualItsTaskIsShownAsAnOccurrence) {
+    DriverRun first = RunScript(kDailyWalk +
+                                "key +\nkey Enter\nkey Tab\ntype 45\nkey Alt+X\nkey Enter\n"
+                                "key Insert\ntype Call\nkey Enter\n"
+                                "key Home\nkey Enter\nkey Tab\ntype 45\nkey Enter\n"
+                                "key +\nkey Up\ndump\n");
+    const std::string tuesday = Day(first, "Tuesday 7/21/26");
+    EXPECT_NE(tuesday.find("\"text\": \"Walk -r (:45)\""), std::string::npos) << tuesday;
+
+    DriverRun again = RunScript(kLookAgain);
+    EXPECT_NE(Day(again, "Tue 7/21/26").find(TextRun("Walk -r (:45)")), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ov
