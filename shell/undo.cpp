@@ -12,7 +12,7 @@
 #include "store/actchain.h"
 #include "store/records.h"
 #include "store/term.h"
-#include "wsys/queue.h"
+#include "wsys/paint.h"
 
 namespace ov {
 namespace {

@@ -17,6 +17,7 @@
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
+#include "wsys/queue.h"
 #include "wsys/window.h"
 
 namespace ov {
