@@ -30,6 +30,7 @@
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
+#include "wsys/placement.h"
 #include "wsys/queue.h"
 #include "wsys/registry.h"
 #include "wsys/window.h"
@@ -128,8 +129,9 @@ void OnClose(wsys::WindowHandle window) {
 // The session ends (logout, shutdown, a closed terminal): the program saves as on closing and
 // ends, also from inside a dialog. A notebook cannot hold it up: the session ends it too, and
 // no question may: the completed days are offered again at the next run's saves.
-[[noreturn]] void OnEndSession() {
+[[noreturn]] void OnEndSession(wsys::WindowHandle window) {
     SaveAtTheEnd(ArchiveStep::Postpone);
+    wsys::KeepPlacement(window);
     EndProgram(0);
 }
 
@@ -257,7 +259,7 @@ std::intptr_t MainWindowProc(const Message& message) {
             OnClose(window);
             return 0;
         case MessageKind::EndSession:
-            OnEndSession();
+            OnEndSession(window);
         case MessageKind::Destroy:
             wsys::KillTimer(window, kMinuteTimer);
             wsys::PostQuitMessage(0);

@@ -21,6 +21,7 @@
 #include "wsys/instance.h"
 #include "wsys/menu.h"
 #include "wsys/paint.h"
+#include "wsys/placement.h"
 #include "wsys/queue.h"
 #include "wsys/signals.h"
 #include "wsys/window.h"
@@ -132,6 +133,7 @@ int RunScheduler(int, char**) {
         return Failed(Failure::Other);
     }
     wsys::SetWindowText(mainWindow, kMainTitle);
+    wsys::RememberPlacement(mainWindow, kMainTitle);
     wsys::PostEndSignalsTo(mainWindow);
 
     ScanAlarms(mainWindow, Today, CurrentMinute, kBeginAlarms);

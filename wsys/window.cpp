@@ -287,12 +287,25 @@ class HostWidget : public QWidget {
     // A top-level window's rectangle is its frame's: the desktop's title bar and borders lie
     // inside it, so a window at y = 0 has its title bar at the top of the screen. Until the
     // desktop has framed the window its frame is not known: the size is fitted again then.
-    void PlaceFrame(const Rect& rect) {
+    // A window that is `opening` is wide enough inside its frame for every item of its menu
+    // bar to show, at any font size or scale, until it has been shown and framed.
+    void PlaceFrame(const Rect& rect, bool opening = false) {
         const QMargins frame = FrameMargins();
-        resize(std::max(rect.Width() - frame.left() - frame.right(), 0),
+        resize(std::max(rect.Width() - frame.left() - frame.right(), opening ? MenuBarWidth() : 0),
                std::max(rect.Height() - frame.top() - frame.bottom(), 0));
         move(rect.left, rect.top);
         unframed_ = frame.isNull() ? std::optional(rect) : std::nullopt;
+        opening_ = opening && frame.isNull();
+    }
+
+    // The client area at that rectangle of the screen, the frame around it where the desktop
+    // puts it (a place kept from an earlier run); once the frame is known, the whole window is
+    // moved (or made smaller) to lie inside `screen`.
+    void PlaceClient(const Rect& client, const Rect& screen) {
+        setGeometry(client.left, client.top, client.Width(), client.Height());
+        unframed_.reset();
+        screen_ = screen;
+        FitFrameToScreen();
     }
 
   protected:
@@ -305,9 +318,24 @@ class HostWidget : public QWidget {
     void resizeEvent(QResizeEvent*) override {
         LayOut();
         FitToFrame();
+        FitFrameToScreen();
     }
 
-    void moveEvent(QMoveEvent*) override { FitToFrame(); }
+    void moveEvent(QMoveEvent*) override {
+        FitToFrame();
+        FitFrameToScreen();
+    }
+
+    // The desktop frames a window before it is first exposed, which moves nothing.
+    void paintEvent(QPaintEvent*) override { FitFrameToScreen(); }
+
+    // Shown, the menu bar has its final size: an opening window grows to it.
+    void showEvent(QShowEvent*) override {
+        WindowData* w = detail::Find(handle_);
+        if (!opening_ || w == nullptr || width() >= MenuBarWidth()) return;
+        w->rect.right += MenuBarWidth() - width();
+        resize(MenuBarWidth(), height());
+    }
 
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
@@ -355,11 +383,37 @@ class HostWidget : public QWidget {
     void FitToFrame() {
         if (!unframed_ || FrameMargins().isNull() || isMaximized()) return;
         const Rect rect = *unframed_;
-        PlaceFrame(rect);
+        PlaceFrame(rect, opening_);
+    }
+
+    int MenuBarWidth() const {
+        const WindowData* w = detail::Find(handle_);
+        return w != nullptr && w->menuBar != nullptr && w->menu != 0
+                   ? w->menuBar->sizeHint().width()
+                   : 0;
+    }
+
+    void FitFrameToScreen() {
+        const QMargins frame = FrameMargins();
+        if (!screen_ || frame.isNull() || isMaximized()) return;
+        const Rect screen = *screen_;
+        screen_.reset();
+        const QRect outer = frameGeometry();
+        const int width = std::min(outer.width(), screen.Width());
+        const int height = std::min(outer.height(), screen.Height());
+        const int left = std::clamp(outer.left(), screen.left, screen.right - width);
+        const int top = std::clamp(outer.top(), screen.top, screen.bottom - height);
+        // The client area moves as much as the frame must.
+        const QRect inner = geometry();
+        setGeometry(inner.left() + left - outer.left(), inner.top() + top - outer.top(),
+                    inner.width() - (outer.width() - width),
+                    inner.height() - (outer.height() - height));
     }
 
     WindowHandle handle_;
     std::optional<Rect> unframed_;  // the frame's rectangle, asked for before it was known
+    bool opening_ = false;          // not yet shown and framed: kept as wide as its menu bar
+    std::optional<Rect> screen_;    // the screen a kept place must lie in, until it is framed
 };
 
 std::vector<WindowHandle> OwnedWindows(WindowHandle owner) {
@@ -398,7 +452,9 @@ void CreateTopLevelWidgets(WindowData& w, const WindowData* owner) {
     w.systemMenu = detail::CreateSystemMenu();
     detail::UpdateSystemMenu(w, DesktopMovesWindows());
     detail::RebuildMenuBar(w);
-    host->PlaceFrame(w.rect);
+    // A window opens wide enough to show every item of its menu bar, at any font size or scale.
+    host->PlaceFrame(w.rect, true);
+    w.rect.right = std::max(w.rect.right, w.rect.left + host->width());
     host->LayOut();
     w.client = Size{w.view->width(), w.view->height()};
 }
@@ -426,6 +482,13 @@ void ApplyVisibility(WindowData& w) {
 }  // namespace
 
 namespace detail {
+
+void PlaceClientArea(WindowData& w, const Rect& client, const Rect& screen, bool maximized) {
+    auto* host = static_cast<HostWidget*>(w.host);
+    host->PlaceClient(client, screen);
+    w.rect = client;
+    w.maximized = maximized;
+}
 
 WindowData* Find(WindowHandle window) {
     auto found = Windows().find(window);
@@ -603,6 +666,7 @@ bool DestroyWindow(WindowHandle window) {
     if (focusWindow == window) focusWindow = 0;
     detail::ForgetWindowTimers(window);
     if (w->parent == 0 && !w->dialog) UnregisterTopLevelWindow(window);
+    detail::KeepPlacement(*w);
     detail::DestroyMenuTree(w->menu);
     detail::DestroyMenuTree(w->systemMenu);
     if (!w->dialog) delete w->host;
