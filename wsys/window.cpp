@@ -329,14 +329,6 @@ class HostWidget : public QWidget {
     // The desktop frames a window before it is first exposed, which moves nothing.
     void paintEvent(QPaintEvent*) override { FitFrameToScreen(); }
 
-    // Shown, the menu bar has its final size: an opening window grows to it.
-    void showEvent(QShowEvent*) override {
-        WindowData* w = detail::Find(handle_);
-        if (!opening_ || w == nullptr || width() >= MenuBarWidth()) return;
-        w->rect.right += MenuBarWidth() - width();
-        resize(MenuBarWidth(), height());
-    }
-
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
         WindowData* w = detail::Find(handle_);
@@ -386,11 +378,16 @@ class HostWidget : public QWidget {
         PlaceFrame(rect, opening_);
     }
 
+    // The menu bar's width with its items and the system menu's button.
     int MenuBarWidth() const {
         const WindowData* w = detail::Find(handle_);
-        return w != nullptr && w->menuBar != nullptr && w->menu != 0
-                   ? w->menuBar->sizeHint().width()
-                   : 0;
+        if (w == nullptr || w->menuBar == nullptr || w->menu == 0) return 0;
+        // Until the bar shows, its size leaves out the corner button.
+        int width = w->menuBar->sizeHint().width();
+        if (QWidget* corner = w->menuBar->cornerWidget(Qt::TopLeftCorner);
+            corner != nullptr && !corner->isVisible())
+            width += corner->sizeHint().width();
+        return width;
     }
 
     void FitFrameToScreen() {
