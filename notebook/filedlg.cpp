@@ -70,7 +70,8 @@ bool ListDirectory(WindowHandle dialog, const std::string& spec) {
     wsys::ListBoxReset(dialog, kFileList);
     for (const std::string& line : DirectoryListing(ov::Windows1252ToUtf8(pattern)))
         wsys::ListBoxAddString(dialog, kFileList, line);
-    wsys::SetDlgItemText(dialog, kDirectoryLabel, ShownName(CurrentDirectory()));
+    wsys::SetDlgItemTextElided(dialog, kDirectoryLabel, ShownName(CurrentDirectory()),
+                               wsys::Elide::Start);
     wsys::SetDlgItemText(dialog, kFileNameField, pattern);
     return true;
 }
@@ -155,7 +156,8 @@ class SaveDialog {
     const std::optional<std::string>& Chosen() const { return chosen_; }
 
     wsys::InitialFocus Initialise(WindowHandle dialog) {
-        wsys::SetDlgItemText(dialog, kDirectoryLabel, ShownName(CurrentDirectory()));
+        wsys::SetDlgItemTextElided(dialog, kDirectoryLabel, ShownName(CurrentDirectory()),
+                                   wsys::Elide::Start);
         wsys::SetDlgItemLimit(dialog, kFileNameField, kMaxNameField);
         if (!Book().notebookName.empty())
             wsys::SetDlgItemText(dialog, kFileNameField, NameToSaveAs());

@@ -100,7 +100,10 @@ void DrawFreeRow(const DayPaint& paint, const EntryRows& rows, int y) {
 void DrawHeader(DayPaint& paint, std::size_t index) {
     ViewState& view = CurrentView();
     const DateStyle style = view.ShownScheduleCount >= 2 ? DateStyle::Short : DateStyle::Long;
-    const std::string text = DayHeaderText(paint.day, paint.term, style);
+    // Side by side the line may be wider than its window: it ends in an ellipsis there.
+    const std::string text =
+        wsys::ElideText(wsys::Font{}, DayHeaderText(paint.day, paint.term, style),
+                        paint.slot.width - 2 * paint.unit);
     if (paint.full || text != view.HeaderCache[index]) {
         paint.EraseToScreenEdge(paint.leading);
         paint.surface.TextOut(paint.unit, paint.leading, text);

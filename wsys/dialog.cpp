@@ -510,6 +510,12 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
     }
 }
 
+void SetDlgItemTextElided(WindowHandle dialog, int id, const std::string& text, Elide where) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr) return;
+    SetDlgItemText(dialog, id, ElideText(DialogFont(), text, control->widget->width(), where));
+}
+
 int IsDlgButtonChecked(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
     return control != nullptr ? CheckOf(*control) : 0;

@@ -106,6 +106,9 @@ WindowHandle ActiveDialog();
 
 std::string GetDlgItemText(WindowHandle dialog, int id);
 void SetDlgItemText(WindowHandle dialog, int id, const std::string& text);
+// A label's text that may be wider than the label: an ellipsis takes the place of what does
+// not fit, at the end or at the start (a folder's path, whose end says the most).
+void SetDlgItemTextElided(WindowHandle dialog, int id, const std::string& text, Elide where);
 // 0 unchecked, 1 checked, 2 indeterminate (three-state boxes).
 int IsDlgButtonChecked(WindowHandle dialog, int id);
 void CheckDlgButton(WindowHandle dialog, int id, int state);

@@ -55,6 +55,20 @@ TEST(ViewsEndToEnd, SampleWeekThroughTheViews) {
     EXPECT_FALSE(run.ScheduleDumps("\"text\": \"Thu 12/17/26 <+2> ").empty());
 }
 
+// Seven days side by side: each day's first line ends with an ellipsis where its window is too
+// narrow for it.
+TEST(ViewsEndToEnd, NarrowWindowsEndTheirFirstLinesWithAnEllipsis) {
+    SchedulerSandbox sandbox;
+    sandbox.ProvideSample();
+    DriverRun run = sandbox.Run("clock 2026-12-15 10:40\ncommand SevenSchedules\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> days = run.ScheduleDumps("{\"y\": 0, \"runs\": [{\"x\": ");
+    ASSERT_EQ(days.size(), 7u);
+    EXPECT_NE(days[0].find("\"text\": \"Tue 12/1"), std::string::npos) << days[0];
+    for (const std::string& day : days)
+        EXPECT_NE(day.find("\u2026\", \"font\""), std::string::npos) << day;
+}
+
 // The menu shows "+" and "-" for the day steps: the main keyboard's keys, shifted or not, step
 // as the keypad's do.
 TEST(ViewsEndToEnd, BothKeyboardsStepTheDays) {
