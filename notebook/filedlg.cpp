@@ -14,6 +14,7 @@
 #include "resources/nb_resources.h"
 #include "wsys/dialog.h"
 #include "wsys/msgbox.h"
+#include "wsys/window.h"
 
 namespace ovnb {
 namespace {
@@ -96,9 +97,12 @@ void TakeListedName(WindowHandle dialog) {
 // The open dialog and its twin for merging and imports: the name of a file to read.
 class OpenDialog {
   public:
+    explicit OpenDialog(std::string caption) : caption_(std::move(caption)) {}
+
     const std::optional<std::string>& Chosen() const { return chosen_; }
 
     wsys::InitialFocus Initialise(WindowHandle dialog) {
+        if (!caption_.empty()) wsys::SetWindowText(dialog, caption_);
         wsys::SetDlgItemLimit(dialog, kFileNameField, kMaxNameField);
         ListDirectory(dialog, DefaultSpec());
         EnableWhileNamed(dialog, kIdOk);
@@ -136,6 +140,7 @@ class OpenDialog {
         wsys::EndDialog(dialog, kIdOk);
     }
 
+    std::string caption_;
     std::optional<std::string> chosen_;
 };
 
@@ -180,8 +185,8 @@ class SaveDialog {
 
 }  // namespace
 
-std::optional<std::string> RunOpenDialog(const char* templateName) {
-    OpenDialog dialog;
+std::optional<std::string> RunOpenDialog(const char* templateName, const std::string& caption) {
+    OpenDialog dialog(caption);
     wsys::RunDialog(templateName, Program().MainWindow, dialog);
     return dialog.Chosen();
 }

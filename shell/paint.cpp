@@ -101,9 +101,8 @@ void DrawHeader(DayPaint& paint, std::size_t index) {
     ViewState& view = CurrentView();
     const DateStyle style = view.ShownScheduleCount >= 2 ? DateStyle::Short : DateStyle::Long;
     // Side by side the line may be wider than its window: it ends in an ellipsis there.
-    const std::string text =
-        wsys::ElideText(wsys::Font{}, DayHeaderText(paint.day, paint.term, style),
-                        paint.slot.width - 2 * paint.unit);
+    const std::string text = wsys::ElideText(
+        wsys::Font{}, DayHeaderText(paint.day, paint.term, style), paint.slot.width - paint.unit);
     if (paint.full || text != view.HeaderCache[index]) {
         paint.EraseToScreenEdge(paint.leading);
         paint.surface.TextOut(paint.unit, paint.leading, text);

@@ -163,7 +163,7 @@ void PrintDialog(std::ostream& out, WindowHandle dialog) {
         out << "}";
         separator = ", ";
     }
-    out << "]";
+    out << "], \"caption\": " << Json(DialogCaption(dialog));
     if (const HintView hint = DialogHint(dialog); hint.id != 0 || !hint.text.empty())
         out << ", \"hint\": {\"id\": " << hint.id << ", \"text\": " << Json(hint.text) << "}";
     out << "}\n";

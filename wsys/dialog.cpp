@@ -679,6 +679,12 @@ std::string DialogName(WindowHandle dialog) {
     return data != nullptr ? data->name : std::string();
 }
 
+std::string DialogCaption(WindowHandle dialog) {
+    DialogData* data = FindDialog(dialog);
+    return data != nullptr && data->widget != nullptr ? detail::FromQt(data->widget->windowTitle())
+                                                      : std::string();
+}
+
 std::vector<ControlView> DialogControls(WindowHandle dialog) {
     std::vector<ControlView> views;
     DialogData* data = FindDialog(dialog);

@@ -150,6 +150,8 @@ struct ControlView {
     std::vector<std::string> items;  // a list box's lines
 };
 std::string DialogName(WindowHandle dialog);
+// The caption the dialog shows in its title bar.
+std::string DialogCaption(WindowHandle dialog);
 std::vector<ControlView> DialogControls(WindowHandle dialog);
 // The hint the dialog shows: the field it was given for (0: none shown) and its text.
 struct HintView {
