@@ -134,6 +134,8 @@ std::intptr_t MainWindowProc(const wsys::Message& message) {
                         static_cast<int>(message.lParam));
             return 0;
         case MessageKind::InitMenu:
+            // The printer may have been chosen in the other program meanwhile.
+            UpdatePrinterState();
             UpdateMenuStates();
             return 0;
         case MessageKind::Char:

@@ -63,6 +63,7 @@
     X(ShowClickedDay, 72) /* a click on the calendar: the day */        \
     X(Undo, 73)                                                         \
     X(Redo, 74)                                                         \
+    X(PrinterSetup, 75)                                                 \
     X(AboutFromSystemMenu, 100) /* the item added to the system menu */
 
 namespace ov {

@@ -30,6 +30,7 @@ wsys::MenuTemplate SchedulerMenu() {
                       {
                           Item("&Print today's schedule", Command::PrintTodaysSchedule),
                           Item("Prin&t selected schedule", Command::PrintSelectedSchedule),
+                          Item("Printer Set&up...", Command::PrinterSetup),
                           MenuSeparator(),
                           Item("E&xit", Command::Exit),
                           Item("A&bout Orvandel...", Command::About),

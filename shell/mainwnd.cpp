@@ -31,6 +31,7 @@
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
 #include "wsys/placement.h"
+#include "wsys/printsetup.h"
 #include "wsys/queue.h"
 #include "wsys/registry.h"
 #include "wsys/window.h"
@@ -232,6 +233,9 @@ std::intptr_t OnCommand(const Message& message) {
         case Command::MinimizeAndSave:
             wsys::ShowWindow(window, wsys::ShowCommand::Minimize);
             SaveSequence(DesktopDataFile());
+            return 0;
+        case Command::PrinterSetup:
+            wsys::RunPrinterSetup(window);
             return 0;
         case Command::Undo:
             Undo(window);
