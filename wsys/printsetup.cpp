@@ -24,19 +24,7 @@ constexpr const char* kPdfFile = "PDF file";
 
 void RegisterTemplate() {
     static const bool registered = [] {
-        RegisterDialogTemplate(DialogTemplate{
-            kTemplate,
-            Rect{20, 20, 224, 124},
-            "Printer Setup",
-            {
-                Control(ControlKind::Label, -1, "&Print to:", 6, 6, 100, 9),
-                Control(ControlKind::ListBox, kPrinters, "", 6, 17, 140, 62),
-                Control(ControlKind::Label, -1, "PDF &file:", 6, 86, 40, 9),
-                Control(ControlKind::Edit, kPdfPath, "", 48, 84, 150, 12),
-                Control(ControlKind::DefaultButton, kIdOk, "OK", 154, 17, 44, 14),
-                Control(ControlKind::Button, kIdCancel, "Cancel", 154, 35, 44, 14),
-            },
-        });
+        RegisterDialogTemplate(PrinterSetupTemplate());
         return true;
     }();
     (void)registered;
@@ -122,6 +110,22 @@ class PrinterSetupDialog {
 };
 
 }  // namespace
+
+DialogTemplate PrinterSetupTemplate() {
+    return DialogTemplate{
+        kTemplate,
+        Rect{20, 20, 224, 124},
+        "Printer Setup",
+        {
+            Control(ControlKind::Label, -1, "&Print to:", 6, 6, 100, 9),
+            Control(ControlKind::ListBox, kPrinters, "", 6, 17, 140, 62),
+            Control(ControlKind::Label, -1, "PDF &file:", 6, 86, 40, 9),
+            Control(ControlKind::Edit, kPdfPath, "", 48, 84, 150, 12),
+            Control(ControlKind::DefaultButton, kIdOk, "OK", 154, 17, 44, 14),
+            Control(ControlKind::Button, kIdCancel, "Cancel", 154, 35, 44, 14),
+        },
+    };
+}
 
 std::vector<std::string> SystemPrinters() {
     std::vector<std::string> names;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "wsys/dialog.h"
 #include "wsys/types.h"
 
 // Printer Setup: the printer queues of the system (CUPS, as Qt's print support finds them) and
@@ -15,6 +16,9 @@ namespace printer_setup {
 inline constexpr int kPrinters = 20;  // list box: "PDF file", then the system's queues
 inline constexpr int kPdfPath = 21;   // the PDF file's path, while "PDF file" is chosen
 }  // namespace printer_setup
+
+// The dialog's template: the window system's own, the same in both programs.
+DialogTemplate PrinterSetupTemplate();
 
 // The queues of the system by name, the default one first. A name with a comma is left out:
 // the device entry could not name it.
