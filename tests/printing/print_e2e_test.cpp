@@ -94,13 +94,11 @@ TEST_F(PrintEndToEnd, ADiskTooFullForThePdfSaysWhichFileAndWhy) {
 // there, and the next opening shows it. A PDF file without a path is refused and said why.
 TEST_F(PrintEndToEnd, PrinterSetupChoosesThePdfFileThatF12PrintsTo) {
     const std::string chosen = sandbox.PathOf("chosen.pdf");
-    const std::string text = PrintedText(
-        "command PrinterSetup\nselect 20 0\nfocus 21\n"
-        "key Ctrl+A\nkey Delete\nclick 1\n"
-        "type " +
-        chosen +
-        "\nclick 1\n"
-        "answer no\nkey F12\ncommand PrinterSetup\ndump\n");
+    run = sandbox.Run(
+        "clock 2026-12-15 10:40\ncommand PrinterSetup\nselect 20 0\nfocus 21\n"
+        "key Ctrl+A\nkey Delete\nclick 1\ntype " +
+        chosen + "\nclick 1\nanswer no\nkey F12\ncommand PrinterSetup\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<std::string> dialogs = run.LinesWith("{\"dialog\": \"PrinterSetup\"");
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_NE(dialogs[0].find("\"id\": 21, \"kind\": \"edit\", \"text\": \"" + chosen + "\""),
