@@ -76,6 +76,16 @@ struct DayPaint {
     int MarkerX() const { return 8 * unit - surface.GetTextExtent(kNowMarker).width; }
 };
 
+// A description wider than its room keeps its duration: the title gives way to the ellipsis.
+std::string FittingDescription(const std::string& description, const wsys::Font& font, int width) {
+    if (wsys::MeasureText(font, description).width <= width) return description;
+    const std::size_t duration = description.rfind(" (");
+    const std::string end = duration != std::string::npos ? description.substr(duration) : "";
+    const int room = width - wsys::MeasureText(font, end).width;
+    if (end.empty() || room <= 0) return wsys::ElideText(font, description, width);
+    return wsys::ElideText(font, description.substr(0, duration), room) + end;
+}
+
 void DrawEntryRow(const DayPaint& paint, const EntryRows& rows, int y) {
     wsys::PaintSurface& surface = paint.surface;
     paint.EraseToScreenEdge(y);
@@ -85,8 +95,10 @@ void DrawEntryRow(const DayPaint& paint, const EntryRows& rows, int y) {
     } else {
         surface.TextOut(paint.unit, y, rows.time);
     }
-    surface.SelectFont(FontOf(rows.descriptionFont));
-    surface.TextOut(8 * paint.unit, y, rows.description);
+    const wsys::Font font = FontOf(rows.descriptionFont);
+    surface.SelectFont(font);
+    surface.TextOut(8 * paint.unit, y,
+                    FittingDescription(rows.description, font, paint.slot.width - 8 * paint.unit));
     surface.SelectFont(wsys::Font{});
 }
 
