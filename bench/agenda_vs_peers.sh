@@ -5,10 +5,10 @@
 # Times `ov --agenda` against two terminal calendars, remind and calcurse, on the same data:
 # the benchmarks' data files (bench/datafile_generator.h) of several sizes, exported for the
 # calendars by export_peers, whose events are checked to be the same as the agenda's on every
-# day of the thirty timed. Whole-process wall times from hyperfine, in rounds that change the
-# order of the commands; peak memory from /usr/bin/time; with --instructions, instruction
-# counts from valgrind, which do not move with the machine's load. BUILD_DIR is build unless
-# given.
+# day of the thirty timed. Beside them `cat` of the data file, the floor of a process that
+# reads the file. Whole-process wall times from hyperfine, in rounds that change the order of
+# the commands; peak memory from /usr/bin/time; with --instructions, instruction counts from
+# valgrind, which do not move with the machine's load. BUILD_DIR is build unless given.
 #
 # Needs remind, calcurse and hyperfine (Debian packages, installed here when missing) and,
 # with --instructions, valgrind. Every program runs with TZ=UTC.
@@ -125,7 +125,9 @@ for size in $sizes; do make_size "$size"; done
 
 for size in $sizes; do
     dir=$work/$size
+    floor="cat $dir/TIMEDATA.PAK"
     mapfile -t all < <(for days in "${day_count[@]}"; do commands_for "$dir" "$days"; done)
+    all+=("$floor")
     # Rounds alternate the order of the commands, so that a change of the machine's load falls
     # on all of them alike.
     for ((round = 1; round <= rounds; ++round)); do
@@ -144,7 +146,7 @@ for size in $sizes; do
     $instructions && header+=" Instructions (millions) |"
     echo "$header"
     echo "|---|---|---|---|---|$($instructions && echo '---|')"
-    for days in "${day_count[@]}"; do
+    for days in "${day_count[@]}" -; do
         while read -r command; do
             program=$(basename "${command%% *}")
             times=$(cat "$dir"/round*.csv | awk -F, -v c="$command" '$1 == c { print $2 * 1000 }' | sort -n)
@@ -158,22 +160,23 @@ for size in $sizes; do
             fi
             echo "$row"
             echo "$size $days $program $median $counted" >> "$work/medians"
-        done < <(commands_for "$dir" "$days")
+        done < <(if [[ $days == - ]]; then echo "$floor"; else commands_for "$dir" "$days"; fi)
     done
 done
 
 echo
 echo "## Ratios and the cost of each day after the first"
 echo
-echo "| Activities | ov / calcurse, 1 day | ov / remind, 1 day | ov / remind, 30 days |" \
+echo "| Activities | ov / cat | ov / calcurse, 1 day | ov / remind, 1 day | ov / remind, 30 days |" \
     "each further day (ms): ov | calcurse | remind | ov (thousand instructions) |"
-echo "|---|---|---|---|---|---|---|---|"
+echo "|---|---|---|---|---|---|---|---|---|"
 awk -v sizes="$sizes" '{ t[$1, $2, $3] = $4; i[$1, $2, $3] = $5 }
      END {
          n = split(sizes, order, " ")
          for (k = 1; k <= n; ++k) {
              s = order[k]
-             printf "| %s | %.2f | %.2f | %.3f | %.3f | %.1f | %.1f | %s |\n", s,
+             printf "| %s | %.2f | %.2f | %.2f | %.3f | %.3f | %.1f | %.1f | %s |\n", s,
+                 t[s, 1, "ov"] / t[s, "-", "cat"],
                  t[s, 1, "ov"] / t[s, 1, "calcurse"], t[s, 1, "ov"] / t[s, 1, "remind"],
                  t[s, 30, "ov"] / t[s, 30, "remind"], (t[s, 30, "ov"] - t[s, 1, "ov"]) / 29,
                  (t[s, 30, "calcurse"] - t[s, 1, "calcurse"]) / 29,

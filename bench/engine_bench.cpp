@@ -12,6 +12,7 @@
 #include "engine/nextprio.h"
 #include "engine/sched.h"
 #include "foundation/dates.h"
+#include "foundation/link.h"
 #include "foundation/util.h"
 #include "store/records.h"
 #include "store/state.h"
@@ -34,13 +35,13 @@ void BM_RetimeDay(benchmark::State& state) {
 }
 BENCHMARK(BM_RetimeDay)->Arg(50)->Arg(500)->Unit(benchmark::kMicrosecond);
 
-// 300 tasks added to the store. Argument 1: of every rule kind, each occurring on the new day
-// (the worst case); argument 7: weekly tasks spread over the seven weekdays, so about one in
-// seven occurs.
-void AddTasks(int spread) {
+// Tasks added to the store (argument 0: how many). Argument 1: 1, of every rule kind, each
+// occurring on the new day (the worst case); 7, weekly tasks spread over the seven weekdays, so
+// about one in seven occurs.
+void AddTasks(const benchmark::State& state) {
     const std::uint8_t kinds[] = {EveryNDays, Weekly, Monthly, Annually};
-    for (int i = 0; i < 300; ++i) {
-        if (spread == 1) {
+    for (int i = 0; i < state.range(0); ++i) {
+        if (state.range(1) == 1) {
             NewTask(i, kinds[i % 4], 0x7F, kFillDay);
         } else {
             NewTask(i, Weekly, static_cast<std::uint8_t>(1 << (i % 7)), kFillDay);
@@ -48,37 +49,60 @@ void AddTasks(int spread) {
     }
 }
 
-void TimeFilling(benchmark::State& state) {
+// Each occurrence placed on its own and the day retimed after each: the order of operations
+// that filling a day is measured against.
+int FillOneByOne(LocalRef term, Status& status) {
+    for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link))
+        CreateOccurrence(LinkItem(link), kFillDay, term, status);
+    return status == 0 ? 1 : 0;
+}
+
+template <typename Fill>
+void TimeFilling(benchmark::State& state, Fill fill) {
     Status status = 0;
     LocalRef term = FindOrCreateTerm(kFillDay, status);
     for (auto _ : state) {
         state.PauseTiming();
         EmptyTerm(term);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(FillNewDay(term, status));
+        benchmark::DoNotOptimize(fill(term, status));
     }
     state.counters["entries"] = TermEntryCount(term);
     state.counters["days"] = TermCount();
     ResetStore();
 }
 
+void TaskArguments(benchmark::internal::Benchmark* bench) {
+    bench->Args({300, 1})->Args({300, 7})->Args({1000, 1})->Args({3000, 1});
+}
+
 void BM_FillNewDay(benchmark::State& state) {
     FreshStore();
-    AddTasks(static_cast<int>(state.range(0)));
-    TimeFilling(state);
+    AddTasks(state);
+    TimeFilling(state, FillNewDay);
 }
-BENCHMARK(BM_FillNewDay)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillNewDay)->Apply(TaskArguments)->Unit(benchmark::kMillisecond);
 
-// The same 300 tasks beside the large data file (20,000 activities on some 700 days, 300
-// tasks of its own).
+void BM_FillOneByOne(benchmark::State& state) {
+    FreshStore();
+    AddTasks(state);
+    TimeFilling(state, FillOneByOne);
+}
+BENCHMARK(BM_FillOneByOne)->Apply(TaskArguments)->Unit(benchmark::kMillisecond);
+
+// The same tasks beside the large data file (20,000 activities on some 700 days, 300 tasks of
+// its own).
 void BM_FillNewDayInTheLargeStore(benchmark::State& state) {
     FreshStore();
     Status status = 0;
     if (LoadDataImage(LargeDataFile(), false, status) != 1) state.SkipWithError("load failed");
-    AddTasks(static_cast<int>(state.range(0)));
-    TimeFilling(state);
+    AddTasks(state);
+    TimeFilling(state, FillNewDay);
 }
-BENCHMARK(BM_FillNewDayInTheLargeStore)->Arg(1)->Arg(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillNewDayInTheLargeStore)
+    ->Args({300, 1})
+    ->Args({300, 7})
+    ->Unit(benchmark::kMillisecond);
 
 // Monthly on the 30th, only in Februaries: the search tests every day up to 31 December 2068.
 void BM_NextOccurrenceNeverAgain(benchmark::State& state) {

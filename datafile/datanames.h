@@ -11,6 +11,7 @@ namespace ov {
 inline constexpr std::string_view kDataFileName = "TIMEDATA.PAK";
 inline constexpr std::string_view kBackupFileName = "TIMEDATA.BAK";
 inline constexpr std::string_view kSampleFileName = "SAMPLE.PAK";
+inline constexpr std::string_view kIdentityFileName = "TIMEDATA.UID";
 
 inline constexpr std::uint16_t kDataFileMagic = 12960;
 inline constexpr std::uint16_t kDataFileVersion = 20;

@@ -6,14 +6,8 @@
 
 #include <cerrno>
 
-#include "foundation/filedescriptor.h"
-
 namespace ov {
 namespace {
-
-WholeFile Problem(ReadProblem problem, int error = 0) {
-    return WholeFile{problem, error, {}};
-}
 
 ReadProblem KindOf(const struct stat& info) {
     if (S_ISDIR(info.st_mode)) return ReadProblem::Directory;
@@ -22,22 +16,44 @@ ReadProblem KindOf(const struct stat& info) {
 
 }  // namespace
 
-WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
+OpenedFile OpenForReading(const std::string& path, std::size_t limit) {
+    OpenedFile opened;
     // Without blocking, so that a pipe of that name is refused instead of waited on.
-    FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.get() < 0)
-        return Problem(errno == ENOENT ? ReadProblem::Missing : ReadProblem::Unreadable, errno);
+    opened.file = FileDescriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     struct stat info {};
-    if (fstat(file.get(), &info) != 0) return Problem(ReadProblem::Unreadable, errno);
-    if (ReadProblem kind = KindOf(info); kind != ReadProblem::None) return Problem(kind);
-    if (static_cast<std::size_t>(info.st_size) > limit) return Problem(ReadProblem::TooLarge);
+    if (opened.file.get() < 0) {
+        opened.problem = errno == ENOENT ? ReadProblem::Missing : ReadProblem::Unreadable;
+        opened.error = errno;
+    } else if (fstat(opened.file.get(), &info) != 0) {
+        opened.problem = ReadProblem::Unreadable;
+        opened.error = errno;
+    } else {
+        opened.problem = KindOf(info);
+        if (opened.Read() && static_cast<std::size_t>(info.st_size) > limit)
+            opened.problem = ReadProblem::TooLarge;
+        opened.size = static_cast<std::size_t>(info.st_size);
+    }
+    if (!opened.Read()) opened.file = FileDescriptor(-1);
+    return opened;
+}
+
+WholeFile ReadWholeFile(const std::string& path, std::size_t limit) {
+    OpenedFile opened = OpenForReading(path, limit);
     WholeFile whole;
-    whole.bytes.resize(static_cast<std::size_t>(info.st_size));
+    whole.problem = opened.problem;
+    whole.error = opened.error;
+    if (!opened.Read()) return whole;
+    whole.bytes.resize(opened.size);
     std::size_t done = 0;
     while (done < whole.bytes.size()) {
-        ssize_t got = read(file.get(), whole.bytes.data() + done, whole.bytes.size() - done);
+        ssize_t got = read(opened.file.get(), whole.bytes.data() + done, whole.bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return Problem(ReadProblem::Unreadable, errno);
+        if (got < 0) {
+            whole.problem = ReadProblem::Unreadable;
+            whole.error = errno;
+            whole.bytes.clear();
+            return whole;
+        }
         if (got == 0) break;  // the file shrank meanwhile: what was read is the file
         done += static_cast<std::size_t>(got);
     }

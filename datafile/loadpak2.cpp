@@ -145,8 +145,7 @@ void ShowConversionMessage() {
 
 }  // namespace
 
-int ConvertVersion1(std::span<const std::uint8_t> file, Status& status) {
-    ByteReader reader(file);
+int ConvertVersion1(ByteReader& reader, Status& status) {
     DataHeader.fill(0);
     std::uint16_t version = 0;
     std::uint16_t unused = 0;

@@ -18,13 +18,18 @@
 #include "foundation/ui.h"
 #include "foundation/util.h"
 #include "store/actchain.h"
+#include "store/beta.h"
 #include "store/records.h"
 #include "store/state.h"
+#include "store/task.h"
 #include "store/term.h"
 #include "store/utilacts.h"
 
 namespace ov {
 namespace {
+
+// A stored entry begins with a task identifier and a begin, two words.
+constexpr std::size_t kEntryHeadSize = 4;
 
 constexpr std::string_view kWelcome =
     "      Welcome to Orvandel !!\n\n\nThe Windows Time Management System";
@@ -91,6 +96,7 @@ struct LoadedTask {
     std::uint16_t id = 0;
     Handle task = 0;
     std::vector<LocalRef> xentries;  // the exception list, days strictly ascending
+    std::vector<DayNumber> days;     // their days, searched without reading the links
     unsigned lastTermWithOccurrence = 0;
 };
 
@@ -104,8 +110,8 @@ std::string Folded(std::string title) {
 
 class Loader {
   public:
-    Loader(std::span<const std::uint8_t> bytes, bool sample, Status& status)
-        : reader_(bytes), sample_(sample), status_(status) {}
+    Loader(ByteReader& reader, bool sample, DaysRead days, Status& status)
+        : reader_(reader), sample_(sample), days_(days), status_(status) {}
 
     int Run();
 
@@ -115,23 +121,29 @@ class Loader {
     void ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule);
     int ReadTerm();
     int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
+    int KeepOffRuleOccurrences();
     int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
+    bool NextIsCounted(DayNumber day);
+    int CountOwnActivity();
     void AttachException(LocalRef entry, std::uint8_t* record);
-    std::string ReadName(std::uint16_t length);
+    std::string_view ReadName(std::uint16_t length);
     bool ListActivity(Handle activity, DayNumber daySlot);
     LoadedTask& TaskById(std::uint16_t id);
     DayNumber Shifted(DayNumber day) const;
 
-    ByteReader reader_;
+    ByteReader& reader_;
     bool sample_;
+    DaysRead days_;
     Status& status_;
     int shift_ = 0;
-    std::vector<LoadedTask> tasks_;  // sorted by id once the task section is read
+    std::vector<LoadedTask> tasks_;   // sorted by id once the task section is read
+    std::vector<std::uint16_t> ids_;  // their ids, in the same order
     std::string previousTaskTitle_;
     LocalRef lastTask_ = 0;
     LocalRef lastTerm_ = 0;
     DayNumber previousDay_ = 0;
     unsigned termNumber_ = 0;
+    std::vector<LocalRef> offRule_;  // occurrences from today on that their rule does not give
 };
 
 LocalRef LastLinkOf(LocalRef head) {
@@ -149,10 +161,9 @@ int WeeksToToday(DayNumber lastSave) {
 
 // The task's xentry for the day, or null.
 LocalRef FindXentry(const LoadedTask& loaded, DayNumber day) {
-    auto found =
-        std::lower_bound(loaded.xentries.begin(), loaded.xentries.end(), day,
-                         [](LocalRef xentry, DayNumber key) { return LinkItem(xentry) < key; });
-    return found != loaded.xentries.end() && LinkItem(*found) == day ? *found : 0;
+    auto found = std::lower_bound(loaded.days.begin(), loaded.days.end(), day);
+    if (found == loaded.days.end() || *found != day) return 0;
+    return loaded.xentries[static_cast<std::size_t>(found - loaded.days.begin())];
 }
 
 bool IsOneRuleKind(std::uint8_t kind) {
@@ -194,31 +205,25 @@ bool Loader::ReadHeader() {
     return true;
 }
 
-std::string Loader::ReadName(std::uint16_t length) {
+// The title, valid until the next read of the file.
+std::string_view Loader::ReadName(std::uint16_t length) {
     RequireThat(length <= kMaxStoredName);
     const std::uint8_t* bytes = reader_.Take(length);
     RequireThat(bytes != nullptr);
     const char* text = reinterpret_cast<const char*>(bytes);
     // A stored title ends at its first zero byte, as the title block does.
-    return std::string(text, strnlen(text, length));
+    return {text, strnlen(text, length)};
 }
 
 // The activity list is put in title order when it is first read (store/actchain.h).
 bool Loader::ListActivity(Handle activity, DayNumber daySlot) {
-    LocalRef link = AllocLocalOrReport(status_, kLongLink, "Couldn't add new activity to list");
-    if (link == 0) return false;
-    SetLinkItem(link, activity);
-    SetLinkExtra(link, daySlot);
-    AddUnorderedToActivityList(link);
-    return true;
+    return AddToActivityListUnordered(activity, daySlot, status_) != 0;
 }
 
 LoadedTask& Loader::TaskById(std::uint16_t id) {
-    auto found =
-        std::lower_bound(tasks_.begin(), tasks_.end(), id,
-                         [](const LoadedTask& t, std::uint16_t key) { return t.id < key; });
-    if (found == tasks_.end() || found->id != id) InternalError(modules::kPakload, 60);
-    return *found;
+    auto found = std::lower_bound(ids_.begin(), ids_.end(), id);
+    if (found == ids_.end() || *found != id) InternalError(modules::kPakload, 60);
+    return tasks_[static_cast<std::size_t>(found - ids_.begin())];
 }
 
 void Loader::ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule) {
@@ -233,10 +238,12 @@ void Loader::ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule) {
         std::uint16_t stored = 0;
         RequireThat(reader_.TakeWord(stored) && stored > previous);
         previous = stored;
-        SetLinkItem(xentry, sample_ ? Shifted(stored) : stored);
+        const DayNumber day = sample_ ? Shifted(stored) : stored;
+        SetLinkItem(xentry, day);
         if (InsertLinkAfter(xentry, last) == 0) InternalError(modules::kPakload, 203);
         last = xentry;
         loaded.xentries.push_back(xentry);
+        loaded.days.push_back(day);
     }
 }
 
@@ -251,9 +258,13 @@ int Loader::ReadTask() {
     RequireThat(stored != nullptr);
     std::memcpy(record, stored, kActivitySize);
     RequireThat((Flags(record) & (Task | Exception)) == Task && HasRepresentableTimes(record));
-    std::string name = ReadName(ReadWord(record, 0));
-    const bool inTitleOrder = tasks_.empty() || Folded(name) >= previousTaskTitle_;
-    if (inTitleOrder) previousTaskTitle_ = Folded(name);
+    // Completion belongs to one day's occurrence, which is then an exception. Earlier builds
+    // could save a task's own record completed (Standard on a completed instance): every
+    // occurrence showed done, and archiving a day of them would meet a task's occurrence.
+    SetFlags(record, static_cast<std::uint8_t>(Flags(record) & ~Completed));
+    std::string_view name = ReadName(ReadWord(record, 0));
+    const bool inTitleOrder = tasks_.empty() || Folded(std::string(name)) >= previousTaskTitle_;
+    if (inTitleOrder) previousTaskTitle_ = Folded(std::string(name));
     Handle title = AssignName(0, name, status_);
     if (title == 0) {
         GlobalUnlock(task);
@@ -270,7 +281,7 @@ int Loader::ReadTask() {
     std::memcpy(ruleBytes, storedRule, kRuleSize);
     RequireThat(RuleTaskId(ruleBytes) != 0 && IsOneRuleKind(RuleKindOf(ruleBytes)) &&
                 RuleInterval(ruleBytes) != 0);
-    LoadedTask loaded{RuleTaskId(ruleBytes), task, {}, 0};
+    LoadedTask loaded{RuleTaskId(ruleBytes), task, {}, {}, 0};
     if (RuleExceptions(ruleBytes) != 0) ReadExceptionDays(loaded, ruleBytes);
     // Without the marker no days follow, whatever the count says; the count then is 0.
     else
@@ -315,8 +326,7 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     std::uint8_t flags = Flags(record);
     RequireThat((flags & Task) == 0 && ((flags & Exception) != 0 || TaskRef(record) == 0) &&
                 HasRepresentableTimes(record));
-    std::string name = ReadName(ReadWord(record, 0));
-    Handle title = AssignName(0, name, status_);
+    Handle title = AssignName(0, ReadName(ReadWord(record, 0)), status_);
     if (title == 0) FailLoading("Unable to load data. 10");
     SetNameHandle(record, title);
     if ((flags & Exception) != 0) AttachException(entry, record);
@@ -324,6 +334,41 @@ int Loader::ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day) {
     SetEntryActivity(entry, activity);
     if (InsertLinkAfter(entry, after) == 0) InternalError(modules::kPakload, 292);
     return ListActivity(activity, day) ? 1 : 0;
+}
+
+// Whether the next entry is an activity of its own, not a changed occurrence, on a day the run
+// does not read. It is read ahead (the task identifier, the begin and the record) before its
+// entry's block is taken, so that counted and made entries take their blocks in the same order.
+bool Loader::NextIsCounted(DayNumber day) {
+    if (days_.Holds(day)) return false;
+    const std::uint8_t* next = reader_.Peek(kEntryHeadSize + kActivitySize);
+    return next != nullptr && ReadWord(next, 0) == 0 &&
+           (Flags(next + kEntryHeadSize) & Exception) == 0;
+}
+
+// The entry as ReadEntry and ReadOwnActivity read and check it, its four blocks (entry, record,
+// title, activity-list link) counted where they would be made and with the same messages.
+int Loader::CountOwnActivity() {
+    if (!CountLocal(status_, kLongLink)) FailLoading("Unable to load data. 08");
+    std::uint16_t id = 0;
+    std::uint16_t begin = 0;
+    RequireThat(reader_.TakeWord(id) && reader_.TakeWord(begin) && RepresentableBegin(begin));
+    if (!CountGlobal(status_, kActivitySize)) FailLoading("Unable to load data. 09");
+    const std::uint8_t* record = reader_.Take(kActivitySize);
+    RequireThat(record != nullptr);
+    RequireThat((Flags(record) & Task) == 0 && TaskRef(record) == 0 &&
+                HasRepresentableTimes(record));
+    const std::string_view name = ReadName(ReadWord(record, 0));
+    if (!CountGlobal(status_, static_cast<std::uint32_t>(name.size() + 1))) {
+        ShowNoMemory("Unable to assign activity name");
+        FailLoading("Unable to load data. 10");
+    }
+    if (!CountLocal(status_, kLongLink)) {
+        ShowNoMemory("Couldn't add new activity to list");
+        return 0;
+    }
+    ++ActivityCount;
+    return 1;
 }
 
 int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day) {
@@ -341,6 +386,18 @@ int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber d
     SetEntryActivity(entry, loaded.task);
     if (InsertLinkAfter(entry, after) == 0) InternalError(modules::kPakload, 263);
     SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + 1));
+    if (day >= Today && !OccursOn(loaded.task, day)) offRule_.push_back(entry);
+    return 1;
+}
+
+// Earlier builds turned an exception back into a plain occurrence on a day its task's rule no
+// longer gave, and saved it so. Such an occurrence becomes the exception of its day again,
+// as the user last saw it: as a plain one, no removal of the task's occurrences would find it,
+// and remaking its day from the rule would drop it. Past days keep theirs, as they keep every
+// occurrence their rule gave when they were made.
+int Loader::KeepOffRuleOccurrences() {
+    for (LocalRef entry : offRule_)
+        if (ConvertToException(entry, status_) == 0) return 0;
     return 1;
 }
 
@@ -373,6 +430,10 @@ int Loader::ReadTerm() {
     SetTermOccurrenceCount(term, 0);
     LocalRef last = entries;
     for (std::uint16_t i = 0; i < TermEntryCount(term); ++i) {
+        if (NextIsCounted(day)) {
+            if (CountOwnActivity() == 0) return 0;
+            continue;
+        }
         LocalRef entry = AllocLocal(status_, kLongLink);
         if (entry == 0) FailLoading("Unable to load data. 08");
         if (ReadEntry(term, entry, last, day) == 0) return 0;
@@ -398,27 +459,30 @@ int Loader::Run() {
     RequireThat(std::adjacent_find(tasks_.begin(), tasks_.end(), [](const auto& a, const auto& b) {
                     return a.id == b.id;
                 }) == tasks_.end());
+    for (const LoadedTask& task : tasks_)
+        ids_.push_back(task.id);
     std::uint16_t terms = ReadWord(DataHeader.data(), kTermCountOffset);
     for (std::uint16_t i = 0; loaded == 1 && i < terms; ++i)
         loaded = ReadTerm();
     if (loaded == 0) return 0;
-    RequireThat(reader_.Remaining() == 0);
-    return 1;
+    RequireThat(reader_.AtEnd());
+    return KeepOffRuleOccurrences();
 }
 
-bool IsVersion1(std::span<const std::uint8_t> bytes) {
-    return bytes.size() >= 2 && (ReadWord(bytes.data(), 0) == 1 || ReadWord(bytes.data(), 0) == 2);
+bool IsVersion1(ByteReader& reader) {
+    const std::uint8_t* magic = reader.Peek(2);
+    return magic != nullptr && (ReadWord(magic, 0) == 1 || ReadWord(magic, 0) == 2);
 }
 
-int LoadImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
-    const int loaded =
-        IsVersion1(bytes) ? ConvertVersion1(bytes, status) : Loader(bytes, sample, status).Run();
+int LoadImage(ByteReader& reader, bool sample, DaysRead days, Status& status) {
+    const int loaded = IsVersion1(reader) ? ConvertVersion1(reader, status)
+                                          : Loader(reader, sample, days, status).Run();
     if (loaded == 0 && status != 0) ReportTooLarge();
     return loaded;
 }
 
 // What keeps the file at `path` from being read, as a sentence.
-std::string ReadProblemText(const std::string& path, const WholeFile& file) {
+std::string ReadProblemText(const std::string& path, const ReadOutcome& file) {
     switch (file.problem) {
         case ReadProblem::Directory:
             return path + " is a directory, not a file.";
@@ -437,7 +501,7 @@ std::string ReadProblemText(const std::string& path, const WholeFile& file) {
 
 // A file that is there but cannot be read is no damaged file: the message says what is wrong
 // with it, and the run ends without touching it.
-[[noreturn]] void RefuseUnreadable(const std::string& path, const WholeFile& file) {
+[[noreturn]] void RefuseUnreadable(const std::string& path, const ReadOutcome& file) {
     ShowWarning("Cannot load Data File. " + ReadProblemText(path, file));
     EndProgram(0);
 }
@@ -457,16 +521,25 @@ bool UserTakesBackup(const DataFile& data) {
     return UI().ShowMessageBox(box) == BoxAnswer::Yes;
 }
 
-int LoadFrom(DataFile& data, Source source, const std::string& path, const WholeFile& file,
-             Status& status) {
+int LoadFrom(DataFile& data, Source source, const std::string& path, ByteReader& reader,
+             DaysRead days, Status& status) {
     loading = LoadedFile{source, path};
     const bool sample = source == Source::Sample;
-    const int loaded = LoadImage(file.bytes, sample, status);
+    const int loaded = LoadImage(reader, sample, days, status);
     if (loaded == 1) data.NoteLoaded(sample);
     return loaded;
 }
 
-int LoadSample(DataFile& data, const FileLocator& locate, Status& status) {
+// The file is read as the load reaches each part of it, so that no buffer holds it whole.
+int LoadFrom(DataFile& data, Source source, const std::string& path, const OpenedFile& file,
+             DaysRead days, Status& status) {
+    ByteReader reader(file.file.get(), kMaxDataFileBytes, [](int error) {
+        RefuseUnreadable(loading.path, ReadOutcome{ReadProblem::Unreadable, error});
+    });
+    return LoadFrom(data, source, path, reader, days, status);
+}
+
+int LoadSample(DataFile& data, const FileLocator& locate, DaysRead days, Status& status) {
     ShowInformation(kWelcome);
     std::optional<std::string> path = locate.find(std::string(kSampleFileName));
     if (!path) return 0;
@@ -476,7 +549,8 @@ int LoadSample(DataFile& data, const FileLocator& locate, Status& status) {
         ShowWarning("Cannot load the sample. " + ReadProblemText(*path, sample));
         return 0;
     }
-    return LoadFrom(data, Source::Sample, *path, sample, status);
+    ByteReader reader(sample.bytes);
+    return LoadFrom(data, Source::Sample, *path, reader, days, status);
 }
 
 }  // namespace
@@ -486,25 +560,26 @@ bool HasRepresentableTimes(const std::uint8_t* record) {
            LatestEnd(record) >= 0;
 }
 
-int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status) {
+int LoadDataImage(std::span<const std::uint8_t> bytes, bool sample, Status& status, DaysRead days) {
     loading = sample ? LoadedFile{Source::Sample, std::string(kSampleFileName)}
                      : LoadedFile{Source::DataFile, std::string(kDataFileName)};
-    return LoadImage(bytes, sample, status);
+    ByteReader reader(bytes);
+    return LoadImage(reader, sample, days, status);
 }
 
-int LoadDataFile(DataFile& data, const FileLocator& locate, Status& status) {
+int LoadDataFile(DataFile& data, const FileLocator& locate, Status& status, DaysRead days) {
     if (data.Loaded()) InternalError(modules::kPakload, 88);
     // Where the search finds no file, the name may still be taken by something else (a
     // directory, a pipe): the saves would fail on it at every turn, or replace it.
-    WholeFile file = ReadWholeFile(data.Path(), kMaxDataFileBytes);
-    if (file.Read()) return LoadFrom(data, Source::DataFile, data.Path(), file, status);
+    OpenedFile file = OpenForReading(data.Path(), kMaxDataFileBytes);
+    if (file.Read()) return LoadFrom(data, Source::DataFile, data.Path(), file, days, status);
     if (file.problem != ReadProblem::Missing) RefuseUnreadable(data.Path(), file);
 
     const std::string backupPath = data.BackupPath();
-    WholeFile backup = ReadWholeFile(backupPath, kMaxDataFileBytes);
+    OpenedFile backup = OpenForReading(backupPath, kMaxDataFileBytes);
     if (backup.Read() && UserTakesBackup(data))
-        return LoadFrom(data, Source::Backup, backupPath, backup, status);
-    return LoadSample(data, locate, status);
+        return LoadFrom(data, Source::Backup, backupPath, backup, days, status);
+    return LoadSample(data, locate, days, status);
 }
 
 }  // namespace ov

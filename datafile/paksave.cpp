@@ -1,5 +1,6 @@
 #include "datafile/paksave.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "datafile/archive.h"
 #include "datafile/datanames.h"
+#include "datafile/identfile.h"
 #include "foundation/atomicfile.h"
 #include "foundation/charset.h"
 #include "foundation/link.h"
@@ -15,6 +17,7 @@
 #include "foundation/report.h"
 #include "foundation/today.h"
 #include "foundation/util.h"
+#include "store/identity.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"
@@ -131,6 +134,38 @@ void AppendTerms(Image& out) {
     if (LinkNext(link) != 0) InternalError(modules::kPaksave, 212);
 }
 
+// At least the size of the image, so that it is made in one piece of memory rather than in
+// ever larger ones: a name takes no more than its block (less the terminator). What the walk
+// cannot read is left to the writing, which reports it.
+std::size_t ImageBound() {
+    auto recordWord = [](Handle record, std::size_t offset) -> std::uint16_t {
+        const std::uint8_t* bytes = GlobalLock(record);
+        const std::uint16_t word = bytes != nullptr ? ReadWord(bytes, offset) : 0;
+        GlobalUnlock(record);
+        return word;
+    };
+    auto name = [&](Handle activity) {
+        return std::min<std::size_t>(GlobalSize(recordWord(activity, 0)), kMaxStoredName);
+    };
+    std::size_t bytes = kHeaderSize + kActivitySize;
+    for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link)) {
+        const Handle task = LinkItem(link);
+        bytes += kActivitySize + name(task) + kRuleSize + 2u * recordWord(recordWord(task, 18), 14);
+    }
+    for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
+        const LocalRef term = LinkItem(link);
+        bytes += kTermSize;
+        for (LocalRef entry = LinkNext(TermEntries(term)); entry != 0; entry = LinkNext(entry)) {
+            const Handle activity = EntryActivity(entry);
+            const std::uint8_t* record = GlobalLock(activity);
+            const bool own = record != nullptr && (Flags(record) & Task) == 0;
+            GlobalUnlock(activity);
+            bytes += 4 + (own ? kActivitySize + name(activity) : 0);
+        }
+    }
+    return bytes;
+}
+
 std::string WriteErrorMessage(int error) {
     switch (error) {
         case EBADF:
@@ -181,17 +216,17 @@ void ReportFailure(DataFile& data, const ReplaceFailure& failure) {
 // The write itself; the archive's waiting lines go into their files once it succeeded.
 int WriteStore(DataFile& data) {
     StampHeader();
-    Image image = DataFileImage();
     FileReplacement target{data.Path(), std::nullopt};
     // After a failed save the previous backup is the one to keep; a run on the sample keeps
     // whatever backup there is, which may be the user's only copy of their data.
     if (data.Loaded() && !data.FromSample()) target.backupPath = data.BackupPath();
-    if (auto failure = ReplaceFile(target, image)) {
+    if (auto failure = ReplaceFile(target, DataFileImage())) {
         ReportFailure(data, *failure);
         data.NoteSaveFailed();
         return 0;
     }
     if (auto failure = CompleteArchive(data)) ReportArchiveFailure(*failure);
+    if (IdentitiesKept()) WriteIdentityFile(data);
     return 1;
 }
 
@@ -212,7 +247,7 @@ void StampHeader() {
 
 std::vector<std::uint8_t> DataFileImage() {
     Image out;
-    out.reserve(64 * 1024);
+    out.reserve(ImageBound());
     AppendBytes(out, DataHeader.data(), DataHeader.size());
     AppendBytes(out, LocalBytes(Assumptions), kActivitySize);
     AppendTasks(out);

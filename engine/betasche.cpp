@@ -1,6 +1,7 @@
 #include "engine/betasche.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/deletion.h"
 #include "engine/sched.h"
@@ -76,14 +77,35 @@ void WriteExceptionCount(Handle task, std::uint16_t count) {
     UnlockRecord(task);
 }
 
+// The occurrences go in one after another in task-chain order, as CreateOccurrence for each
+// would place them, with one retime of the day at the end.
+void PlaceOccurrences(LocalRef term, const std::vector<LocalRef>& entries) {
+    const DayTally tally = PlaceAllAndCount(term, entries);
+    if (!entries.empty())
+        ChangeOccurrenceCount(term, static_cast<int>(entries.size()), tally.occurrences, 143, 145);
+}
+
 }  // namespace
 
 int FillNewDay(LocalRef term, Status& status) {
     if (term == 0) InternalError(kModule, 70);
     DayNumber day = TermDay(term);
+    std::vector<LocalRef> entries;
     for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link)) {
-        if (CreateOccurrence(LinkItem(link), day, term, status) == 0 && status != 0) return 0;
+        Handle task = LinkItem(link);
+        if (!OccursOn(task, day) || FindException(task, day) != 0) continue;
+        LocalRef entry = AllocLocal(status, kLongLink);
+        if (status != 0) {
+            // What was placed before memory ran out stays, as it would one by one.
+            FreeLocal(entry);
+            PlaceOccurrences(term, entries);
+            ShowNoMemory("Unable to create task occurrence");
+            return 0;
+        }
+        SetEntryActivity(entry, task);
+        entries.push_back(entry);
     }
+    PlaceOccurrences(term, entries);
     return 1;
 }
 

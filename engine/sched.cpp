@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
+#include <span>
+#include <vector>
 
+#include "engine/placement.h"
 #include "foundation/dates.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
@@ -23,36 +26,19 @@ namespace ov {
 namespace {
 
 constexpr std::string_view kModule = modules::kSched;
-constexpr int kLatestEndOfNight = 1801;  // 30:00, 06:00 the next morning
-constexpr int kNoBegin = 32767;
 
-// The fields of an activity record that placement and retiming read.
-struct ActivityTimes {
-    int preferredBegin = 0;
-    int duration = 0;
-    int earliest = 0;
-    int latestEnd = 0;
-    std::uint8_t flags = 0;
-
-    bool Completed() const { return (flags & ov::Completed) != 0; }
-    bool Fixed() const { return (flags & FixedTime) != 0; }
-    bool PlacedByBegin() const { return Completed() || Fixed(); }
-};
+using placement::ActivityTimes;
+using placement::Magnitude;
 
 // Locks the record only for the copy, so callers never hold two records at once.
 ActivityTimes ReadTimes(Handle activity, int missingCode) {
     ActivityTimes times;
-    const bool read = ReadRecord(activity, [&times](const std::uint8_t* bytes) {
-        times = {PreferredBegin(bytes), Duration(bytes), Earliest(bytes), LatestEnd(bytes),
-                 Flags(bytes)};
-    });
+    const bool read = ReadRecord(
+        activity, [&times](const std::uint8_t* bytes) { times = placement::TimesOf(bytes); });
     if (!read) InternalError(kModule, missingCode);
     return times;
 }
 
-int Magnitude(int begin) {
-    return std::abs(begin);
-}
 int BeginOf(LocalRef entry) {
     return Magnitude(EntryBegin(entry));
 }
@@ -66,7 +52,7 @@ bool IsEntry(LocalRef link) {
 
 int DayFloor(DayNumber day) {
     if (day == Today) return CurrentMinute;
-    return day < Today ? kNoBegin : 0;
+    return day < Today ? placement::kNoBegin : 0;
 }
 
 // Count upkeep shared by placement and removal: the first code when the stored count is
@@ -80,47 +66,14 @@ void CheckEntryCount(LocalRef term, int aboveCode, int belowCode) {
     CheckCount(TermEntryCount(term), CountLinks(LinkNext(TermEntries(term))), aboveCode, belowCode);
 }
 
-// ---- Retiming ----
-
-int FixedBeginWithoutPreference(const ActivityTimes& a, int floorBegin, int latestBegin) {
-    int begin = Clamp(a.earliest, floorBegin, latestBegin);
-    if (begin == 0) begin = a.earliest;
-    if (begin == 0) begin = a.latestEnd;
-    if (begin == 0) begin = floorBegin;
-    return begin;
-}
-
-// A completed event keeps its begin. One that never had a begin (it was placed already
-// completed) takes the begin an open event would get there, and keeps that from then on.
-int UnmarkedBegin(const ActivityTimes& a, int oldBegin, int floorBegin) {
-    int latestEnd = a.latestEnd != 0 ? a.latestEnd : kLatestEndOfNight;
-    int latestBegin = latestEnd - a.duration;
-    if (a.Completed() && oldBegin != 0) return Magnitude(oldBegin);
-    if (a.Fixed() && a.preferredBegin != 0) return a.preferredBegin;
-    if (a.Fixed()) return FixedBeginWithoutPreference(a, floorBegin, latestBegin);
-    int wanted = a.preferredBegin != 0 ? a.preferredBegin : a.earliest;
-    int begin = Clamp(wanted, floorBegin, latestBegin);
-    if (begin > 0) return begin;
-    // An event longer than the time from midnight to its latest end is shown at midnight;
-    // negating a latest begin before midnight would show it as fitting.
-    return -std::max(latestBegin, 1);
-}
-
-// Completed events are marked only for overlapping what precedes them, never for lying in
-// the past.
-int MarkedBegin(const ActivityTimes& a, int begin, int cursor, int floorBegin) {
-    int limit = a.Completed() ? cursor : floorBegin;
-    return limit > Magnitude(begin) ? -Magnitude(begin) : begin;
-}
-
-// ---- Placement tests for a candidate position between `previous` and `next` ----
+// ---- Placing one event into a day's chain ----
 
 // One candidate position: after `previous` (the head link or an entry), before the entry that
 // follows it, if any. Stepping on reuses the end of the following entry, so a scan reads each
 // activity record at most once.
-class Position {
+class ChainPosition {
   public:
-    explicit Position(LocalRef previous)
+    explicit ChainPosition(LocalRef previous)
         : previous_(previous), next_(LinkNext(previous)), previousIsEntry_(IsEntry(previous)) {}
 
     bool Valid() const { return previous_ != 0; }
@@ -153,77 +106,6 @@ class Position {
     std::optional<int> nextEnd_;
 };
 
-struct Window {
-    int from;
-    int until;
-};
-
-Window FreeWindow(Position& at, const ActivityTimes& a, bool onToday) {
-    Window window{a.earliest, a.latestEnd};
-    if (at.PreviousIsEntry()) window.from = std::max(at.PreviousEnd(), a.earliest);
-    if (onToday) window.from = std::max(window.from, static_cast<int>(CurrentMinute));
-    if (at.HasNext()) window.until = std::min(at.NextBegin(), a.latestEnd);
-    return window;
-}
-
-// There is still room before the latest end after the following event.
-bool RoomAfterNext(Position& at, const ActivityTimes& a) {
-    return at.HasNext() && at.NextEnd() < a.latestEnd;
-}
-
-bool FitFloating(Position& at, const ActivityTimes& a, bool onToday) {
-    Window window = FreeWindow(at, a, onToday);
-    if (window.until - window.from >= a.duration) return true;
-    return !RoomAfterNext(at, a);
-}
-
-bool FitFixed(const Position& at, const ActivityTimes& a, int ownBegin) {
-    int begin = a.Completed() ? Magnitude(ownBegin) : a.preferredBegin;
-    if (at.PreviousIsEntry() && at.PreviousBegin() > begin) return false;
-    return !at.HasNext() || at.NextBegin() >= begin;
-}
-
-bool FitsAt(Position& at, const ActivityTimes& a, int ownBegin, bool onToday) {
-    return a.PlacedByBegin() ? FitFixed(at, a, ownBegin) : FitFloating(at, a, onToday);
-}
-
-int CandidateBegin(Position& at, const ActivityTimes& a, bool onToday) {
-    Window window = FreeWindow(at, a, onToday);
-    if (window.until - window.from < a.duration) {
-        return RoomAfterNext(at, a) ? 0 : window.until - a.duration;
-    }
-    if (window.from < a.preferredBegin) {
-        return std::min(window.until - a.duration, a.preferredBegin);
-    }
-    return window.from;
-}
-
-struct Choice {
-    LocalRef after = 0;
-    int begin = kNoBegin;
-};
-
-// Of the positions whose candidate begin is usable, the one nearest the preferred begin; of
-// equal distances the earliest. None when no position gives a usable begin.
-Choice NearestToPreference(LocalRef chain, const ActivityTimes& a, bool onToday) {
-    Choice best;
-    for (Position at(chain); at.Valid(); at.StepOn()) {
-        int begin = CandidateBegin(at, a, onToday);
-        if (begin == 0) continue;
-        if (std::abs(begin - a.preferredBegin) < std::abs(best.begin - a.preferredBegin)) {
-            best = Choice{at.Previous(), begin};
-        }
-    }
-    return best;
-}
-
-LocalRef FirstFittingPosition(LocalRef chain, const ActivityTimes& a, int ownBegin, bool onToday) {
-    for (Position at(chain); at.Valid(); at.StepOn()) {
-        if (FitsAt(at, a, ownBegin, onToday)) return at.Previous();
-    }
-    InternalError(kModule, 396);
-}
-
 // The entry's own previous reference names an entry to go after, when it is one of this
 // day's entries.
 LocalRef HintIn(LocalRef chain, LocalRef entry) {
@@ -239,21 +121,19 @@ LocalRef ChoosePosition(LocalRef chain, LocalRef entry, const ActivityTimes& a, 
     int ownBegin = EntryBegin(entry);
     LocalRef hint = HintIn(chain, entry);
     if (hint != 0) {
-        Position atHint(hint);
-        if (FitsAt(atHint, a, ownBegin, onToday)) return hint;
+        ChainPosition atHint(hint);
+        if (placement::FitsAt(atHint, a, ownBegin, onToday)) return hint;
     }
-    return FirstFittingPosition(chain, a, ownBegin, onToday);
+    return placement::FirstFittingPosition(ChainPosition(chain), a, ownBegin, onToday);
 }
 
 void InsertAtChosenPosition(LocalRef chain, LocalRef entry, DayNumber day) {
-    ActivityTimes a = ReadTimes(EntryActivity(entry), 437);
-    // A completed event goes by the begin it has; without one it is placed as the open event
-    // it was, and the retime gives it its begin.
-    if (a.Completed() && EntryBegin(entry) == 0) a.flags &= static_cast<std::uint8_t>(~Completed);
+    const ActivityTimes a =
+        placement::PlacementTimes(ReadTimes(EntryActivity(entry), 437), EntryBegin(entry));
     bool onToday = day == Today;
-    if (a.preferredBegin != 0 && !a.PlacedByBegin()) {
-        Choice choice = NearestToPreference(chain, a, onToday);
-        if (choice.after != 0) {
+    if (placement::PlacedNearPreference(a)) {
+        auto choice = placement::NearestToPreference(ChainPosition(chain), a, onToday);
+        if (choice.found) {
             SetEntryBegin(entry, static_cast<MinuteOfDay>(choice.begin));
             InsertLinkAfter(entry, choice.after);
             return;
@@ -262,6 +142,199 @@ void InsertAtChosenPosition(LocalRef chain, LocalRef entry, DayNumber day) {
         // usable begin anywhere: it goes into the first gap like any floating event.
     }
     InsertLinkAfter(entry, ChoosePosition(chain, entry, a, onToday));
+}
+
+// ---- Placing many new events into a day at once ----
+
+// A copy of a day's order, linked in memory, with the times of each entry's activity read once,
+// into which new entries are placed one after another as PlaceEntry would place them. Begins
+// are retimed lazily: a placement retimes only as far as its scan looks, and an insertion
+// leaves the entries from it on to be retimed again. A begin depends only on what precedes it,
+// so each placement sees the begins that a retime after every placement would have given, and
+// each placement costs what its scan looks at.
+class DayModel {
+  public:
+    // Entries are numbered in the order they came into the model; 0 is the head.
+    using Ref = std::uint32_t;
+
+    DayModel(LocalRef chain, DayNumber day);
+
+    Ref Next(Ref place) const { return nodes_[place].next; }
+    static bool IsEntry(Ref place) { return place != 0; }
+    // The magnitudes of an entry's begin and end. A scan reads the entries in their order, so
+    // the entry to read is retimed already or the first one that is not.
+    int Begin(Ref entry) {
+        if (entry == untimed_) RetimeNext();
+        return Magnitude(nodes_[entry].begin);
+    }
+    int End(Ref entry) { return Begin(entry) + nodes_[entry].times.duration; }
+
+    // Places a new entry without a hint and with begin 0, as PlaceEntry would.
+    void Place(LocalRef entry, const ActivityTimes& times, bool onToday);
+
+    // Retimes what is left and writes the order and the begins back into the chain, asking the
+    // views to repaint every new entry and every entry whose begin changed.
+    void WriteBack(LocalRef chain, DayNumber day);
+
+  private:
+    static constexpr Ref kEnd = 0;  // no entry: the end of the order
+
+    struct Node {
+        LocalRef entry = 0;
+        ActivityTimes times;
+        int begin = 0;
+        int storedBegin = 0;  // in the chain before the placements
+        int cursorBefore = 1;
+        int cursorAfter = 1;
+        bool added = false;
+        Ref next = kEnd;
+    };
+
+    // The entries from untimed_ on wait for a retime; kEnd when none does.
+    void RetimeNext();
+    void InsertAfter(Ref previous, const Node& node);
+    // A completed event without a begin takes one at the first retime after it went in and
+    // keeps its magnitude; the sign of that first begin may differ from the one every later
+    // retime gives it. That retime cannot wait for the placements after it, and the next
+    // placement gives it its sign again; since a sign changes nothing but the entry's own
+    // begin, that may be done before the placement's scan.
+    static bool AwaitsBegin(const Node& node) { return node.times.Completed() && node.begin == 0; }
+    void TakeFirstBegins(unsigned awaiting);
+    void ResignFirstBegins();
+
+    int floor_;
+    std::vector<Node> nodes_;  // nodes_[0] is the head
+    Ref last_ = 0;
+    Ref untimed_ = kEnd;
+    bool placedAny_ = false;
+    std::vector<Ref> firstBegins_;  // the entries that took their begin at the last placement
+};
+
+// A position between two entries of the model: after `previous` (the head or an entry).
+class ModelPosition {
+  public:
+    ModelPosition(DayModel& model, DayModel::Ref previous)
+        : model_(&model), previous_(previous), next_(model.Next(previous)), valid_(true) {}
+
+    bool Valid() const { return valid_; }
+    DayModel::Ref Previous() const { return previous_; }
+    bool PreviousIsEntry() const { return DayModel::IsEntry(previous_); }
+    bool HasNext() const { return DayModel::IsEntry(next_); }
+    int PreviousBegin() const { return model_->Begin(previous_); }
+    int NextBegin() const { return model_->Begin(next_); }
+    int PreviousEnd() const { return model_->End(previous_); }
+    int NextEnd() const { return model_->End(next_); }
+    void StepOn() {
+        valid_ = HasNext();
+        previous_ = next_;
+        if (valid_) next_ = model_->Next(next_);
+    }
+
+  private:
+    DayModel* model_;
+    DayModel::Ref previous_;
+    DayModel::Ref next_;
+    bool valid_;
+};
+
+DayModel::DayModel(LocalRef chain, DayNumber day) : floor_(DayFloor(day)), nodes_(1) {
+    for (LocalRef entry = LinkNext(chain); entry != 0; entry = LinkNext(entry)) {
+        const int begin = EntryBegin(entry);
+        Node node;
+        node.entry = entry;
+        node.times = ReadTimes(EntryActivity(entry), 187);
+        node.begin = node.storedBegin = begin;
+        InsertAfter(last_, node);
+    }
+    // Until the first placement the begins are taken as stored, as a placement into the chain
+    // would take them; its retime then times the whole day anew.
+    untimed_ = kEnd;
+}
+
+void DayModel::InsertAfter(Ref previous, const Node& node) {
+    const auto place = static_cast<Ref>(nodes_.size());
+    nodes_.push_back(node);
+    nodes_[place].next = nodes_[previous].next;
+    nodes_[previous].next = place;
+    if (previous == last_) last_ = place;
+}
+
+void DayModel::RetimeNext() {
+    Node& node = nodes_[untimed_];
+    node.begin = placement::RetimedBegin(node.times, node.begin, node.cursorBefore, floor_);
+    node.cursorAfter = placement::CursorAfter(node.cursorBefore, node.begin, node.times);
+    untimed_ = node.next;
+    if (untimed_ != kEnd) nodes_[untimed_].cursorBefore = node.cursorAfter;
+}
+
+void DayModel::Place(LocalRef entry, const ActivityTimes& times, bool onToday) {
+    ResignFirstBegins();
+    const ActivityTimes a = placement::PlacementTimes(times, 0);
+    Node node;
+    node.entry = entry;
+    node.times = times;
+    node.added = true;
+    Ref after = 0;
+    auto choice = placement::PlacedNearPreference(a)
+                      ? placement::NearestToPreference(ModelPosition(*this, 0), a, onToday)
+                      : placement::Choice<Ref>{};
+    if (choice.found) {
+        after = choice.after;
+        node.begin = choice.begin;
+    } else {
+        after = placement::FirstFittingPosition(ModelPosition(*this, 0), a, 0, onToday);
+    }
+    // The scan has read every entry up to the one after `after`: the new entry is the first
+    // to be retimed, or on the first placement the first of the day.
+    InsertAfter(after, node);
+    const Ref placed = nodes_[after].next;
+    unsigned awaiting = AwaitsBegin(nodes_[placed]) ? 1 : 0;
+    if (placedAny_) {
+        nodes_[placed].cursorBefore = IsEntry(after) ? nodes_[after].cursorAfter : 1;
+        untimed_ = placed;
+    } else {
+        untimed_ = Next(0);
+        nodes_[untimed_].cursorBefore = 1;
+        awaiting = 0;
+        for (Ref p = untimed_; p != kEnd; p = Next(p))
+            awaiting += AwaitsBegin(nodes_[p]) ? 1 : 0;
+    }
+    placedAny_ = true;
+    TakeFirstBegins(awaiting);
+}
+
+// Retimes until the entries awaiting their begin have theirs.
+void DayModel::TakeFirstBegins(unsigned awaiting) {
+    while (awaiting > 0) {
+        const Ref retimed = untimed_;
+        const bool awaited = AwaitsBegin(nodes_[retimed]);
+        RetimeNext();
+        if (!awaited) continue;
+        firstBegins_.push_back(retimed);
+        --awaiting;
+    }
+}
+
+void DayModel::ResignFirstBegins() {
+    for (Ref place : firstBegins_) {
+        Node& node = nodes_[place];
+        node.begin = placement::RetimedBegin(node.times, node.begin, node.cursorBefore, floor_);
+    }
+    firstBegins_.clear();
+}
+
+void DayModel::WriteBack(LocalRef chain, DayNumber day) {
+    while (untimed_ != kEnd)
+        RetimeNext();
+    LocalRef previous = chain;
+    for (Ref place = Next(0); place != kEnd; place = Next(place)) {
+        const Node& node = nodes_[place];
+        if (node.added) InsertLinkAfter(node.entry, previous);
+        previous = node.entry;
+        if (!node.added && node.begin == node.storedBegin) continue;
+        SetEntryBegin(node.entry, static_cast<MinuteOfDay>(node.begin));
+        Views().RepaintActivityRows(EntryActivity(node.entry), day);
+    }
 }
 
 LocalRef TermOfEntry(LocalRef entry, int missingCode) {
@@ -299,14 +372,8 @@ DayTally RetimeAndCount(LocalRef entryChain) {
         ++tally.entries;
         if ((a.flags & Task) != 0) ++tally.occurrences;
         int oldBegin = EntryBegin(entry);
-        // Completed events may lie in the past: only what precedes them holds them back.
-        int floorBegin = a.Completed() ? cursor : std::max(cursor, floor);
-        // A begin is stored in 16 bits; one beyond them would be stored changed at every retime
-        // and ask each time for its rows to be redrawn.
-        int begin =
-            std::clamp(MarkedBegin(a, UnmarkedBegin(a, oldBegin, floorBegin), cursor, floorBegin),
-                       -kNoBegin, kNoBegin);
-        cursor = std::max(cursor, Magnitude(begin) + a.duration);
+        int begin = placement::RetimedBegin(a, oldBegin, cursor, floor);
+        cursor = placement::CursorAfter(cursor, begin, a);
         if (begin == oldBegin) continue;
         SetEntryBegin(entry, static_cast<MinuteOfDay>(begin));
         Views().RepaintActivityRows(activity, day);
@@ -317,6 +384,24 @@ DayTally RetimeAndCount(LocalRef entryChain) {
 int PlaceEntry(LocalRef entry, DayNumber day, Status& status) {
     DayTally tally;
     return PlaceAndCount(entry, day, status, tally);
+}
+
+DayTally PlaceAllAndCount(LocalRef term, std::span<const LocalRef> entries) {
+    if (entries.empty()) return {};
+    const DayNumber day = TermDay(term);
+    if (day == 0) InternalError(kModule, 362);
+    const LocalRef chain = TermEntries(term);
+    DayModel model(chain, day);
+    for (LocalRef entry : entries)
+        model.Place(entry, ReadTimes(EntryActivity(entry), 437), day == Today);
+    model.WriteBack(chain, day);
+    SetTermSelectedEntry(term, entries.back());
+    SetTermEntryCount(term, static_cast<std::uint16_t>(TermEntryCount(term) + entries.size()));
+    // The model's last retime is the one that ends the last placement: a retime more could
+    // still change a completed event's begin.
+    const DayTally tally{CountLinks(LinkNext(chain)), CountOccurrences(chain)};
+    CheckCount(TermEntryCount(term), tally.entries, 405, 407);
+    return tally;
 }
 
 int PlaceAndCount(LocalRef entry, DayNumber day, Status& status, DayTally& tally) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,9 +10,13 @@
 #include "foundation/types.h"
 #include "store/records.h"
 
-// What passes between the store and iCalendar files, in the store's own terms: days, minutes
-// of the day, the activity flags and a recurrence rule's fields.
+// What passes between the store and calendar files, in the store's own terms (days, minutes of
+// the day, the activity flags and a recurrence rule's fields), whatever the file's format:
+// the objects an import reads, and the objects an export writes, each under its UID.
 namespace ov {
+
+inline constexpr MinuteOfDay kDayStart = 1;   // 0:00
+inline constexpr MinuteOfDay kDayEnd = 1440;  // 23:59
 
 // The values of one activity record, as an import creates it.
 struct ActivityValues {
@@ -23,14 +29,26 @@ struct ActivityValues {
     std::int8_t alarmLead = 0;
 };
 
+// An all-day event is an activity that takes no time and floats over its whole day, from 0:00
+// to 23:59: it stays in its day without pushing the others out.
+ActivityValues AllDayValues(std::string title);
+bool IsAllDay(MinuteOfDay preferredBegin, int duration, MinuteOfDay earliest, MinuteOfDay latestEnd,
+              std::uint8_t flags);
+
+// ---- What an import reads ----
+
 struct OneTimeImport {
     DayNumber day = 0;
     ActivityValues values;
+    // The piece of its object this activity is, named by a day (one day of a multi-day event,
+    // one occurrence of a rule the scheduler lacks); 0 when it is the whole object.
+    DayNumber piece = 0;
 };
 
-// One occurrence of a recurring event given values of its own, on the occurrence's own day.
+// One occurrence of a recurring event with values of its own, as an exception of the task.
 struct ChangedOccurrence {
-    DayNumber day = 0;
+    DayNumber day = 0;       // the occurrence's day by the rule
+    DayNumber standsOn = 0;  // the day it stands on
     ActivityValues values;
 };
 
@@ -44,34 +62,72 @@ struct RecurringImport {
     std::vector<ChangedOccurrence> changed;  // ascending by day, none on a cancelled day
 };
 
+enum class OutcomeKind { Imported, Updated, Unchanged, LeftOut };
+
 // What an import did with one event of the file, for the report.
 struct ImportOutcome {
-    std::string title;  // UTF-8
+    std::string title;  // Windows-1252, as stored
     std::string text;   // what became of it, or why it was left out
-    bool skipped = false;
+    OutcomeKind kind = OutcomeKind::Imported;
+};
+
+// One object of a file under one UID: an event with its changed occurrences, as a recurring
+// activity or as one-time activities.
+struct ImportObject {
+    std::string uid;
+    std::int32_t sequence = 0;
+    std::int64_t modified = 0;  // its last revision, seconds since 1970; 0 when not told
+    std::unique_ptr<RecurringImport> recurring;  // apart: an import holds thousands of objects
+    std::vector<OneTimeImport> oneTime;
+    std::size_t outcome = 0;  // its line among the plan's outcomes
 };
 
 struct ImportPlan {
-    std::vector<OneTimeImport> oneTime;
-    std::vector<RecurringImport> recurring;
+    std::vector<ImportObject> objects;
     std::vector<ImportOutcome> outcomes;
 };
 
-// An event as an export writes it: a placed event of a day's schedule.
+// ---- What an export writes ----
+
 struct CalendarAlarm {
     bool atEnd = false;
     int minutesBefore = 0;  // negative: after
 };
 
+// An event as it stands on a day.
 struct CalendarEvent {
     DayNumber day = 0;
     MinuteOfDay begin = 0;  // above 1440: in the following day
     int duration = 0;
+    bool allDay = false;
+    int days = 1;       // an all-day event: the days it covers
     std::string title;  // Windows-1252, as stored
     bool completed = false;
     bool highlighted = false;
+    bool tentative = false;  // it does not fit its schedule
     std::vector<CalendarAlarm> alarms;
+};
+
+// An occurrence of a recurring activity that stands elsewhere than its rule says, or differs.
+struct CalendarInstance {
+    DayNumber occurrence = 0;  // the occurrence's day by the rule
+    CalendarEvent event;
+};
+
+struct CalendarObject {
     std::string uid;
+    std::int32_t sequence = 0;
+    std::int64_t modified = 0;
+    // The one-time event; for a recurring activity its first occurrence exported, at the time
+    // its rule gives it (its fixed begin, else where it prefers or may begin).
+    CalendarEvent event;
+    std::optional<RuleFields> rule;
+    // A recurring activity: the days its rule gives among the exported days, from the event's
+    // on, for a format that cannot say the rule; the cancelled ones; the changed ones and those
+    // that stand at another time than the rule's.
+    std::vector<DayNumber> occurrenceDays;
+    std::vector<DayNumber> cancelled;
+    std::vector<CalendarInstance> instances;
 };
 
 }  // namespace ov

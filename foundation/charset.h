@@ -14,5 +14,8 @@ std::string Utf8ToWindows1252(std::string_view text);
 // A stored title for a line of plain text (a terminal, a text file): UTF-8 with its control
 // characters as '?', so that it can neither send escape sequences nor break the line.
 std::string PrintableUtf8(std::string_view text);
+// Text of the system (a file name) for a line of plain text: its control characters and the
+// bytes that are no UTF-8 as '?'.
+std::string PrintableText(std::string_view text);
 
 }  // namespace ov

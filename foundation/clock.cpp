@@ -27,9 +27,7 @@ class SystemClock : public Clock {
 const SystemClock systemClock;
 const Clock* installedClock = &systemClock;
 
-}  // namespace
-
-long long SecondsOf(const LocalTime& time) {
+std::tm CalendarTimeOf(const LocalTime& time) {
     std::tm t{};
     t.tm_year = time.year - 1900;
     t.tm_mon = time.month - 1;
@@ -37,6 +35,19 @@ long long SecondsOf(const LocalTime& time) {
     t.tm_hour = time.hour;
     t.tm_min = time.minute;
     t.tm_sec = time.second;
+    return t;
+}
+
+}  // namespace
+
+long long MomentOf(const LocalTime& time) {
+    std::tm t = CalendarTimeOf(time);
+    t.tm_isdst = -1;  // as the zone has it that day
+    return static_cast<long long>(std::mktime(&t));
+}
+
+long long SecondsOf(const LocalTime& time) {
+    std::tm t = CalendarTimeOf(time);
     return static_cast<long long>(timegm(&t));
 }
 

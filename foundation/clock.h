@@ -37,6 +37,9 @@ class FixedClock : public Clock {
 long long SecondsOf(const LocalTime& time);
 LocalTime TimeOfSeconds(long long seconds, int hundredths);
 
+// The moment a local time is in the system's time zone, in seconds since 1970 (UTC).
+long long MomentOf(const LocalTime& time);
+
 // Installs a clock (null: the system clock again).
 void InstallClock(const Clock* clock);
 LocalTime ReadLocalTime();

@@ -17,11 +17,14 @@ LocalRef CreateChain(Status& status) {
 int InsertLinkAfter(LocalRef newLink, LocalRef existing) {
     if (newLink == 0) InternalError(modules::kLink, 71);
     if (existing == 0) InternalError(modules::kLink, 74);
-    LocalRef following = LinkNext(existing);
+    // Each link's bytes are looked up once: the loader links every block it makes.
+    std::uint8_t* inserted = LocalBytes(newLink);
+    std::uint8_t* before = LocalBytes(existing);
+    LocalRef following = ReadWord(before, 2);
     if (following != 0) SetLinkPrevious(following, newLink);
-    SetLinkNext(newLink, following);
-    SetLinkNext(existing, newLink);
-    SetLinkPrevious(newLink, existing);
+    WriteWord(inserted, 2, following);
+    WriteWord(before, 2, newLink);
+    WriteWord(inserted, 0, existing);
     return 1;
 }
 

@@ -25,6 +25,10 @@ namespace {
 
 using detail::Block;
 using detail::BlockTable;
+using detail::kFreeName;
+using detail::kOwnMemory;
+using detail::kSlotSizes;
+using detail::LargeBlock;
 
 struct Faults {
     unsigned failAt = 0;  // countdown; the allocation that brings it to 0 fails
@@ -46,98 +50,88 @@ void Poison(std::uint8_t*, std::size_t) {}
 void Unpoison(std::uint8_t*, std::size_t) {}
 #endif
 
-// The slot sizes. Links take 6 or 8 bytes, records 27 or 28, titles their length plus one
-// (at most 82 when stored): each class holds its blocks side by side, so a big store touches
-// few pages.
-constexpr std::array<std::size_t, 7> kSlotSizes = {8, 16, 24, 32, 48, 64, 96};
-constexpr auto kOwnMemory = static_cast<std::uint8_t>(kSlotSizes.size());  // a larger block
-
-constexpr std::array<std::uint8_t, 13> kClassOfEighths = [] {
-    std::array<std::uint8_t, 13> classes{};
-    for (std::size_t eighths = 0; eighths < classes.size(); ++eighths) {
-        std::uint8_t c = 0;
-        while (kSlotSizes[c] < eighths * 8)
+// Links take 6 or 8 bytes, records 27 or 28, titles their length plus one (at most 82 when
+// stored): each class holds its blocks side by side, so a big store touches few pages.
+constexpr std::array<std::uint8_t, 25> kClassOfQuarters = [] {
+    std::array<std::uint8_t, 25> classes{};
+    for (std::size_t quarters = 0; quarters < classes.size(); ++quarters) {
+        std::uint8_t c = 1;
+        while (kSlotSizes[c] < quarters * 4)
             ++c;
-        classes[eighths] = c;
+        classes[quarters] = c;
     }
     return classes;
 }();
 
 std::uint8_t SizeClassOf(std::size_t size) {
-    return size <= kSlotSizes.back() ? kClassOfEighths[(size + 7) / 8] : kOwnMemory;
+    return size <= kSlotSizes.back() ? kClassOfQuarters[(size + 3) / 4] : kOwnMemory;
 }
 
 // Address space reserved whole and filled by the system with zeroed pages as they are first
-// touched; null when it cannot be had.
+// touched, so that only what the store uses is ever faulted in; null when it cannot be had.
 std::uint8_t* ReserveZeroed(std::size_t bytes) {
     void* reserved = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     return reserved == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(reserved);
 }
 
-constexpr std::size_t kChunkBytes = 16 * 1024;
+constexpr std::size_t kPageBytes = 4096;
 
-// Asks for the pages of a chunk about to be used in one call rather than a fault for each:
-// loading a big data file fills a thousand pages. Where the system cannot, they come as
-// they are touched.
-void Prefault(void* chunk) {
-    madvise(chunk, kChunkBytes, MADV_POPULATE_WRITE);
+constexpr std::size_t WholePages(std::size_t bytes) {
+    return (bytes + kPageBytes - 1) / kPageBytes * kPageBytes;
 }
-// Each class never holds more slots at once than a heap has names.
-constexpr std::size_t kArenaBytes = [] {
-    std::size_t bytes = 0;
-    for (std::size_t size : kSlotSizes)
-        bytes += (detail::kMaxBlocks * size / kChunkBytes + 1) * kChunkBytes;
-    return bytes;
-}();
 
-// The slots of one size, carved in chunks from the heap's arena; freed slots are reused first.
-// Every byte of a slot past its block's size is zero, so a slot is handed out zeroed.
+// A class never holds more slots at once than a heap has names, so a slot's number fits in
+// 16 bits and each class's region is reserved for that many.
+constexpr std::array<std::size_t, kSlotSizes.size()> kRegionOffsets = [] {
+    std::array<std::size_t, kSlotSizes.size()> offsets{};
+    std::size_t offset = 0;
+    for (std::size_t c = 1; c < kSlotSizes.size(); ++c) {
+        offsets[c] = offset;
+        offset += WholePages(detail::kMaxBlocks * kSlotSizes[c]);
+    }
+    return offsets;
+}();
+constexpr std::size_t kArenaBytes =
+    kRegionOffsets.back() + WholePages(detail::kMaxBlocks * kSlotSizes.back());
+constexpr std::size_t kTableBytes = WholePages(detail::kMaxBlocks * sizeof(Block));
+
+// The slots of one size class: freed slots are reused first, then new ones are taken from the
+// class's region in order. Every byte of a slot past its block's size is zero, so a slot is
+// handed out zeroed.
 class SlotPool {
   public:
-    std::uint8_t* Take(std::size_t slotSize, std::uint8_t* arena, std::size_t& arenaUsed) {
-        if (!free_.empty()) {
-            std::uint8_t* slot = free_.back();
-            free_.pop_back();
-            return slot;
-        }
-        if (end_ - next_ < static_cast<std::ptrdiff_t>(slotSize)) {
-            next_ = arena + arenaUsed;
-            end_ = next_ + kChunkBytes;
-            arenaUsed += kChunkBytes;
-            Prefault(next_);
-            Poison(next_, kChunkBytes);
-        }
-        std::uint8_t* slot = next_;
-        next_ += slotSize;
+    std::uint16_t Take() {
+        if (free_.empty()) return static_cast<std::uint16_t>(carved_++);
+        std::uint16_t slot = free_.back();
+        free_.pop_back();
         return slot;
     }
 
-    void Give(std::uint8_t* slot, std::size_t slotSize) {
-        std::memset(slot, 0, slotSize);
-        Poison(slot, slotSize);
+    void Give(std::uint8_t* bytes, std::uint16_t slot, std::size_t slotSize) {
+        std::memset(bytes, 0, slotSize);
+        Poison(bytes, slotSize);
         free_.push_back(slot);
     }
 
     void Clear() {
         free_.clear();
-        next_ = end_ = nullptr;
+        carved_ = 0;
     }
 
   private:
-    std::vector<std::uint8_t*> free_;
-    std::uint8_t* next_ = nullptr;
-    std::uint8_t* end_ = nullptr;
+    std::vector<std::uint16_t> free_;
+    unsigned carved_ = 0;
 };
 
-// One heap: its table of blocks, the arena of their slots, the names free for reuse, its byte
-// count and its faults.
+// One heap: its table of blocks, the regions of their slots, the names free for reuse, its
+// byte count and its faults.
 class Heap {
   public:
     explicit Heap(BlockTable& table) : table_(table) {}
 
     unsigned Allocate(Status& status, std::size_t size) {
-        if (MustFail(size)) {
+        if (faultsArmed && MustFail(size)) {
             status = 1;
             return 0;
         }
@@ -146,30 +140,47 @@ class Heap {
             status = 1;
             return 0;
         }
-        Block& block = table_.At(name);
-        block = Block{};
-        Place(block, size);
+        Place(table_.At(name), size);
         liveBytes_ += size;
-        ++liveCount_;
         ++allocations;
         return name;
+    }
+
+    bool Count(Status& status, std::size_t size) {
+        if (faultsArmed && MustFail(size)) {
+            status = 1;
+            return false;
+        }
+        if (!freeNames_.empty()) {
+            freeNames_.pop_back();  // the name an allocation would take, never handed out now
+        } else if (table_.count + counted_ < detail::kMaxBlocks) {
+            ++counted_;
+        } else {
+            status = 1;
+            return false;
+        }
+        liveBytes_ += size;
+        ++allocations;
+        return true;
     }
 
     bool Resize(Status& status, unsigned name, std::size_t size) {
         Block* block = table_.Find(name);
         if (block == nullptr) return false;
-        std::size_t grow = size > block->size ? size - block->size : 0;
-        if (MustFail(grow)) {
+        const std::size_t oldSize = table_.SizeOf(*block);
+        std::size_t grow = size > oldSize ? size - oldSize : 0;
+        if (faultsArmed && MustFail(grow)) {
             status = 1;
             return false;
         }
-        liveBytes_ = liveBytes_ - block->size + size;
-        const Block old = *block;
-        if (SizeClassOf(size) == old.sizeClass && old.sizeClass != kOwnMemory) {
+        liveBytes_ = liveBytes_ - oldSize + size;
+        if (SizeClassOf(size) == block->sizeClass && block->sizeClass != kOwnMemory) {
             ResizeInSlot(*block, size);
         } else {
+            const Block old = *block;
+            std::uint8_t* oldBytes = table_.BytesOf(old);
             Place(*block, size);
-            std::memcpy(block->bytes, old.bytes, std::min<std::size_t>(old.size, size));
+            std::memcpy(table_.BytesOf(*block), oldBytes, std::min(oldSize, size));
             GiveBack(old);
         }
         ++allocations;
@@ -179,8 +190,7 @@ class Heap {
     bool Release(unsigned name) {
         Block* block = table_.Find(name);
         if (block == nullptr) return false;
-        liveBytes_ -= block->size;
-        --liveCount_;
+        liveBytes_ -= table_.SizeOf(*block);
         GiveBack(*block);
         *block = Block{};
         freeNames_.push_back(name);
@@ -189,10 +199,6 @@ class Heap {
 
     void Reset() {
         if (table_.blocks != nullptr) {
-            for (unsigned name = 1; name <= table_.count; ++name) {
-                Block& block = table_.At(name);
-                if (block.bytes != nullptr && block.sizeClass == kOwnMemory) delete[] block.bytes;
-            }
             munmap(table_.blocks, kTableBytes);
             Unpoison(arena_, kArenaBytes);
             munmap(arena_, kArenaBytes);
@@ -201,21 +207,25 @@ class Heap {
             pool.Clear();
         table_ = BlockTable{};
         arena_ = nullptr;
-        arenaUsed_ = 0;
+        freeLarge_.clear();
         freeNames_.clear();
+        counted_ = 0;
         liveBytes_ = 0;
-        liveCount_ = 0;
         faults = {};
     }
 
-    std::size_t LiveCount() const { return liveCount_; }
+    // Every name handed out is live unless it waits for reuse; so is every block counted.
+    std::size_t LiveCount() const { return table_.count - freeNames_.size() + counted_; }
 
     Faults faults;
     static inline Faults eitherHeap;
     static inline unsigned allocations = 0;
+    // Whether a fault was set since the heaps were reset: the allocations of a program that
+    // sets none skip the checks.
+    static inline bool faultsArmed = false;
 
   private:
-    bool MustFail(std::size_t size) {
+    [[gnu::noinline]] bool MustFail(std::size_t size) {
         bool fail = false;
         if (faults.failAt != 0 && --faults.failAt == 0) fail = true;
         if (eitherHeap.failAt != 0 && --eitherHeap.failAt == 0) fail = true;
@@ -223,56 +233,78 @@ class Heap {
         return fail;
     }
 
-    // New zeroed bytes of `size` for the block: a slot of its class, or memory of its own.
+    // New zeroed bytes of `size` for the block, which keeps its lock count: a slot of its
+    // class, or memory of its own.
     void Place(Block& block, std::size_t size) {
         const std::uint8_t sizeClass = SizeClassOf(size);
-        if (sizeClass == kOwnMemory) {
-            block.bytes = new std::uint8_t[size]();
-        } else {
-            block.bytes = pools_[sizeClass].Take(kSlotSizes[sizeClass], arena_, arenaUsed_);
-            Unpoison(block.bytes, size);
-        }
-        block.size = static_cast<std::uint32_t>(size);
         block.sizeClass = sizeClass;
+        if (sizeClass == kOwnMemory) {
+            block.slot = TakeLarge(size);
+            block.size = 0;
+            return;
+        }
+        block.slot = pools_[sizeClass].Take();
+        block.size = static_cast<std::uint8_t>(size);
+        Unpoison(table_.BytesOf(block), size);
+    }
+
+    [[gnu::noinline]] std::uint16_t TakeLarge(std::size_t size) {
+        LargeBlock fresh{std::make_unique<std::uint8_t[]>(size), static_cast<std::uint32_t>(size)};
+        if (!freeLarge_.empty()) {
+            std::uint16_t slot = freeLarge_.back();
+            freeLarge_.pop_back();
+            table_.large[slot] = std::move(fresh);
+            return slot;
+        }
+        table_.large.push_back(std::move(fresh));
+        return static_cast<std::uint16_t>(table_.large.size() - 1);
     }
 
     // What a shrinking block leaves of its slot is zeroed; a growing one finds zeros there.
-    static void ResizeInSlot(Block& block, std::size_t size) {
+    void ResizeInSlot(Block& block, std::size_t size) {
+        std::uint8_t* bytes = table_.BytesOf(block);
         if (size < block.size) {
-            std::memset(block.bytes + size, 0, block.size - size);
-            Poison(block.bytes + size, block.size - size);
+            std::memset(bytes + size, 0, block.size - size);
+            Poison(bytes + size, block.size - size);
         } else {
-            Unpoison(block.bytes, size);
+            Unpoison(bytes, size);
         }
-        block.size = static_cast<std::uint32_t>(size);
+        block.size = static_cast<std::uint8_t>(size);
     }
 
     void GiveBack(const Block& block) {
         if (block.sizeClass == kOwnMemory) {
-            delete[] block.bytes;
-        } else {
-            Unpoison(block.bytes, kSlotSizes[block.sizeClass]);
-            pools_[block.sizeClass].Give(block.bytes, kSlotSizes[block.sizeClass]);
+            table_.large[block.slot] = LargeBlock{};
+            freeLarge_.push_back(block.slot);
+            return;
         }
+        const std::size_t slotSize = kSlotSizes[block.sizeClass];
+        std::uint8_t* bytes = table_.BytesOf(block);
+        Unpoison(bytes, slotSize);
+        pools_[block.sizeClass].Give(bytes, block.slot, slotSize);
     }
 
     unsigned TakeName() {
-        if (!freeNames_.empty()) {
-            unsigned name = freeNames_.back();
-            freeNames_.pop_back();
-            return name;
+        if (freeNames_.empty()) {
+            if (table_.count + counted_ < detail::kMaxBlocks &&
+                (table_.blocks != nullptr || Reserve()))
+                return ++table_.count;
+            return 0;
         }
-        if (table_.count >= detail::kMaxBlocks || !Reserve()) return 0;
-        if (table_.count % kBlocksPerChunk == 0) Prefault(&table_.blocks[table_.count]);
-        ++table_.count;
-        return table_.count;
+        unsigned name = freeNames_.back();
+        freeNames_.pop_back();
+        return name;
     }
 
-    bool Reserve() {
-        if (table_.blocks != nullptr) return true;
+    [[gnu::noinline]] bool Reserve() {
         table_.blocks = reinterpret_cast<Block*>(ReserveZeroed(kTableBytes));
         arena_ = ReserveZeroed(kArenaBytes);
-        if (table_.blocks != nullptr && arena_ != nullptr) return true;
+        if (table_.blocks != nullptr && arena_ != nullptr) {
+            for (std::size_t c = 1; c < kSlotSizes.size(); ++c)
+                table_.regions[c] = arena_ + kRegionOffsets[c];
+            Poison(arena_, kArenaBytes);
+            return true;
+        }
         if (table_.blocks != nullptr) munmap(table_.blocks, kTableBytes);
         if (arena_ != nullptr) munmap(arena_, kArenaBytes);
         table_.blocks = nullptr;
@@ -280,18 +312,13 @@ class Heap {
         return false;
     }
 
-    static constexpr std::size_t kBlocksPerChunk = kChunkBytes / sizeof(Block);
-    // Whole chunks, so that prefaulting the last one stays inside the table.
-    static constexpr std::size_t kTableBytes =
-        (detail::kMaxBlocks / kBlocksPerChunk + 1) * kChunkBytes;
-
     BlockTable& table_;
     std::uint8_t* arena_ = nullptr;
-    std::size_t arenaUsed_ = 0;
     std::array<SlotPool, kSlotSizes.size()> pools_;
+    std::vector<std::uint16_t> freeLarge_;
     std::size_t liveBytes_ = 0;
-    std::size_t liveCount_ = 0;
     std::vector<unsigned> freeNames_;
+    unsigned counted_ = 0;  // blocks counted, not made, each with a name of its own
 };
 
 Heap localHeap(detail::localBlocks);
@@ -303,6 +330,14 @@ LocalRef AllocLocal(Status& status, std::size_t size) {
     return static_cast<LocalRef>(localHeap.Allocate(status, size));
 }
 
+bool CountLocal(Status& status, std::size_t size) {
+    return localHeap.Count(status, size);
+}
+
+bool CountGlobal(Status& status, std::uint32_t size) {
+    return globalHeap.Count(status, size);
+}
+
 int FreeLocal(LocalRef block) {
     if (block == 0) return 0;
     if (!localHeap.Release(block)) InternalError(modules::kMem, 116);
@@ -310,8 +345,8 @@ int FreeLocal(LocalRef block) {
 }
 
 std::size_t LocalSize(LocalRef block) {
-    Block* found = detail::localBlocks.Find(block);
-    return found == nullptr ? 0 : found->size;
+    const Block* found = detail::localBlocks.Find(block);
+    return found == nullptr ? 0 : detail::localBlocks.SizeOf(*found);
 }
 
 Handle AllocGlobal(Status& status, std::uint32_t size) {
@@ -329,8 +364,8 @@ int FreeGlobal(Handle handle) {
 }
 
 std::uint32_t GlobalSize(Handle handle) {
-    Block* block = detail::globalBlocks.Find(handle);
-    return block == nullptr ? 0 : static_cast<std::uint32_t>(block->size);
+    const Block* block = detail::globalBlocks.Find(handle);
+    return block == nullptr ? 0 : detail::globalBlocks.SizeOf(*block);
 }
 
 int ProbeMemory() {
@@ -354,6 +389,7 @@ Handle AllocGlobalOrReport(Status& status, std::uint32_t size, std::string_view 
 }
 
 void FailNthAllocation(HeapKind heap, unsigned n) {
+    Heap::faultsArmed = true;
     switch (heap) {
         case HeapKind::Local:
             localHeap.faults.failAt = n;
@@ -368,6 +404,7 @@ void FailNthAllocation(HeapKind heap, unsigned n) {
 }
 
 void SetByteBudget(HeapKind heap, std::size_t bytes) {
+    Heap::faultsArmed = true;
     if (heap != HeapKind::Global) localHeap.faults.budget = bytes;
     if (heap != HeapKind::Local) globalHeap.faults.budget = bytes;
 }
@@ -402,7 +439,8 @@ std::vector<Handle> LockedGlobalBlocks() {
     std::vector<Handle> locked;
     for (unsigned name = 1; name <= detail::globalBlocks.count; ++name) {
         const Block& block = detail::globalBlocks.At(name);
-        if (block.bytes != nullptr && block.locks != 0) locked.push_back(static_cast<Handle>(name));
+        if (block.sizeClass != kFreeName && block.locks != 0)
+            locked.push_back(static_cast<Handle>(name));
     }
     return locked;
 }
@@ -411,6 +449,7 @@ void ResetHeaps() {
     localHeap.Reset();
     globalHeap.Reset();
     Heap::eitherHeap = {};
+    Heap::faultsArmed = false;
 }
 
 }  // namespace ov

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -15,29 +16,59 @@ namespace ov {
 
 namespace detail {
 
-// A heap is a table of block headers indexed by name - 1, reserved whole for its 65535 names
-// so that it never moves. A block's bytes lie in slots of its size class, packed side by side
-// (see mem.cpp); only blocks larger than every class take memory of their own. The lookups are
-// here so that they inline: retiming a day reads every entry's link and record.
+// A heap is a table of six-byte block entries indexed by name - 1, reserved whole for its
+// 65535 names so that it never moves. A block's bytes lie in a slot of its size class, the
+// slots of each class side by side in a region of their own (see mem.cpp); only blocks larger
+// than every class take memory of their own. The lookups are here so that they inline:
+// retiming a day reads every entry's link and record.
 inline constexpr unsigned kMaxBlocks = 65535;
 
+inline constexpr std::uint8_t kFreeName = 0;  // the class of a name that names no block
+// Records (27 bytes), rules and day records (28) have a class of their own, but under
+// AddressSanitizer, which watches memory in steps of 8 bytes, slots stay multiples of 8 so that
+// reaching past a record is caught.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::uint32_t kRecordSlot = 32;
+#else
+inline constexpr std::uint32_t kRecordSlot = 28;
+#endif
+inline constexpr std::array<std::uint32_t, 9> kSlotSizes = {0,  8,  16, 24, kRecordSlot,
+                                                            32, 48, 64, 96};
+inline constexpr auto kOwnMemory = static_cast<std::uint8_t>(kSlotSizes.size());
+
 struct Block {
-    std::uint8_t* bytes = nullptr;  // null while the name is free
-    std::uint32_t size = 0;
+    std::uint16_t slot = 0;  // in its class's region, or in the table of larger blocks
     std::uint16_t locks = 0;
-    std::uint8_t sizeClass = 0;
+    std::uint8_t sizeClass = kFreeName;
+    std::uint8_t size = 0;  // of a block in a slot; larger blocks keep theirs beside them
+};
+
+struct LargeBlock {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::uint32_t size = 0;
 };
 
 struct BlockTable {
     Block* blocks = nullptr;  // the reservation, made at the first allocation
     unsigned count = 0;       // names handed out so far: 1..count
+    std::array<std::uint8_t*, kSlotSizes.size()> regions{};  // the slots of each class
+    std::vector<LargeBlock> large;
 
     Block& At(unsigned name) { return blocks[name - 1]; }
 
     Block* Find(unsigned name) {
         if (name == 0 || name > count) return nullptr;
         Block& block = At(name);
-        return block.bytes != nullptr ? &block : nullptr;
+        return block.sizeClass != kFreeName ? &block : nullptr;
+    }
+
+    std::uint8_t* BytesOf(const Block& block) const {
+        if (block.sizeClass == kOwnMemory) return large[block.slot].bytes.get();
+        return regions[block.sizeClass] + std::size_t{block.slot} * kSlotSizes[block.sizeClass];
+    }
+
+    std::uint32_t SizeOf(const Block& block) const {
+        return block.sizeClass == kOwnMemory ? large[block.slot].size : block.size;
     }
 };
 
@@ -52,8 +83,8 @@ int FreeLocal(LocalRef block);
 
 // The bytes of a live local block; null for 0 or a block that is not allocated.
 inline std::uint8_t* LocalBytes(LocalRef block) {
-    detail::Block* found = detail::localBlocks.Find(block);
-    return found == nullptr ? nullptr : found->bytes;
+    const detail::Block* found = detail::localBlocks.Find(block);
+    return found == nullptr ? nullptr : detail::localBlocks.BytesOf(*found);
 }
 
 std::size_t LocalSize(LocalRef block);
@@ -68,7 +99,7 @@ inline std::uint8_t* GlobalLock(Handle handle) {
     detail::Block* block = detail::globalBlocks.Find(handle);
     if (block == nullptr) return nullptr;
     ++block->locks;
-    return block->bytes;
+    return detail::globalBlocks.BytesOf(*block);
 }
 
 // Lowers the lock count and returns what remains (nonzero: still locked).
@@ -85,6 +116,13 @@ inline unsigned GlobalLockCount(Handle handle) {
     return block == nullptr ? 0 : (block->locks & 0xFF);
 }
 std::uint32_t GlobalSize(Handle handle);
+
+// Counts a block against its heap as an allocation of `size` bytes would count (a name, its
+// bytes against a budget, the fault switches, the allocation count) without making it: for a
+// block of the data file that a run never reads. A counted block is never freed. False, with
+// the status flag set, where the allocation would have failed.
+bool CountLocal(Status& status, std::size_t size);
+bool CountGlobal(Status& status, std::uint32_t size);
 
 // Takes 2 bytes of local heap and gives them back; 0 after the memory message when that failed.
 int ProbeMemory();

@@ -9,10 +9,10 @@
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "engine/betasche.h"
-#include "exchange/icsimport.h"
-#include "exchange/icsinsert.h"
+#include "exchange/insert.h"
 #include "foundation/today.h"
 #include "fuzz/fuzz_ui.h"
+#include "icalendar/icsimport.h"
 #include "store/state.h"
 #include "store/term.h"
 #include "tests/support/store_check.h"
@@ -55,8 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SomeDays();
     try {
         ov::Status status = 0;
-        // Memory runs out only past the heaps' 65535 blocks, which the import's bounds keep off.
-        if (ov::InsertPlan(plan, status) != 1) std::abort();
+        // A plan may fill the heaps' 65535 blocks: then it says so, and nothing else goes wrong.
+        if (ov::ApplyPlan(plan, status) != 1) {
+            if (status == 0) std::abort();
+            ov::ResetStore();
+            return 0;
+        }
         if (!ov::test::CheckStore().empty()) std::abort();
         ov::StampHeader();
         std::vector<std::uint8_t> image = ov::DataFileImage();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "datafile/pakload.h"
@@ -88,7 +89,7 @@ bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaReque
 }
 
 int LoadSchedules(const AgendaRequest& request, DataFile& data, const FileLocator& locate,
-                  DayNumber& first, std::FILE* errors) {
+                  DayNumber& first, std::FILE* errors, DaysLoaded loaded) {
     Today = ReadToday();
     CurrentMinute = ReadClockMinute();
     first = ParseDayText(request.day);
@@ -99,7 +100,10 @@ int LoadSchedules(const AgendaRequest& request, DataFile& data, const FileLocato
     Status status = 0;
     ConnectEngine();
     if (!InitialiseStore(status)) return 1;
-    if (!LoadDataFile(data, locate, status)) {
+    DaysRead days;
+    if (loaded == DaysLoaded::Asked)
+        days = {first, static_cast<DayNumber>(std::min<int>(first + request.days - 1, kLastDay))};
+    if (!LoadDataFile(data, locate, status, days)) {
         if (status != 0) return 1;
         SetDefaultAssumptions();
     }
@@ -110,7 +114,10 @@ int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE
               std::FILE* errors) {
     DataFile data = LocateDataFile(locate);
     DayNumber first = 0;
-    if (int code = LoadSchedules(request, data, locate, first, errors); code != 0) return code;
+    // The agenda reads nothing of the days it does not print.
+    if (int code = LoadSchedules(request, data, locate, first, errors, DaysLoaded::Asked);
+        code != 0)
+        return code;
     int code = 0;
     for (int i = 0; i < request.days && first + i <= kLastDay; ++i) {
         if (!PrintDay(static_cast<DayNumber>(first + i), out, errors)) code = kDayNotBuilt;

@@ -34,10 +34,13 @@ class AgendaConsole : public UserInterface {
 // [DAY] [--days N]); false (with a usage line on `errors`) when they are wrong.
 bool ParseAgendaArguments(const std::vector<std::string>& arguments, AgendaRequest& request,
                           std::FILE* errors, std::string_view option = "--agenda");
+// Which days' activities a command that loads the schedules reads: all, or only those of the
+// days it asks for (the others are counted, not made: pakload.h).
+enum class DaysLoaded { All, Asked };
 // Loads the data file for reading (the sample found by `locate` without it) and finds the
 // request's first day; 0 when both went well, else the exit code.
 int LoadSchedules(const AgendaRequest& request, DataFile& data, const FileLocator& locate,
-                  DayNumber& first, std::FILE* errors);
+                  DayNumber& first, std::FILE* errors, DaysLoaded loaded = DaysLoaded::All);
 // The day's entry chain, retimed as the scheduler shows it. 0 when the day's schedule cannot be
 // built because the store's memory is full: the day is named on `errors` then, and the command
 // ends with kDayNotBuilt after the other days.

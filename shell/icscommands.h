@@ -13,13 +13,15 @@ namespace ov {
 
 inline constexpr int kExportDays = 30;
 
-// Prints the calendar of the request's days on `out`; the events that do not fit their
-// schedules are left out and counted on `errors`. Saves nothing. Returns the exit code.
+// Prints the calendar of the request's days on `out`, every event as it stands; those that do
+// not fit their schedules are marked tentative and counted on `errors`. Saves no data (new
+// UIDs go into their file beside the data file). Returns the exit code.
 int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
                  std::FILE* errors);
 
 // Adds the events of the file named by the one argument to the data file of `directory`, all
-// or nothing, and reports what it imported and what it left out. Returns the exit code.
+// or nothing, updating those it brought before, and reports what it imported, updated, found
+// unchanged and left out. Returns the exit code.
 int RunImportIcs(const std::vector<std::string>& arguments, const std::string& directory,
                  std::FILE* out, std::FILE* errors);
 

@@ -19,4 +19,8 @@ bool ClaimDataFile(const DataFile& data) {
     return wsys::ClaimDataDirectory(data.Directory());
 }
 
+void ReleaseDataFile(const DataFile& data) {
+    wsys::ReleaseDataDirectory(data.Directory());
+}
+
 }  // namespace ov

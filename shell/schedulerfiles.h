@@ -16,5 +16,7 @@ FileLocator SchedulerFiles();
 // holds its backup and archive too) for as long as this process runs; false when another
 // process holds it, also from another session.
 bool ClaimDataFile(const DataFile& data);
+// Gives the lock back before the process ends.
+void ReleaseDataFile(const DataFile& data);
 
 }  // namespace ov

@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "datafile/identfile.h"
 #include "datafile/pakload.h"
 #include "engine/betasche.h"
 #include "foundation/dates.h"
@@ -58,6 +59,8 @@ DataResult InitialiseData(DataFile& data, const FileLocator& files) {
         if (status != 0) return DataResult::OutOfMemory;
         SetDefaultAssumptions();
     }
+    // The UIDs that the calendar exchange names the activities by stay theirs across the saves.
+    if (ReadIdentityFile(data)) WriteIdentityFile(data);
     StartUndoHistory(data);
     Today = ReadToday();
     CurrentView().DisplayedDay = Today;

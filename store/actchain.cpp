@@ -1,6 +1,7 @@
 #include "store/actchain.h"
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,19 +50,31 @@ struct FoldedTitle {
     LocalRef link;
 };
 
-void AppendFolded(std::string& text, Handle activity) {
-    for (char c : ReadName(TitleOf(activity, modules::kActchain, 88)))
+// A link of the list for the activity; 0 after the memory message when there is no room.
+LocalRef NewListLink(Handle activity, DayNumber daySlot, Status& status) {
+    const LocalRef link =
+        AllocLocalOrReport(status, kLongLink, "Couldn't add new activity to list");
+    if (link == 0) return 0;
+    SetLinkItem(link, activity);
+    SetLinkExtra(link, daySlot);
+    return link;
+}
+
+void AppendFolded(std::string& text, Handle activity, std::string_view module, int check) {
+    for (char c : ReadName(TitleOf(activity, module, check)))
         text.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
 }
 
-// Links the loader's links in title order; titles comparing equal keep their order of arrival.
-void LinkUnorderedInOrder() {
+}  // namespace
+
+void InsertAllByTitle(LocalRef head, std::span<const LocalRef> links, std::string_view module) {
+    const LockChecks checks = ChecksOf(module);
     std::string text;
     std::vector<FoldedTitle> titles;
-    titles.reserve(unordered.size());
-    for (LocalRef link : unordered) {
+    titles.reserve(links.size());
+    for (LocalRef link : links) {
         const auto offset = static_cast<std::uint32_t>(text.size());
-        AppendFolded(text, LinkItem(link));
+        AppendFolded(text, LinkItem(link), module, checks.newRecord);
         titles.push_back({offset, static_cast<std::uint16_t>(text.size() - offset), link});
     }
     const auto folded = [&text](const FoldedTitle& t) {
@@ -69,31 +82,39 @@ void LinkUnorderedInOrder() {
     };
     std::stable_sort(titles.begin(), titles.end(),
                      [&](const auto& a, const auto& b) { return folded(a) < folded(b); });
-    LocalRef last = detail::activityListHead;
+    // One walk along the chain: each new link goes before the first listed one whose title is
+    // greater, after those that compare equal and after the new ones of equal title before it.
+    LocalRef previous = head;
+    LocalRef listed = LinkNext(head);
+    std::string listedTitle;
+    if (listed != 0) AppendFolded(listedTitle, LinkItem(listed), module, checks.listedRecord);
     for (const FoldedTitle& title : titles) {
-        InsertLinkAfter(title.link, last);
-        last = title.link;
+        while (listed != 0 && listedTitle <= folded(title)) {
+            previous = listed;
+            listed = LinkNext(listed);
+            listedTitle.clear();
+            if (listed != 0)
+                AppendFolded(listedTitle, LinkItem(listed), module, checks.listedRecord);
+        }
+        InsertLinkAfter(title.link, previous);
+        previous = title.link;
     }
 }
 
-}  // namespace
-
 LocalRef ActivityList() {
     if (!unordered.empty()) {
-        LinkUnorderedInOrder();
+        InsertAllByTitle(detail::activityListHead, unordered, modules::kActchain);
         unordered.clear();
     }
     return detail::activityListHead;
 }
 
-// Links wait only while the list is empty: every reader of the list orders them first.
-void AddUnorderedToActivityList(LocalRef link) {
-    if (LinkNext(detail::activityListHead) != 0) {
-        InsertByTitle(detail::activityListHead, link, modules::kActchain);
-    } else {
-        unordered.push_back(link);
-    }
+int AddToActivityListUnordered(Handle activity, DayNumber daySlot, Status& status) {
+    const LocalRef link = NewListLink(activity, daySlot, status);
+    if (link == 0) return 0;
+    unordered.push_back(link);
     ++ActivityCount;
+    return 1;
 }
 
 void ForgetUnorderedActivities() {
@@ -124,10 +145,8 @@ void InsertByTitle(LocalRef head, LocalRef link, std::string_view module) {
 }
 
 int AddToActivityList(Handle activity, DayNumber daySlot, Status& status) {
-    LocalRef link = AllocLocalOrReport(status, kLongLink, "Couldn't add new activity to list");
+    const LocalRef link = NewListLink(activity, daySlot, status);
     if (link == 0) return 0;
-    SetLinkItem(link, activity);
-    SetLinkExtra(link, daySlot);
     InsertByTitle(ActivityList(), link, modules::kActchain);
     ++ActivityCount;
     return 1;

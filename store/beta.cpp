@@ -1,5 +1,7 @@
 #include "store/beta.h"
 
+#include <vector>
+
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/modules.h"
@@ -57,6 +59,25 @@ int AddTask(Handle task, Status& status) {
     SetLinkItem(link, task);
     SetTaskCount(static_cast<std::uint16_t>(TaskCount() + 1));
     InsertByTitle(TaskChain, link, kModule);
+    return 1;
+}
+
+int AddTasks(std::span<const Handle> tasks, Status& status) {
+    std::vector<LocalRef> links;
+    links.reserve(tasks.size());
+    for (Handle task : tasks) {
+        const LocalRef link =
+            AllocLocalOrReport(status, kShortLink, "Couldn't add recurring activity");
+        if (link == 0) {
+            for (LocalRef made : links)
+                FreeLocal(made);
+            return 0;
+        }
+        SetLinkItem(link, task);
+        links.push_back(link);
+    }
+    InsertAllByTitle(TaskChain, links, kModule);
+    SetTaskCount(static_cast<std::uint16_t>(TaskCount() + tasks.size()));
     return 1;
 }
 

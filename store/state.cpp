@@ -4,6 +4,7 @@
 #include "foundation/mem.h"
 #include "foundation/record.h"
 #include "store/actchain.h"
+#include "store/identity.h"
 #include "store/records.h"
 #include "store/term.h"
 
@@ -63,6 +64,7 @@ void ResetStore() {
     TaskChain = 0;
     detail::activityListHead = 0;
     ForgetUnorderedActivities();
+    ClearIdentities();
     Assumptions = 0;
     ActivityCount = 0;
     DataHeader.fill(0);

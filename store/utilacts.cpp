@@ -9,6 +9,7 @@
 #include "foundation/text.h"
 #include "foundation/util.h"
 #include "store/actchain.h"
+#include "store/identity.h"
 #include "store/records.h"
 #include "store/state.h"
 
@@ -36,12 +37,14 @@ void UnlockTitle(Handle title, int stillLockedCheck) {
 
 Handle AssignName(Handle title, std::string_view text, Status& status) {
     const auto length = static_cast<std::uint32_t>(text.size());
-    if (title == 0) {
+    const bool fresh = title == 0;
+    if (fresh) {
         title = AllocGlobalOrReport(status, length + 1, "Unable to assign activity name");
         if (title == 0) return 0;
     }
     std::uint8_t* bytes = LockTitle(title, 326);
-    if (length < StoredLength(bytes, title) || GlobalSize(title) < length + 1) {
+    // A new block has the size of its title already.
+    if (!fresh && (length < StoredLength(bytes, title) || GlobalSize(title) < length + 1)) {
         UnlockTitle(title, 335);
         if (ReallocGlobal(status, title, length + 1, 0) == 0) {
             ShowNoMemory("Unable to change activity name");
@@ -86,6 +89,7 @@ void FreeActivity(Handle activity) {
     if (FreeGlobal(activity) == 0) InternalError(kModule, 251);
     --ActivityCount;
     RemoveFromActivityList(activity);
+    ForgetIdentity(activity);
 }
 
 void FreeUnlistedActivity(Handle activity) {

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Both desktop programs on an X display with a window manager (Xvfb and openbox), driven by
 # xdotool's keys and clicks as a person drives them:
-# - the scheduler, its clock pinned by faketime: a click into the schedule, a view chosen from
+# - the scheduler, its clock pinned (faketime's library): a click into the schedule, a view chosen from
 #   the Schedules menu, then Insert and a title: the keys still reach the schedule, and the
 #   activity is there when the program starts again;
 # - the notebook: Import Text File of a 47-line file at the size the window manager gave the
 #   window, and of another one after the window was made larger; Print All prints every line of
 #   both, and the larger window holds more lines a page.
-# Exits 77 (skipped) when Xvfb, openbox, xdotool, faketime or pdftotext is missing, unless
+# Exits 77 (skipped) when Xvfb, openbox, xdotool or pdftotext is missing, unless
 # OV_REQUIRE_DESKTOP is set (scripts/test.sh sets it, so that CI never skips it).
 #   tests/desktop_test.sh BUILD_DIR
 set -euo pipefail
@@ -15,9 +15,10 @@ usage="usage: $0 BUILD_DIR"
 [[ ${1:-} == -h || ${1:-} == --help ]] && { echo "$usage"; exit 0; }
 [[ $# -eq 1 && ${1:0:1} != - ]] || { echo "$usage" >&2; exit 2; }
 build=$(realpath "$1")
+source "$(dirname "$0")/support/pinned_clock.sh" "$build"
 
 source "$(dirname "$0")/support/desktop.sh"
-desktop_require faketime pdftotext
+desktop_require pdftotext
 desktop_start
 mkdir "$work/ov" "$work/nb"
 
@@ -25,10 +26,8 @@ mkdir "$work/ov" "$work/nb"
 cd "$work/ov"
 printf 'clock 2027-01-04 06:00\n' >first.txt
 "$build/shell/ov-desktop" --automate first.txt >/dev/null # an empty data file, saved at 6:00
-# A sanitizer's runtime takes the clock's preloaded library as it comes.
-ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-    FAKETIME_DONT_FAKE_MONOTONIC=1 QT_QPA_PLATFORM=xcb \
-    faketime -f "@2027-01-04 06:01:00" "$build/shell/ov-desktop" >/dev/null 2>&1 &
+FAKETIME_DONT_FAKE_MONOTONIC=1 QT_QPA_PLATFORM=xcb \
+    at_time "2027-01-04 06:01:00" "$build/shell/ov-desktop" >/dev/null 2>&1 &
 scheduler=$!
 main=$(window '^Orvandel$')
 [[ -n $main ]] || fail "the scheduler showed no window"

@@ -43,13 +43,11 @@ fi
 [[ $("$prefix/usr/bin/ov" --version) == "ov (Orvandel) 2.0" ]]
 [[ $("$prefix/usr/bin/ovnb" --version) == "ovnb (Orvandel) 2.0" ]]
 # The agenda of a Monday morning, whatever the day and hour of the run: the sample week is
-# moved to the week of the clock. A clock faked for the whole run is left out, since faketime
-# within faketime counts from the faked time; the sanitizers accept the preloaded library.
+# moved to the week of the clock.
+source "$(dirname "$0")/support/pinned_clock.sh" "$build"
 mkdir "$prefix/home"
-agenda=$(cd "$prefix/home" &&
-    env -u LD_PRELOAD -u FAKETIME -u FAKETIME_SHARED ORVANDEL_RUNTIME_DIR="$prefix/home" \
-        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-        faketime '2026-07-20 08:00:00' "$prefix/usr/bin/ov" --agenda 2>/dev/null)
+agenda=$(cd "$prefix/home" && ORVANDEL_RUNTIME_DIR="$prefix/home" \
+    at_time '2026-07-20 08:00:00' "$prefix/usr/bin/ov" --agenda 2>/dev/null)
 grep -qx "Monday 7/20/26 \* 4 events occupying 3:45 (1:15 free) 75% full" <<<"$agenda" ||
     { echo "the installed agenda found no sample:"; echo "$agenda"; exit 1; }
 

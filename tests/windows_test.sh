@@ -5,7 +5,7 @@
 #   large; maximised from its system menu and closed, it comes back maximised;
 # - a place kept for a larger screen than there is: the window comes up within the screen;
 # - the notebook, sized and closed, opens at that size again.
-# Exits 77 (skipped) when Xvfb, openbox, xdotool, xprop, xwininfo or faketime is missing, unless
+# Exits 77 (skipped) when Xvfb, openbox, xdotool, xprop or xwininfo is missing, unless
 # OV_REQUIRE_DESKTOP is set (scripts/test.sh sets it, so that CI never skips it).
 #   tests/windows_test.sh BUILD_DIR
 set -euo pipefail
@@ -14,17 +14,16 @@ usage="usage: $0 BUILD_DIR"
 [[ $# -eq 1 && ${1:0:1} != - ]] || { echo "$usage" >&2; exit 2; }
 build=$(realpath "$1")
 
+source "$(dirname "$0")/support/pinned_clock.sh" "$build"
 source "$(dirname "$0")/support/desktop.sh"
-desktop_require xprop xwininfo faketime
+desktop_require xprop xwininfo
 desktop_start
 mkdir "$work/ov" "$work/nb"
 
 # The scheduler on the display, its clock pinned; sets $program and $shown (its window).
 scheduler() {
-    # A sanitizer's runtime takes the clock's preloaded library as it comes.
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
-        FAKETIME_DONT_FAKE_MONOTONIC=1 QT_QPA_PLATFORM=xcb \
-        faketime -f "@2027-01-04 06:01:00" "$build/shell/ov-desktop" >/dev/null 2>&1 &
+    FAKETIME_DONT_FAKE_MONOTONIC=1 QT_QPA_PLATFORM=xcb \
+        at_time "2027-01-04 06:01:00" "$build/shell/ov-desktop" >/dev/null 2>&1 &
     program=$!
     shown=$(window '^Orvandel$')
     [[ -n $shown ]] || fail "the scheduler showed no window"

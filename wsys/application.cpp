@@ -3,8 +3,12 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QIconEngine>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QSessionManager>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "wsys/detail.h"
@@ -44,6 +48,56 @@ void ReleaseHeldMessages() {
     held.clear();
 }
 
+// A standard icon of the style, read from its picture only when it is first drawn. A menu bar
+// asks at once for the icon of its overflow button, which a window as wide as the menu never
+// shows, and reading that picture loads every image format plugin: a millisecond of the start.
+class DeferredIcon : public QIconEngine {
+  public:
+    DeferredIcon(const QStyle* style, QStyle::StandardPixmap which)
+        : style_(style), which_(which) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
+                         qreal scale) override {
+        return Icon().pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return Icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new DeferredIcon(style_, which_); }
+
+  private:
+    const QIcon& Icon() {
+        if (!icon_) icon_ = style_->standardIcon(which_);
+        return *icon_;
+    }
+
+    const QStyle* style_;
+    QStyle::StandardPixmap which_;
+    std::optional<QIcon> icon_;
+};
+
+class DeferredIconsStyle : public QProxyStyle {
+  public:
+    QIcon standardIcon(StandardPixmap which, const QStyleOption* option,
+                       const QWidget* widget) const override {
+        if (which == SP_ToolBarHorizontalExtensionButton ||
+            which == SP_ToolBarVerticalExtensionButton) {
+            return QIcon(new DeferredIcon(baseStyle(), which));
+        }
+        return QProxyStyle::standardIcon(which, option, widget);
+    }
+};
+
 }  // namespace
 
 void SetProgramName(std::string_view title, std::string_view desktopEntry) {
@@ -63,6 +117,7 @@ void InitializeWindowSystem(int& argc, char** argv, std::string_view noDisplay) 
     noDisplayLine = noDisplay;
     QtMessageHandler previous = qInstallMessageHandler(HoldMessage);
     auto* application = new QApplication(argc, argv);
+    QApplication::setStyle(new DeferredIconsStyle);
     qInstallMessageHandler(previous);
     ReleaseHeldMessages();
     detail::InstallAccessibility();

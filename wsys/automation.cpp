@@ -464,8 +464,9 @@ class Driver {
         if (blank != std::string::npos) {
             if (std::optional<int> id = ParseNumber(text.substr(blank + 1))) {
                 detail::WindowData* child = detail::Find(Child(*id));
-                if (child == nullptr || !child->image) return Error("no such window");
-                if (!child->image->save(QString::fromStdString(text.substr(0, blank)), "PNG"))
+                const QImage* pixels = child != nullptr ? detail::ClientPixels(*child) : nullptr;
+                if (pixels == nullptr) return Error("no such window");
+                if (!pixels->save(QString::fromStdString(text.substr(0, blank)), "PNG"))
                     Error("cannot write " + text.substr(0, blank));
                 return;
             }
@@ -473,10 +474,10 @@ class Driver {
         detail::WindowData* w = detail::Find(MainWindow());
         if (w == nullptr || w->host == nullptr)
             return Error("no main window to take a snapshot of");
-        QImage image = w->minimized && w->image
-                           ? w->image->scaled(w->image->size() * 4, Qt::IgnoreAspectRatio,
-                                              Qt::FastTransformation)
-                           : w->host->grab().toImage();
+        const QImage* icon = w->minimized ? detail::ClientPixels(*w) : nullptr;
+        QImage image = icon != nullptr ? icon->scaled(icon->size() * 4, Qt::IgnoreAspectRatio,
+                                                      Qt::FastTransformation)
+                                       : w->host->grab().toImage();
         if (!image.save(QString::fromStdString(path), "PNG")) Error("cannot write " + path);
     }
 

@@ -50,7 +50,11 @@ struct WindowData {
     Rect rect;    // outer rectangle in the parent's client area (top-level: on the screen)
     Size client;  // size of the client area and its image
 
+    // The client image. While blank, every pixel is the background and none need be made: a
+    // window that is only erased, or covered by its children, never takes the memory of its
+    // pixels. Drawing and reading take them through ClientPixels.
     std::shared_ptr<QImage> image;
+    bool blank = false;
     TextLayer text;
     // The normal contents, kept aside while the window is minimised to its icon.
     std::shared_ptr<QImage> savedImage;
@@ -82,6 +86,9 @@ QPoint ClientAreaOrigin(const WindowData& window);
 std::vector<WindowData*> WindowsInTreeOrder();
 // Shows the image again after drawing.
 void ContentsChanged(WindowData& window);
+// The client image's pixels, made and filled with the background if it was blank; null for an
+// empty client area.
+QImage* ClientPixels(WindowData& window);
 bool IsShown(const WindowData& window);  // it and all its ancestors are visible
 // Registers a dialog's window; the dialog module owns the Qt side.
 WindowHandle CreateDialogWindow(const std::string& name, const WindowProc& proc, QWidget* widget);

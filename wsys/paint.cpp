@@ -55,12 +55,18 @@ PaintSurface BeginPaint(WindowHandle window) {
     if (w == nullptr || w->updateRegion->isEmpty()) return PaintSurface(window, false, Rect{});
     QRect bounds = w->updateRegion->boundingRect();
     Rect updateRect{bounds.left(), bounds.top(), bounds.right() + 1, bounds.bottom() + 1};
-    if (w->eraseOnPaint && w->image && !w->image->isNull()) {
-        Color background = GetSysColor(w->background);
-        QPainter painter(w->image.get());
-        for (const QRect& part : *w->updateRegion) {
-            painter.fillRect(part, QColor(background.red, background.green, background.blue));
+    const QRect client(0, 0, w->client.width, w->client.height);
+    if (w->eraseOnPaint && !client.isEmpty()) {
+        for (const QRect& part : *w->updateRegion)
             w->text.Erase(Rect{part.left(), part.top(), part.right() + 1, part.bottom() + 1});
+        // Erasing all of it leaves the image blank, with no pixel to make.
+        if ((QRegion(client) - *w->updateRegion).isEmpty()) {
+            w->blank = true;
+        } else if (QImage* image = detail::ClientPixels(*w)) {
+            Color background = GetSysColor(w->background);
+            QPainter painter(image);
+            for (const QRect& part : *w->updateRegion)
+                painter.fillRect(part, QColor(background.red, background.green, background.blue));
         }
         detail::ContentsChanged(*w);
     }

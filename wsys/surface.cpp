@@ -186,15 +186,17 @@ TextAlign Surface::SetTextAlign(TextAlign align) {
 
 void Surface::DrawRun(int x, int y, std::string_view text, Color color, bool grey) {
     detail::WindowData* w = detail::Find(window_);
-    if (w == nullptr || !w->image || w->image->isNull() || text.empty()) return;
+    if (w == nullptr || text.empty()) return;
     // Blanks drawn transparently change no pixel, so they change no text either.
     if (bkMode_ == BackgroundMode::Transparent && IsBlank(text)) return;
+    QImage* image = detail::ClientPixels(*w);
+    if (image == nullptr) return;
     QFont qfont = detail::ToQFont(font_);
     QFontMetrics metrics(qfont);
     QString string = detail::ToQt(text);
     int width = TextWidth(font_, metrics, text);
     int left = align_ == TextAlign::Centre ? x - width / 2 : x;
-    QPainter painter(w->image.get());
+    QPainter painter(image);
     if (bkMode_ == BackgroundMode::Opaque) {
         painter.fillRect(QRect(left, y, width, metrics.height()), ToQColor(bkColor_));
     }
@@ -226,8 +228,9 @@ void Surface::DrawTextCentred(const Rect& rect, std::string_view text) {
 
 void Surface::FillRect(const Rect& rect, Color color) {
     detail::WindowData* w = detail::Find(window_);
-    if (w == nullptr || !w->image || w->image->isNull() || rect.IsEmpty()) return;
-    QPainter painter(w->image.get());
+    QImage* image = w != nullptr && !rect.IsEmpty() ? detail::ClientPixels(*w) : nullptr;
+    if (image == nullptr) return;
+    QPainter painter(image);
     painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(color));
     w->text.Erase(rect);
     detail::ContentsChanged(*w);
@@ -235,8 +238,9 @@ void Surface::FillRect(const Rect& rect, Color color) {
 
 void Surface::InvertRect(const Rect& rect) {
     detail::WindowData* w = detail::Find(window_);
-    if (w == nullptr || !w->image || w->image->isNull() || rect.IsEmpty()) return;
-    QPainter painter(w->image.get());
+    QImage* image = w != nullptr && !rect.IsEmpty() ? detail::ClientPixels(*w) : nullptr;
+    if (image == nullptr) return;
+    QPainter painter(image);
     painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     painter.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), Qt::black);
     w->text.Invert(rect);
@@ -245,8 +249,9 @@ void Surface::InvertRect(const Rect& rect) {
 
 void Surface::DrawRectangle(const Rect& rect, RasterOp op) {
     detail::WindowData* w = detail::Find(window_);
-    if (w == nullptr || !w->image || w->image->isNull() || rect.IsEmpty()) return;
-    QPainter painter(w->image.get());
+    QImage* image = w != nullptr && !rect.IsEmpty() ? detail::ClientPixels(*w) : nullptr;
+    if (image == nullptr) return;
+    QPainter painter(image);
     if (op == RasterOp::Invert) painter.setCompositionMode(QPainter::RasterOp_NotDestination);
     QPen pen(ToQColor(textColor_));
     pen.setCosmetic(true);
@@ -260,8 +265,9 @@ void Surface::DrawRectangle(const Rect& rect, RasterOp op) {
 
 void Surface::DrawLine(Point from, Point to) {
     detail::WindowData* w = detail::Find(window_);
-    if (w == nullptr || !w->image || w->image->isNull()) return;
-    QPainter painter(w->image.get());
+    QImage* image = w != nullptr ? detail::ClientPixels(*w) : nullptr;
+    if (image == nullptr) return;
+    QPainter painter(image);
     QPen pen(ToQColor(textColor_));
     pen.setCosmetic(true);
     painter.setPen(pen);
@@ -271,8 +277,9 @@ void Surface::DrawLine(Point from, Point to) {
 
 void Surface::AndBitmap(Point at, const MonoBitmap& bitmap) {
     detail::WindowData* w = detail::Find(window_);
-    if (w == nullptr || !w->image || w->image->isNull()) return;
-    QImage& image = *w->image;
+    QImage* client = w != nullptr ? detail::ClientPixels(*w) : nullptr;
+    if (client == nullptr) return;
+    QImage& image = *client;
     int rowBytes = bitmap.BytesPerRow();
     if (bitmap.width <= 0 || bitmap.height <= 0 ||
         bitmap.bits.size() <

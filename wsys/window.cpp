@@ -141,16 +141,24 @@ void SetActive(WindowData& w, bool active) {
     SendMessage(w.handle, MessageKind::Activate, active ? 1 : 0);
 }
 
-// Keeps what fits of the old contents at the top left, as the old system did on a resize.
+QSize ImageSize(Size size) {
+    return QSize(std::max(size.width, 0), std::max(size.height, 0));
+}
+
+// Keeps what fits of the old contents at the top left, as the old system did on a resize. A
+// blank image stays blank: there is nothing to keep.
 void ResizeImage(WindowData& w, Size size) {
-    auto image = std::make_shared<QImage>(std::max(size.width, 0), std::max(size.height, 0),
-                                          QImage::Format_RGB32);
-    image->fill(ToQColor(GetSysColor(w.background)));
-    if (w.image && !w.image->isNull() && !image->isNull()) {
-        QPainter painter(image.get());
-        painter.drawImage(0, 0, *w.image);
+    if (w.blank || !w.image) {
+        w.blank = true;
+    } else {
+        auto image = std::make_shared<QImage>(ImageSize(size), QImage::Format_RGB32);
+        image->fill(ToQColor(GetSysColor(w.background)));
+        if (!w.image->isNull() && !image->isNull()) {
+            QPainter painter(image.get());
+            painter.drawImage(0, 0, *w.image);
+        }
+        w.image = image;
     }
-    w.image = image;
     w.client = size;
     w.text.KeepInside(Rect{0, 0, size.width, size.height});
 }
@@ -198,9 +206,10 @@ class ClientView : public QWidget {
         WindowData* w = detail::Find(handle_);
         if (w == nullptr) return;
         QPainter painter(this);
+        const bool drawn = !w->blank && w->image;
         // A minimised window's icon image is smaller than the widget, when the desktop shows
         // the widget at all: the rest is background.
-        if (!w->image || w->image->width() < width() || w->image->height() < height()) {
+        if (!drawn || w->image->width() < width() || w->image->height() < height()) {
             painter.fillRect(rect(), ToQColor(GetSysColor(w->background)));
         }
         if (w->border == Border::Thin) {
@@ -208,7 +217,7 @@ class ClientView : public QWidget {
             painter.drawRect(rect().adjusted(0, 0, -1, -1));
         }
         if (w->caption) PaintCaption(painter, *w);
-        if (w->image) painter.drawImage(ClientOrigin(*w), *w->image);
+        if (drawn) painter.drawImage(ClientOrigin(*w), *w->image);
     }
 
     void keyPressEvent(QKeyEvent* event) override {
@@ -442,12 +451,14 @@ void CreateTopLevelWidgets(WindowData& w, const WindowData* owner) {
     auto* host = new HostWidget(w.handle, owner != nullptr ? owner->host : nullptr);
     host->setWindowTitle(detail::ToQt(w.title));
     w.host = host;
+    // The system menu's items are set before the menu bar exists, so that the bar is built
+    // once.
+    w.systemMenu = detail::CreateSystemMenu();
+    detail::UpdateSystemMenu(w, DesktopMovesWindows());
     w.menuBar = new QMenuBar(host);
     w.view = new ClientView(w.handle, host);
     w.scrollBar = detail::CreateScrollBar(w, host);
     ShowCursor(w);
-    w.systemMenu = detail::CreateSystemMenu();
-    detail::UpdateSystemMenu(w, DesktopMovesWindows());
     detail::RebuildMenuBar(w);
     // A window opens wide enough to show every item of its menu bar, at any font size or scale.
     host->PlaceFrame(w.rect, true);
@@ -524,9 +535,21 @@ std::vector<WindowData*> WindowsInTreeOrder() {
 void ContentsChanged(WindowData& window) {
     if (window.view != nullptr) window.view->update();
     AccessibleContentsChanged(window);
-    if (window.parent == 0 && window.minimized && window.host != nullptr && window.image) {
-        window.host->setWindowIcon(QIcon(QPixmap::fromImage(*window.image)));
+    if (window.parent == 0 && window.minimized && window.host != nullptr) {
+        if (QImage* icon = ClientPixels(window))
+            window.host->setWindowIcon(QIcon(QPixmap::fromImage(*icon)));
     }
+}
+
+QImage* ClientPixels(WindowData& window) {
+    if (window.blank) {
+        const QSize size = ImageSize(window.client);
+        if (!window.image || window.image->size() != size)
+            window.image = std::make_shared<QImage>(size, QImage::Format_RGB32);
+        window.image->fill(ToQColor(GetSysColor(window.background)));
+        window.blank = false;
+    }
+    return window.image && !window.image->isNull() ? window.image.get() : nullptr;
 }
 
 bool IsShown(const WindowData& window) {
@@ -686,6 +709,7 @@ namespace {
 void Iconise(WindowData& w) {
     if (w.parent != 0 || w.minimized) return;
     w.minimized = true;
+    detail::ClientPixels(w);
     w.savedImage = w.image;
     w.savedText = w.text;
     w.text.Clear();
@@ -698,6 +722,7 @@ void Deiconise(WindowData& w) {
     if (!w.minimized) return;
     w.minimized = false;
     w.image = w.savedImage;
+    w.blank = false;
     w.text = w.savedText;
     w.client = Size{w.image ? w.image->width() : 0, w.image ? w.image->height() : 0};
     w.savedImage.reset();

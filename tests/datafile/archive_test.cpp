@@ -447,11 +447,16 @@ TEST_F(ArchiveTest, NoDayIsOfferedWhileTheDataFileIsReadOnly) {
     EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
 }
 
+// No file gives a task a completed record (the load clears it): the store is broken here.
 TEST_F(ArchiveTest, ACompletedTaskOccurrenceIsAnInternalError) {
     TaskImage chores;
-    chores.activity = {"Chores", 421, 30, 0, 0, 0, 0, 0, kTask | kCompleted};
+    chores.activity = {"Chores", 421, 30, 0, 0, 0, 0, 0, kTask};
     chores.rule = {7, 1, 0, 1, 0, Day(-30)};
     LoadDays({TermImage{Day(1), {{7, 421, {}}}}}, {chores});
+    const Handle task = LinkItem(LinkNext(TaskChain));
+    std::uint8_t* record = LockRecord(task);
+    SetFlags(record, Flags(record) | kCompleted);
+    UnlockRecord(task);
     EXPECT_THROW(ArchivePass(data), ProgramEnded);
     EXPECT_NE(LastText().find("207-ARCHIVE55"), std::string::npos) << LastText();
     EXPECT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});

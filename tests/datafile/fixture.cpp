@@ -85,8 +85,9 @@ Outcome DataFileTest::Load() {
     return RunLoad(status, [&] { return LoadDataFile(data, Locator(), status); });
 }
 
-Outcome DataFileTest::LoadImage(const std::vector<std::uint8_t>& bytes, bool sample) {
-    return RunLoad(status, [&] { return LoadDataImage(bytes, sample, status); });
+Outcome DataFileTest::LoadImage(const std::vector<std::uint8_t>& bytes, bool sample,
+                                DaysRead days) {
+    return RunLoad(status, [&] { return LoadDataImage(bytes, sample, status, days); });
 }
 
 Outcome DataFileTest::Reload() {

@@ -8,6 +8,7 @@
 
 #include "datafile/datafile.h"
 #include "datafile/filesearch.h"
+#include "datafile/pakload.h"
 #include "foundation/types.h"
 #include "tests/support/datafile_image.h"
 #include "tests/support/recording_ui.h"
@@ -49,7 +50,8 @@ class DataFileTest : public ::testing::Test {
     // Loads through the file search into `data` (located first unless it is set); the
     // program's end is caught.
     Outcome Load();
-    Outcome LoadImage(const std::vector<std::uint8_t>& bytes, bool sample = false);
+    Outcome LoadImage(const std::vector<std::uint8_t>& bytes, bool sample = false,
+                      DaysRead days = {});
     // Forgets the store and loads the data file again.
     Outcome Reload();
     // Writes TIMEDATA.PAK with the image and loads it.

@@ -1,5 +1,6 @@
 #include "datafile/pakload.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -90,6 +91,99 @@ TEST_F(PakLoadTest, AnExceptionMayStandOnAnotherDayThanTheOccurrenceItReplaces) 
     const std::string saved = DescribeStore();
     ASSERT_EQ(Reload(), Outcome::Loaded);
     EXPECT_EQ(DescribeStore(), saved);
+}
+
+// Earlier builds saved an exception turned back into a plain occurrence on a day its task's
+// rule no longer gives (here: a walk on Wednesdays, with occurrences on other days). From today
+// on such an occurrence is loaded as the exception of its day, equal to its task; a past day
+// keeps its occurrence. The next save writes the exceptions, which load as they were.
+FileImage EarlierBuildsImage() {
+    FileImage image;
+    TaskImage walk;
+    walk.activity = {"Walk", 541, 30, 0, 0, 0, 5, 0, 0x04 | 0x02 | 0x20 | 0x40};
+    walk.rule = {1, 2, 0x08, 1, 0, Day(-14), 0, true, {Day(9)}};
+    image.tasks = {walk};
+    for (int offset : {-6, 0, 1, 2})
+        image.terms.push_back({Day(offset), {{1, 541, {}}}});
+    image.terms[2].entries.push_back({0, 601, {"Call"}});
+    return image;
+}
+
+// A record without what tells a task, its exceptions and their titles apart.
+ov::ActivityImage SharedFields(Handle activity) {
+    ov::ActivityImage record;
+    std::memcpy(record.data(), GlobalLock(activity), kActivitySize);
+    GlobalUnlock(activity);
+    SetNameHandle(record.data(), 0);
+    SetTaskRef(record.data(), 0);
+    SetExceptionDay(record.data(), 0);
+    SetFlags(record.data(), static_cast<std::uint8_t>(Flags(record.data()) & ~(Task | Exception)));
+    return record;
+}
+
+TEST_F(PakLoadTest, AnOccurrenceOffItsRuleFromTodayOnIsLoadedAsTheExceptionOfItsDay) {
+    ASSERT_EQ(LoadFile(EarlierBuildsImage()), Outcome::Loaded);
+    EXPECT_TRUE(ui.boxes.empty());
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
+    const Handle walk = TaskNamed("Walk");
+    for (int offset : {-6, 0, 1, 2}) {
+        SCOPED_TRACE(offset);
+        const LocalRef term = FindTerm(Day(offset));
+        const LocalRef entry = LinkNext(TermEntries(term));
+        const Handle activity = EntryActivity(entry);
+        const bool mended = offset == 0 || offset == 1;
+        EXPECT_EQ(TermOccurrenceCount(term), mended ? 0 : 1);
+        EXPECT_EQ(EntryBegin(entry), 541);
+        if (!mended) {
+            EXPECT_EQ(activity, walk);
+            EXPECT_EQ(FindException(walk, Day(offset)), 0);
+            continue;
+        }
+        const std::uint8_t* exception = GlobalLock(activity);
+        EXPECT_EQ(TaskRef(exception), walk);
+        EXPECT_EQ(ExceptionDay(exception), Day(offset));
+        EXPECT_NE(Flags(exception) & Exception, 0);
+        GlobalUnlock(activity);
+        EXPECT_EQ(SharedFields(activity), SharedFields(walk));
+        EXPECT_EQ(ActivityName(activity), "Walk");
+        EXPECT_EQ(LinkExtra(FindException(walk, Day(offset))), entry);
+        EXPECT_EQ(LinkExtra(FindInActivityList(activity)), Day(offset));
+    }
+    EXPECT_EQ(ActivityListTitles(), (std::vector<std::string>{"Call", "Walk", "Walk", "Walk"}));
+
+    ASSERT_TRUE(Save());
+    const std::string saved = DescribeStore();
+    ASSERT_EQ(Reload(), Outcome::Loaded);
+    EXPECT_EQ(DescribeStore(), saved);
+}
+
+// Running out of memory while such an occurrence becomes an exception ends the load as any
+// other shortage does, with its message.
+TEST_F(PakLoadTest, NoMemoryForTheExceptionOfAnOccurrenceOffItsRuleEndsTheLoadWithAMessage) {
+    const std::vector<std::uint8_t> bytes = EarlierBuildsImage().Bytes();
+    bool reported = false;
+    for (unsigned n = 1;; ++n) {
+        FreshStore();
+        ui.boxes.clear();
+        FailNthAllocation(HeapKind::Either, n);
+        const Outcome outcome = LoadImage(bytes);
+        ClearAllocationFaults();
+        if (outcome == Outcome::Loaded) break;
+        EXPECT_EQ(LastText(), kTooLargeMessage) << n;
+        reported = reported || Shown("*** Insufficient Memory ***\n\nCouldn't convert task");
+    }
+    EXPECT_TRUE(reported);
+}
+
+// Earlier builds could also save a task's own record completed: the task loads open, so that
+// its occurrences show open and no day of them is offered for archiving.
+TEST_F(PakLoadTest, ATaskSavedCompletedLoadsOpen) {
+    FileImage image = EarlierBuildsImage();
+    image.tasks[0].activity.flags |= 0x01;
+    ASSERT_EQ(LoadFile(image), Outcome::Loaded);
+    EXPECT_EQ(ActivityFlags(TaskNamed("Walk")) & Completed, 0);
+    EXPECT_EQ(AllEntriesCompleted(FindTerm(Day(2))), 0);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
 }
 
 // The loaded list is put in order when first read: an activity added later goes after the
@@ -232,6 +326,39 @@ TEST_F(PakLoadTest, AFileCutAnywhereIsReportedCorruptAndLeftAlone) {
         ASSERT_EQ(LastText(), kCorruptMessage) << length;
         ASSERT_EQ(ReadFile("TIMEDATA.PAK"), cut);
         ASSERT_EQ(Listing(), std::vector<std::string>{"TIMEDATA.PAK"});
+    }
+}
+
+// The file is read a piece at a time: records and titles that straddle the pieces load as
+// they do from an image in memory, and a file cut beyond the first piece is still corrupt.
+TEST_F(PakLoadTest, AFileLargerThanTheReadersWindowLoadsAsFromMemory) {
+    FileImage image = RichImage();
+    for (int d = 0; d < 40; ++d) {
+        TermImage term;
+        term.day = Day(30 + d);
+        for (int i = 0; i < 100; ++i) {
+            ActivityImage activity;
+            activity.title = std::string(1 + (d * 100 + i) % 50, static_cast<char>('a' + i % 26));
+            activity.duration = static_cast<std::uint16_t>(5 + i % 7);
+            term.entries.push_back({0, static_cast<std::int16_t>(421 + i), activity});
+        }
+        image.terms.push_back(term);
+    }
+    const std::vector<std::uint8_t> bytes = image.Bytes();
+    ASSERT_GT(bytes.size(), 6u * 32 * 1024);
+    ASSERT_EQ(LoadImage(bytes), Outcome::Loaded);
+    const std::string fromMemory = DescribeStore();
+    FreshStore();
+    WriteFile("TIMEDATA.PAK", bytes);
+    ASSERT_EQ(Load(), Outcome::Loaded);
+    EXPECT_EQ(DescribeStore(), fromMemory);
+
+    for (std::size_t length : {bytes.size() - 1, std::size_t{4 * 32 * 1024 + 1}}) {
+        FreshStore();
+        ui.boxes.clear();
+        WriteFile("TIMEDATA.PAK", {bytes.begin(), bytes.begin() + static_cast<long>(length)});
+        EXPECT_EQ(Load(), Outcome::Ended) << length;
+        EXPECT_EQ(LastText(), kCorruptMessage) << length;
     }
 }
 
@@ -378,6 +505,63 @@ TEST_F(PakLoadTest, EveryAllocationFailureIsReported) {
           "Unable to load data. 08", "Unable to load data. 09", "Unable to assign activity name",
           "Couldn't add new activity to list"})
         EXPECT_EQ(seen.count(prefix + text), 1u) << text;
+}
+
+// A load that reads one day makes its activities, the days, the recurring activities with their
+// occurrences and the changed occurrence; of the other days' activities it counts the blocks
+// where it would make them. It fails at the same allocation as a whole load, with the same
+// messages, and leaves the store as full.
+TEST_F(PakLoadTest, ActivitiesOfDaysNotReadAreCountedWhereTheyWouldBeMade) {
+    const std::vector<std::uint8_t> bytes = RichImage().Bytes();
+    const DaysRead tuesday{Day(1), Day(1)};
+    struct Result {
+        Outcome outcome;
+        std::vector<std::string> texts;
+        std::size_t blocks;
+        unsigned activities;
+    };
+    auto load = [&](DaysRead days, unsigned failAt) {
+        FreshStore();
+        ui.boxes.clear();
+        if (failAt != 0) FailNthAllocation(HeapKind::Either, failAt);
+        const Outcome outcome = LoadImage(bytes, false, days);
+        ClearAllocationFaults();
+        return Result{outcome, ui.Texts(), LiveBlockCount(HeapKind::Either), ActivityCount};
+    };
+    for (unsigned n = 0;; ++n) {
+        const Result whole = load({}, n);
+        const Result partly = load(tuesday, n);
+        EXPECT_EQ(partly.outcome, whole.outcome) << n;
+        EXPECT_EQ(partly.texts, whole.texts) << n;
+        EXPECT_EQ(partly.blocks, whole.blocks) << n;
+        EXPECT_EQ(partly.activities, whole.activities) << n;
+        if (n > 0 && whole.outcome == Outcome::Loaded) break;
+    }
+
+    ASSERT_EQ(load(tuesday, 0).outcome, Outcome::Loaded);
+    auto titles = [](DayNumber day) {
+        std::vector<std::string> shown;
+        for (LocalRef e = LinkNext(TermEntries(FindTerm(day))); e != 0; e = LinkNext(e))
+            shown.push_back(ActivityName(EntryActivity(e)));
+        return shown;
+    };
+    EXPECT_EQ(titles(Day(1)), (std::vector<std::string>{"budget", "alpha", "Gamma"}));
+    EXPECT_EQ(titles(kMonday), (std::vector<std::string>{"Walk", "budget"}));
+    EXPECT_EQ(titles(Day(-3)), std::vector<std::string>{});
+    EXPECT_EQ(TermEntryCount(FindTerm(kMonday)), 3u);
+    EXPECT_EQ(titles(Day(2)), (std::vector<std::string>{"Walk", "budget"}));
+}
+
+// The blocks counted for the days not read fill the store as made ones do.
+TEST_F(PakLoadTest, AFileTooLargeIsRefusedAlsoWhenOnlyOneDayIsRead) {
+    FileImage image;
+    for (int d = 0; d < 1100; ++d) {
+        TermImage term{Day(d - 1100)};
+        term.entries.assign(30, EntryImage{0, 0, {"a"}});
+        image.terms.push_back(std::move(term));
+    }
+    EXPECT_EQ(LoadImage(image.Bytes(), false, {Day(-1), Day(-1)}), Outcome::Ended);
+    EXPECT_EQ(LastText(), kTooLargeMessage);
 }
 
 TEST_F(PakLoadTest, MemoryFailureForAnActivityNameIsReportedAsData10) {

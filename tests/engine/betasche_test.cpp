@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "engine/deletion.h"
@@ -143,6 +145,116 @@ TEST_F(OccurrenceTest, DeletingExceptionsFreesTheirActivities) {
     UnlockRule(rule);
     ExpectCountsMatchRecount();
 }
+
+// A new day's occurrences are placed all at once with one retime at the end. The day must come
+// out as placing them one by one, each placement followed by a retime, made it: the same order,
+// the same begins and the same selected entry, on random days of random tasks, today and later,
+// empty or already holding events whose stored begins are not yet retimed.
+class FillAsOneByOneTest : public test::EngineTest, public testing::WithParamInterface<unsigned> {
+  protected:
+    struct Shown {
+        std::string title;
+        int begin;
+        bool operator==(const Shown&) const = default;
+        friend void PrintTo(const Shown& shown, std::ostream* out) {
+            *out << shown.title << " " << shown.begin;
+        }
+    };
+    struct Day {
+        std::vector<Shown> entries;
+        std::string selected;
+    };
+
+    int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(random_); }
+    int AnyTime() { return Pick(8) == 0 ? 0 : 1 + Pick(1500); }
+
+    test::ActivitySpec AnyTask(int number) {
+        test::ActivitySpec spec;
+        spec.title = "t" + std::to_string(100 + number);
+        const int durations[] = {0, 5, 15, 30, 45, 60, 90, 200, 700};
+        spec.duration = durations[Pick(9)];
+        spec.earliest = AnyTime();
+        spec.latestEnd = AnyTime();
+        switch (Pick(6)) {
+            case 0:
+            case 1:
+                spec.preferredBegin = 1 + Pick(1440);
+                break;
+            case 2:
+                spec.preferredBegin = AnyTime();
+                spec.flags = FixedTime;
+                break;
+            case 3:
+                // Completed without a begin: it takes one at the first retime after its
+                // placement. The program never completes a task's record (the loader clears
+                // it), but placing many entries at once must place whatever it is given as
+                // placing them one by one would.
+                spec.preferredBegin = Pick(2) == 0 ? 0 : AnyTime();
+                spec.flags =
+                    static_cast<std::uint8_t>(Pick(2) == 0 ? Completed : Completed | FixedTime);
+                break;
+            default:
+                break;
+        }
+        return spec;
+    }
+
+    // A store of random daily tasks and a day not yet built, which `build` builds.
+    template <typename Build>
+    Day BuildDay(unsigned seed, Build build) {
+        ResetStore();
+        Status status = 0;
+        EXPECT_EQ(InitialiseStore(status), 1);
+        ConnectEngine();
+        random_.seed(seed);
+        Today = kMonday;
+        CurrentMinute = static_cast<MinuteOfDay>(1 + Pick(1440));
+        const int tasks = 1 + Pick(60);
+        for (int t = 0; t < tasks; ++t)
+            MakeTask(AnyTask(t), {});
+        const auto day = static_cast<DayNumber>(kMonday + (Pick(3) == 0 ? 0 : 1 + Pick(5)));
+        SetDayFiller(nullptr);
+        const int held = Pick(3) == 0 ? Pick(6) : 0;
+        for (int e = 0; e < held; ++e)
+            Append(AnyTask(80 + e), day,
+                   static_cast<MinuteOfDay>(Pick(4) == 0 ? 0 : Pick(2000) - 500));
+        LocalRef term = FindOrCreateTerm(day, status);
+        ConnectEngine();
+        build(term);
+        EXPECT_EQ(status, 0);
+        Day built;
+        for (LocalRef entry : Entries(day))
+            built.entries.push_back({ActivityName(EntryActivity(entry)), EntryBegin(entry)});
+        if (TermSelectedEntry(term) != 0)
+            built.selected = ActivityName(EntryActivity(TermSelectedEntry(term)));
+        return built;
+    }
+
+    std::mt19937 random_;
+};
+
+TEST_P(FillAsOneByOneTest, RandomDaysComeOutAsPlacedOneByOne) {
+    for (unsigned round = 0; round < 100; ++round) {
+        const unsigned seed = GetParam() * 1000 + round;
+        const Day all = BuildDay(seed, [](LocalRef term) {
+            Status status = 0;
+            EXPECT_EQ(FillNewDay(term, status), 1);
+        });
+        const Day oneByOne = BuildDay(seed, [](LocalRef term) {
+            Status status = 0;
+            for (LocalRef link = LinkNext(TaskChain); link != 0; link = LinkNext(link))
+                CreateOccurrence(LinkItem(link), TermDay(term), term, status);
+        });
+        ASSERT_EQ(all.entries, oneByOne.entries) << "seed " << seed;
+        ASSERT_EQ(all.selected, oneByOne.selected) << "seed " << seed;
+        ExpectCountsMatchRecount();
+    }
+    ResetStore();  // its completed task records are for this test only
+    Status status = 0;
+    ASSERT_EQ(InitialiseStore(status), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, FillAsOneByOneTest, testing::Range(1u, 6u));
 
 using OccurrenceDeathTest = OccurrenceTest;
 

@@ -7,12 +7,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include "datafile/identfile.h"
+#include "datafile/pakload.h"
+#include "datafile/paksave.h"
+#include "engine/betasche.h"
+#include "engine/sched.h"
 #include "foundation/atomicfile.h"
+#include "foundation/link.h"
 #include "foundation/mem.h"
+#include "foundation/today.h"
 #include "shell/agenda.h"
 #include "shell/icscommands.h"
+#include "store/actchain.h"
+#include "store/identity.h"
 #include "store/records.h"
+#include "store/state.h"
+#include "store/utilacts.h"
 #include "tests/exchange/exchange_fixture.h"
 #include "tests/support/captured.h"
 #include "wsys/instance.h"
@@ -21,6 +33,34 @@ namespace ov::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The VEVENT blocks of a calendar text whose SUMMARY is `summary`, without their END line.
+std::vector<std::string> Blocks(const std::string& text, const std::string& summary) {
+    std::vector<std::string> blocks;
+    for (std::size_t at = text.find("SUMMARY:" + summary + "\r\n"); at != std::string::npos;
+         at = text.find("SUMMARY:" + summary + "\r\n", at + 1)) {
+        std::size_t begin = text.rfind("BEGIN:VEVENT", at);
+        blocks.push_back(text.substr(begin, text.find("END:VEVENT", at) - begin));
+    }
+    return blocks;
+}
+
+std::string Block(const std::string& text, const std::string& summary) {
+    std::vector<std::string> blocks = Blocks(text, summary);
+    return blocks.empty() ? "" : blocks.front();
+}
+
+// The value of the first line of the property in the text ("UID" gives what follows "UID:").
+std::string Value(const std::string& text, const std::string& property) {
+    std::size_t at = text.find(property + ":");
+    if (at == std::string::npos) return "";
+    at += property.size() + 1;
+    return text.substr(at, text.find("\r\n", at) - at);
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 class CommandsTest : public ExchangeTest {
   protected:
@@ -43,10 +83,10 @@ class CommandsTest : public ExchangeTest {
              0,
              {"Meeting", At(9, 0), 60, 0, 0, 0, 10, 0,
               FixedTime | Highlighted | AlarmOn | AlarmAtBegin}},
+            {0, 0, {"Dentist", At(9, 30), 30, 0, 0, 0, 0, 0, FixedTime}},
             {0, 0, {"Tidy up", 0, 30, At(10, 30), At(20, 0), 0, -5, 0, AlarmOn | AlarmAtEnd}},
             {1, 0},
         };
-        sunday.entries[4].taskId = 1;
         TermImage monday{static_cast<std::uint16_t>(today + 1)};
         monday.entries = {
             {2, 0}, {1, 0}, {0, 0, {"Late show", At(23, 30), 60, 0, 0, 0, 0, 0, FixedTime}}};
@@ -54,49 +94,64 @@ class CommandsTest : public ExchangeTest {
         return image;
     }
 
-    static std::string Block(const std::string& text, const std::string& summary) {
-        std::size_t at = text.find("SUMMARY:" + summary + "\r\n");
-        if (at == std::string::npos) return "";
-        std::size_t begin = text.rfind("BEGIN:VEVENT", at);
-        return text.substr(begin, text.find("END:VEVENT", at) - begin);
+    // Loads the data file as the desktop program does, makes a change and saves.
+    void ChangeAndSave(const std::function<void()>& change) {
+        ResetStore();
+        Status status = 0;
+        ConnectEngine();
+        ASSERT_EQ(InitialiseStore(status), 1);
+        DataFile data = LocateDataFile(Locator());
+        ASSERT_EQ(LoadDataFile(data, Locator(), status), 1);
+        ReadIdentityFile(data);
+        change();
+        ASSERT_EQ(WriteDataFile(data), 1);
     }
 
-    static std::vector<std::string> Uids(const std::string& text) {
-        std::vector<std::string> uids;
-        for (std::size_t at = text.find("UID:"); at != std::string::npos;
-             at = text.find("UID:", at + 1))
-            uids.push_back(text.substr(at, text.find("\r\n", at) - at));
-        return uids;
+    static LocalRef EntryTitled(const std::string& title) {
+        for (const IdentifiedActivity& activity : IdentifiedActivities()) {
+            if (ActivityName(activity.activity) == title)
+                return FindEntryAnywhere(activity.activity);
+        }
+        return 0;
     }
 };
 
-TEST_F(CommandsTest, ExportsThePlacedEventsAsTheSchedulerResolvesThem) {
+TEST_F(CommandsTest, ExportsEveryEventWhereTheSchedulerPlacesIt) {
     WriteData(Week());
     std::string out, errors;
     ASSERT_EQ(Export({"--days", "2"}, out, errors), 0) << errors;
-    EXPECT_EQ(errors, "ov: 1 event was left out: it does not fit its schedule\n");
+    EXPECT_EQ(errors, "ov: 1 event does not fit its schedule: it is marked tentative\n");
     EXPECT_EQ(out.find("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvandel//ov 2.0//EN\r\n"), 0u);
-    EXPECT_NE(out.find("BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"), std::string::npos);
-    EXPECT_EQ(Block(out, "Missed"), "") << "it does not fit: 7:30 is past";
-    EXPECT_EQ(Block(out, "Run"),
-              "BEGIN:VEVENT\r\nUID:20261220-" + Uids(Block(out, "Run")).at(0).substr(13) +
-                  "\r\nDTSTAMP:20261220T070000Z\r\nDTSTART;TZID=Europe/Berlin:20261220T070000\r\n"
-                  "DURATION:PT30M\r\nSUMMARY:Run\r\nCATEGORIES:COMPLETED\r\n");
-    EXPECT_NE(Block(out, "Meeting")
-                  .find("DTSTART;TZID=Europe/Berlin:20261220T090000\r\nDURATION:PT1H\r\n"
-                        "SUMMARY:Meeting\r\nPRIORITY:1\r\nBEGIN:VALARM\r\n"
-                        "ACTION:DISPLAY\r\nDESCRIPTION:Meeting\r\nTRIGGER:-PT10M\r\n"),
-              std::string::npos);
-    EXPECT_NE(Block(out, "Tidy up").find("DTSTART;TZID=Europe/Berlin:20261220T103000\r\n"),
-              std::string::npos)
+    EXPECT_TRUE(Has(out, "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"));
+    const std::string run = Block(out, "Run");
+    EXPECT_EQ(run, "BEGIN:VEVENT\r\nUID:" + Value(run, "UID") +
+                       "\r\nDTSTAMP:20261220T070000Z\r\nLAST-MODIFIED:20261220T070000Z\r\n"
+                       "DTSTART;TZID=Europe/Berlin:20261220T070000\r\nDURATION:PT30M\r\n"
+                       "SUMMARY:Run\r\nCATEGORIES:COMPLETED\r\n");
+    EXPECT_TRUE(Has(Block(out, "Missed"), "DTSTART;TZID=Europe/Berlin:20261220T073000\r\n"))
+        << "its time has passed, and it is there";
+    EXPECT_FALSE(Has(Block(out, "Missed"), "STATUS"));
+    EXPECT_TRUE(Has(Block(out, "Dentist"),
+                    "T093000\r\nDURATION:PT30M\r\nSUMMARY:Dentist\r\n"
+                    "STATUS:TENTATIVE\r\n"))
+        << "it begins before the meeting ends";
+    EXPECT_TRUE(Has(Block(out, "Meeting"),
+                    "DTSTART;TZID=Europe/Berlin:20261220T090000\r\nDURATION:PT1H\r\n"
+                    "SUMMARY:Meeting\r\nPRIORITY:1\r\nBEGIN:VALARM\r\n"
+                    "ACTION:DISPLAY\r\nDESCRIPTION:Meeting\r\nTRIGGER:-PT10M\r\n"));
+    EXPECT_TRUE(Has(Block(out, "Tidy up"), "DTSTART;TZID=Europe/Berlin:20261220T103000\r\n"))
         << "a floating event at its scheduled begin";
-    EXPECT_NE(Block(out, "Tidy up").find("TRIGGER;RELATED=END:PT5M\r\n"), std::string::npos);
-    EXPECT_NE(Block(out, "Late show")
-                  .find("DTSTART;TZID=Europe/Berlin:20261221T233000\r\nDURATION:PT1H\r\n"),
-              std::string::npos);
-    EXPECT_NE(Block(out, "Review").find("DTSTART;TZID=Europe/Berlin:20261221T100000\r\n"),
-              std::string::npos);
-    EXPECT_EQ(Uids(out).size(), 7u);
+    EXPECT_TRUE(Has(Block(out, "Tidy up"), "TRIGGER;RELATED=END:PT5M\r\n"));
+    EXPECT_TRUE(Has(Block(out, "Late show"),
+                    "DTSTART;TZID=Europe/Berlin:20261221T233000\r\nDURATION:PT1H\r\n"));
+    // Each recurring activity once, with its rule.
+    ASSERT_EQ(Blocks(out, "Walk").size(), 1u);
+    EXPECT_TRUE(Has(Block(out, "Walk"),
+                    "DTSTART;TZID=Europe/Berlin:20261220T180000\r\n"
+                    "DURATION:PT45M\r\nSUMMARY:Walk\r\nRRULE:FREQ=DAILY\r\n"));
+    ASSERT_EQ(Blocks(out, "Review").size(), 1u);
+    EXPECT_TRUE(Has(Block(out, "Review"), "DTSTART;TZID=Europe/Berlin:20261221T100000\r\n"));
+    EXPECT_TRUE(Has(Block(out, "Review"), "RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR\r\n"));
 }
 
 // As the agenda: a day whose schedule cannot be made (the store's memory is full) is named and
@@ -118,38 +173,136 @@ TEST_F(CommandsTest, ADayThatCannotBeBuiltFailsTheExport) {
     EXPECT_EQ(firstLine(out.Text()), "BEGIN:VCALENDAR\r\n");
 }
 
-// A calendar that subscribes to the export updates its events instead of adding them again:
-// each keeps its UID when its time changes or other events come and go.
-TEST_F(CommandsTest, AnEventKeepsItsUidAcrossExports) {
-    FileImage week = Week();
-    WriteData(week);
-    std::string first, second, errors;
-    ASSERT_EQ(Export({"--days", "2"}, first, errors), 0);
-    week.terms[0].entries[2].activity.preferredBegin = At(11, 0);
-    week.terms[0].entries.insert(week.terms[0].entries.begin() + 2,
-                                 {0, 0, {"Extra", At(8, 30), 10, 0, 0, 0, 0, 0, FixedTime}});
-    WriteData(week);
-    ASSERT_EQ(Export({"--days", "2"}, second, errors), 0);
-    EXPECT_NE(Block(second, "Meeting").find("T110000"), std::string::npos);
-    std::vector<std::string> before = Uids(first);
-    std::vector<std::string> after = Uids(second);
-    for (const std::string& uid : before)
-        EXPECT_NE(std::find(after.begin(), after.end(), uid), after.end()) << uid;
-    EXPECT_EQ(after.size(), before.size() + 1);
+// A recurring activity is one event: its rule, its end, an EXDATE for a cancelled occurrence,
+// and an overriding instance for a changed one and for one that floats elsewhere on its day.
+TEST_F(CommandsTest, ARecurringActivityIsOneEventWithItsRuleAndItsExceptions) {
+    const DayNumber monday = static_cast<DayNumber>(today + 1);
+    FileImage image;
+    image.firstSaveDay = image.lastSaveDay = today;
+    TaskImage standup{
+        {"Standup", At(9, 0), 15, 0, 0, 0, 0, 0, Task | FixedTime},
+        {1,
+         Weekly,
+         0x3E,
+         1,
+         0,
+         today,
+         static_cast<std::uint16_t>(today + 60),
+         true,
+         {static_cast<std::uint16_t>(today + 2), static_cast<std::uint16_t>(today + 3)}}};
+    TaskImage stretch{{"Stretch", At(8, 0), 30, At(8, 0), At(12, 0), 0, 0, 0, Task},
+                      {2, EveryNDays, 0, 1, 0, today}};
+    image.tasks = {standup, stretch};
+    ActivityImage later = standup.activity;
+    later.flags = Exception | FixedTime;
+    later.taskRef = 1;
+    later.exceptionDay = static_cast<std::uint16_t>(today + 3);
+    later.preferredBegin = At(11, 0);
+    TermImage first{monday};
+    // A fixed call at 8:00 pushes the floating stretch to 8:30 that day.
+    first.entries = {{0, 0, {"Call", At(8, 0), 30, 0, 0, 0, 0, 0, FixedTime}}, {2, 0}, {1, 0}};
+    TermImage wednesday{static_cast<std::uint16_t>(today + 3)};
+    wednesday.entries = {{2, 0}, {0, 0, later}};
+    image.terms = {first, wednesday};
+    WriteData(image);
+    std::string out, errors;
+    ASSERT_EQ(Export({"--days", "7"}, out, errors), 0) << errors;
+    ASSERT_EQ(Blocks(out, "Standup").size(), 2u) << out;
+    const std::string master = Blocks(out, "Standup")[0];
+    const std::string changed = Blocks(out, "Standup")[1];
+    EXPECT_TRUE(Has(master, "DTSTART;TZID=Europe/Berlin:20261221T090000\r\n"));
+    EXPECT_TRUE(Has(master, "RRULE:FREQ=WEEKLY;UNTIL=20270218T080000Z;BYDAY=MO,TU,WE,TH,FR\r\n"));
+    EXPECT_TRUE(Has(master, "EXDATE;TZID=Europe/Berlin:20261222T090000\r\n"));
+    EXPECT_EQ(Value(changed, "UID"), Value(master, "UID"));
+    EXPECT_TRUE(Has(changed, "DTSTART;TZID=Europe/Berlin:20261223T110000\r\n"));
+    EXPECT_TRUE(Has(changed, "RECURRENCE-ID;TZID=Europe/Berlin:20261223T090000\r\n"));
+    ASSERT_EQ(Blocks(out, "Stretch").size(), 2u) << "the master and the Monday it floats later";
+    EXPECT_TRUE(Has(Blocks(out, "Stretch")[0], "DTSTART;TZID=Europe/Berlin:20261220T080000\r\n"));
+    EXPECT_TRUE(Has(Blocks(out, "Stretch")[1],
+                    "DTSTART;TZID=Europe/Berlin:20261221T083000\r\n"
+                    "DURATION:PT30M\r\nSUMMARY:Stretch\r\n"
+                    "RECURRENCE-ID;TZID=Europe/Berlin:20261221T080000"));
 }
 
-// Exported, imported into a new data file and exported again, the days are the same.
-TEST_F(CommandsTest, ARoundTripSchedulesTheDaysAsTheOriginals) {
+// An occurrence of last week juggled into the days exported is there, and so the event begins
+// with it.
+TEST_F(CommandsTest, AnOccurrenceMovedInFromBeforeTheDaysIsExported) {
+    const auto friday = static_cast<std::uint16_t>(today - 2);
+    FileImage image;
+    image.firstSaveDay = image.lastSaveDay = today;
+    TaskImage standup{
+        {"Standup", At(9, 0), 15, 0, 0, 0, 0, 0, Task | FixedTime},
+        {1, Weekly, 0x3E, 1, 0, static_cast<std::uint16_t>(today - 7), 0, true, {friday}}};
+    image.tasks = {standup};
+    ActivityImage moved = standup.activity;
+    moved.flags = Exception | FixedTime;
+    moved.taskRef = 1;
+    moved.exceptionDay = friday;
+    moved.preferredBegin = At(16, 0);
+    TermImage tuesday{static_cast<std::uint16_t>(today + 2)};
+    tuesday.entries = {{1, 0}, {0, 0, moved}};
+    image.terms = {tuesday};
+    WriteData(image);
+    std::string out, errors;
+    ASSERT_EQ(Export({"--days", "7"}, out, errors), 0) << errors;
+    ASSERT_EQ(Blocks(out, "Standup").size(), 2u) << out;
+    EXPECT_TRUE(Has(Blocks(out, "Standup")[0], "DTSTART;TZID=Europe/Berlin:20261218T090000\r\n"));
+    EXPECT_TRUE(Has(Blocks(out, "Standup")[1], "DTSTART;TZID=Europe/Berlin:20261222T160000\r\n"));
+    EXPECT_TRUE(
+        Has(Blocks(out, "Standup")[1], "RECURRENCE-ID;TZID=Europe/Berlin:20261218T090000\r\n"));
+}
+
+// Each activity keeps its UID through the program's edits and saves, and every export says
+// so; a revision raises its SEQUENCE.
+TEST_F(CommandsTest, AnActivityKeepsItsUidThroughEditsAndSaves) {
+    WriteData(Week());
+    std::string first, second, errors;
+    ASSERT_EQ(Export({"--days", "2"}, first, errors), 0);
+    EXPECT_TRUE(fs::exists(directory + "/TIMEDATA.UID")) << "the new UIDs are kept at once";
+    ASSERT_EQ(Export({"--days", "2"}, second, errors), 0);
+    EXPECT_EQ(second, first);
+
+    clock.Set(LocalTime{2026, 12, 20, 8, 30});
+    ChangeAndSave([] {
+        Status status = 0;
+        Handle meeting = EntryActivity(EntryTitled("Meeting"));
+        AssignName(NameHandle(LockRecord(meeting)), "Board meeting", status);
+        UnlockRecord(meeting);
+        ResortActivity(meeting, Today);
+        Handle late = EntryActivity(EntryTitled("Late show"));
+        SetPreferredBegin(LockRecord(late), At(22, 0));
+        UnlockRecord(late);
+        ASSERT_NE(MoveEntryToDay(EntryTitled("Tidy up"), static_cast<DayNumber>(Today + 1), status),
+                  0);
+    });
+    std::string after;
+    ASSERT_EQ(Export({"--days", "2"}, after, errors), 0);
+    EXPECT_EQ(Value(Block(after, "Board meeting"), "UID"), Value(Block(first, "Meeting"), "UID"));
+    for (const char* title : {"Late show", "Tidy up", "Run", "Walk"})
+        EXPECT_EQ(Value(Block(after, title), "UID"), Value(Block(first, title), "UID")) << title;
+    EXPECT_EQ(Value(Block(after, "Board meeting"), "SEQUENCE"), "1");
+    EXPECT_EQ(Value(Block(after, "Board meeting"), "LAST-MODIFIED"), "20261220T073000Z");
+    EXPECT_TRUE(Has(Block(after, "Tidy up"), "20261221T"));
+    EXPECT_EQ(Value(Block(after, "Run"), "SEQUENCE"), "");
+}
+
+// Exported, imported into a new data file and exported again, the days are the same; and the
+// export imported where it came from changes nothing.
+TEST_F(CommandsTest, WhatGoesOutComesBackTheSame) {
     WriteData(Week());
     std::string original, again, out, errors;
     ASSERT_EQ(Export({"--days", "7"}, original, errors), 0);
-    fs::remove(directory + "/TIMEDATA.PAK");
     WriteFile("week.ics", original);
+    const std::string data = ReadFile("TIMEDATA.PAK");
+    ASSERT_EQ(Import(directory + "/week.ics", out, errors), 0) << errors;
+    EXPECT_EQ(out, "8 already in the data file, unchanged.\nNothing was imported.\n");
+    EXPECT_EQ(ReadFile("TIMEDATA.PAK"), data);
+
+    fs::remove(directory + "/TIMEDATA.PAK");
+    fs::remove(directory + "/TIMEDATA.UID");
     ASSERT_EQ(Import(directory + "/week.ics", out, errors), 0) << errors;
     EXPECT_EQ(errors, "");
-    EXPECT_NE(out.find("16 imported, 0 left out, into " + directory + "/TIMEDATA.PAK\n"),
-              std::string::npos)
-        << out;
+    EXPECT_TRUE(Has(out, "8 imported, 0 left out, into " + directory + "/TIMEDATA.PAK\n")) << out;
     EXPECT_FALSE(fs::exists(directory + "/TIMEDATA.BAK")) << "there was no data file before";
     ASSERT_EQ(Export({"--days", "7"}, again, errors), 0);
     EXPECT_EQ(again, original);
@@ -179,12 +332,92 @@ TEST_F(CommandsTest, AnImportAddsToTheDataFileAndKeepsThePreviousAsTheBackup) {
               "11:30p Late show (1:00)\n");
 }
 
+// Importing a file again updates what it brought when the file has a newer revision (a higher
+// SEQUENCE, else a later LAST-MODIFIED or DTSTAMP) and adds nothing twice.
+TEST_F(CommandsTest, ImportingAgainUpdatesWhatTheFileBrought) {
+    auto file = [](const char* lunchSequence, const char* lunchTitle, const char* yogaStamp,
+                   const char* yogaRule) {
+        std::vector<std::string> lines = Event({"UID:lunch", "DTSTAMP:20261201T000000Z",
+                                                lunchSequence, "SUMMARY:" + std::string(lunchTitle),
+                                                "DTSTART:20261221T120000", "DURATION:PT45M"});
+        for (const auto& event :
+             {Event({"UID:yoga", std::string("DTSTAMP:") + yogaStamp, "SUMMARY:Yoga",
+                     "DTSTART:20261222T070000", "DURATION:PT1H", yogaRule}),
+              Event({"UID:day", "DTSTAMP:20261201T000000Z", "SUMMARY:Holidays",
+                     "DTSTART;VALUE=DATE:20261224", "DTEND;VALUE=DATE:20261226"})})
+            lines.insert(lines.end(), event.begin(), event.end());
+        return Calendar(lines);
+    };
+    WriteFile("work.ics", file("SEQUENCE:0", "Lunch", "20261201T000000Z", "RRULE:FREQ=WEEKLY"));
+    std::string out, errors;
+    ASSERT_EQ(Import(directory + "/work.ics", out, errors), 0) << errors;
+    const std::string data = ReadFile("TIMEDATA.PAK");
+    ASSERT_EQ(Import(directory + "/work.ics", out, errors), 0) << errors;
+    EXPECT_EQ(out, "3 already in the data file, unchanged.\nNothing was imported.\n");
+    EXPECT_EQ(ReadFile("TIMEDATA.PAK"), data);
+
+    WriteFile("work.ics",
+              file("SEQUENCE:1", "Lunch with Sam", "20261215T000000Z", "RRULE:FREQ=DAILY;COUNT=3"));
+    ASSERT_EQ(Import(directory + "/work.ics", out, errors), 0) << errors;
+    EXPECT_EQ(out, "Updated from " + directory + "/work.ics:\n" +
+                       "  \"Lunch with Sam\": on Mon 12/21/26 at 12pm\n"
+                       "  \"Yoga\": recurring from Tue 12/22/26 at 7am until 12/24/26\n"
+                       "0 imported, 2 updated, 1 unchanged, 0 left out, into " +
+                       directory + "/TIMEDATA.PAK\n");
+    EXPECT_EQ(Agenda({"12/21/26", "--days", "4"}),
+              "Monday 12/21/26 <+1> 1 event occupying :45 \n"
+              "12:00p Lunch with Sam (:45)\n"
+              "Tuesday 12/22/26 <+2> 1 event occupying 1:00 \n"
+              " 7:00a Yoga -r (1:00)\n"
+              "Wednesday 12/23/26 <+3> 1 event occupying 1:00 \n"
+              " 7:00a Yoga -r (1:00)\n"
+              "Thursday 12/24/26 <+4> 2 events occupying 1:00 (7:00 free) 12% full\n"
+              "12:00a Holidays (:00)\n"
+              "12:00a FREE (7:00)\n"
+              " 7:00a Yoga -r (1:00)\n");
+}
+
+// An all-day event comes back as one: a date, and for several days one event over them.
+TEST_F(CommandsTest, AllDayEventsGoOutAsAllDayEvents) {
+    WriteFile("days.ics",
+              Calendar({"BEGIN:VEVENT", "UID:trip", "DTSTAMP:20261201T000000Z", "SUMMARY:Trip",
+                        "DTSTART;VALUE=DATE:20261222", "DTEND;VALUE=DATE:20261225", "END:VEVENT",
+                        "BEGIN:VEVENT", "UID:bday", "DTSTAMP:20261201T000000Z", "SUMMARY:Birthday",
+                        "DTSTART;VALUE=DATE:20261221", "END:VEVENT"}));
+    std::string out, errors;
+    ASSERT_EQ(Import(directory + "/days.ics", out, errors), 0) << errors;
+    std::string exported;
+    ASSERT_EQ(Export({"--days", "7"}, exported, errors), 0);
+    EXPECT_EQ(Block(exported, "Trip"),
+              "BEGIN:VEVENT\r\nUID:trip\r\nDTSTAMP:20261201T000000Z\r\n"
+              "LAST-MODIFIED:20261201T000000Z\r\n"
+              "DTSTART;VALUE=DATE:20261222\r\nDTEND;VALUE=DATE:20261225\r\n"
+              "SUMMARY:Trip\r\n");
+    EXPECT_TRUE(Has(Block(exported, "Birthday"),
+                    "DTSTART;VALUE=DATE:20261221\r\nDTEND;VALUE=DATE:20261222\r\n"));
+    // A day of the trip changed is an event of its own.
+    ChangeAndSave([] {
+        Handle second = 0;
+        for (const IdentifiedActivity& activity : IdentifiedActivities()) {
+            if (IdentityOf(activity.activity)->uid == "trip-20261223") second = activity.activity;
+        }
+        ASSERT_NE(second, 0);
+        SetFlags(LockRecord(second), Highlighted);
+        UnlockRecord(second);
+    });
+    ASSERT_EQ(Export({"--days", "7"}, exported, errors), 0);
+    ASSERT_EQ(Blocks(exported, "Trip").size(), 3u);
+    EXPECT_EQ(Value(Blocks(exported, "Trip")[1], "UID"), "trip-20261223");
+    EXPECT_TRUE(Has(Blocks(exported, "Trip")[1], "PRIORITY:1"));
+}
+
 // Whatever stops an import, the data file stays as it was and nothing is left beside it.
 TEST_F(CommandsTest, AFailedImportChangesNothing) {
     WriteData(Week());
     const std::string before = ReadFile("TIMEDATA.PAK");
-    WriteFile("bad.ics", Calendar(Event({"SUMMARY:x", "DTSTART:20261340T090000"})));
+    WriteFile("bad.ics", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:x\r\n");
     WriteFile("good.ics", Calendar(Event({"SUMMARY:x", "DTSTART:20261221T090000"})));
+    WriteFile("\x1b[2J\x1b]0;owned\x07.ics", "BEGIN:VEVENT\r\n");
     fs::create_directory(directory + "/folder");
     { std::ofstream(directory + "/huge.ics"); }
     fs::resize_file(directory + "/huge.ics", 9u << 20);
@@ -194,8 +427,11 @@ TEST_F(CommandsTest, AFailedImportChangesNothing) {
         const char* message;
         std::optional<SaveFault> fault = std::nullopt;
     } cases[] = {
-        {"malformed", directory + "/bad.ics",
-         "bad.ics: the event \"x\" has an invalid date: 20261340T090000; nothing was imported\n"},
+        {"broken", directory + "/bad.ics",
+         "bad.ics: line 2: the VEVENT begun there is not ended; nothing was imported\n"},
+        {"a name with escape sequences", directory + "/\x1b[2J\x1b]0;owned\x07.ics",
+         "/?[2J?]0;owned?.ics: it is not an iCalendar file: it does not begin with "
+         "BEGIN:VCALENDAR; nothing was imported\n"},
         {"missing", directory + "/none.ics", "none.ics: No such file or directory\n"},
         {"a directory", directory + "/folder", "folder: not a file\n"},
         {"too large", directory + "/huge.ics",
@@ -209,7 +445,8 @@ TEST_F(CommandsTest, AFailedImportChangesNothing) {
         std::string out, errors;
         EXPECT_EQ(Import(c.file, out, errors), 1);
         InjectSaveFault(std::nullopt);
-        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        EXPECT_TRUE(Has(errors, c.message)) << errors;
+        EXPECT_FALSE(Has(errors + out, "\x1b")) << "nothing of the file name reaches the terminal";
         EXPECT_EQ(ReadFile("TIMEDATA.PAK"), before);
         EXPECT_FALSE(fs::exists(directory + "/TIMEDATA.BAK"));
         EXPECT_FALSE(fs::exists(directory + "/TIMEDATA.PAK.tmp"));
@@ -274,86 +511,6 @@ TEST_F(CommandsTest, AnImportNextToALoneBackupIsRefusedUntilTheBackupIsTakenUp) 
     const std::string monday = Agenda({"12/21/26"});
     EXPECT_NE(monday.find("Dentist"), std::string::npos) << monday;
     EXPECT_NE(monday.find("Late show"), std::string::npos) << monday;
-}
-
-// Another calendar program's file comes in, and that program reads what the export writes.
-class CalcurseTest : public ExchangeTest {
-  protected:
-    void SetUp() override {
-        ExchangeTest::SetUp();
-        if (std::system("command -v calcurse >/dev/null 2>&1") != 0)
-            GTEST_SKIP() << "calcurse is not installed (scripts/setup.sh installs it)";
-    }
-
-    std::string Run(const std::string& command) {
-        std::string text;
-        std::FILE* pipe = popen(command.c_str(), "r");
-        for (int c; (c = std::fgetc(pipe)) != EOF;)
-            text += static_cast<char>(c);
-        EXPECT_EQ(pclose(pipe), 0) << command;
-        return text;
-    }
-
-    std::string NewCalcurseDirectory(const std::string& name, const std::string& appointments) {
-        std::string path = directory + "/" + name;
-        fs::create_directory(path);
-        std::ofstream(path + "/apts") << appointments;
-        std::ofstream(path + "/todo");
-        return path;
-    }
-};
-
-TEST_F(CalcurseTest, ImportsWhatCalcurseExports) {
-    std::string data = NewCalcurseDirectory(
-        "calcurse",
-        "12/21/2026 @ 09:00 -> 12/21/2026 @ 10:00 |Dentist\n"
-        "12/22/2026 [1] Mum's birthday\n"
-        "12/21/2026 @ 14:00 -> 12/21/2026 @ 14:30 {1W -> 02/01/2027} |Piano lesson\n"
-        "12/21/2026 @ 08:00 -> 12/21/2026 @ 08:15 {1D !12/23/2026} |Stretch\n"
-        "12/23/2026 @ 17:00 -> 12/23/2026 @ 18:00 {2M} !Book club\n");
-    WriteFile("calcurse.ics", Run("calcurse -C " + data + " -D " + data + " -xical"));
-    std::string out, errors;
-    ASSERT_EQ(Import(directory + "/calcurse.ics", out, errors), 0) << errors;
-    EXPECT_NE(out.find("  \"Piano lesson\": recurring from Mon 12/21/26 at 2pm until 2/1/27\n"),
-              std::string::npos)
-        << out;
-    EXPECT_NE(out.find("\"Book club\": recurring from Wed 12/23/26 at 5pm; an alarm that cannot be "
-                       "read was left out\n"),
-              std::string::npos)
-        << out;
-    EXPECT_EQ(Agenda({"12/21/26", "--days", "3"}),
-              "Monday 12/21/26 <+1> 3 events occupying 1:45 (4:45 free) 26% full\n"
-              " 8:00a Stretch -r (:15)\n"
-              " 8:15a FREE (:45)\n"
-              " 9:00a Dentist (1:00)\n"
-              "10:00a FREE (4:00)\n"
-              " 2:00p Piano lesson -r (:30)\n"
-              "Tuesday 12/22/26 <+2> 2 events occupying :15 (8:00 free) 03% full\n"
-              "12:00a Mum's birthday (:00)\n"
-              "12:00a FREE (8:00)\n"
-              " 8:00a Stretch -r (:15)\n"
-              "Wednesday 12/23/26 <+3> 1 event occupying 1:00 \n"
-              " 5:00p Book club -r (1:00)\n");
-}
-
-TEST_F(CalcurseTest, CalcurseReadsTheExport) {
-    FileImage image;
-    image.firstSaveDay = image.lastSaveDay = today;
-    TermImage monday{static_cast<std::uint16_t>(today + 1)};
-    monday.entries = {{0, 0, {"Dentist", At(9, 0), 60, 0, 0, 0, 0, 0, FixedTime}},
-                      {0, 0, {"Caf\xE9 with Sam", 0, 30, At(11, 0), At(12, 0)}}};
-    image.terms = {monday};
-    WriteData(image);
-    std::string exported, errors;
-    ASSERT_EQ(Export({"tomorrow", "--days", "1"}, exported, errors), 0);
-    WriteFile("export.ics", exported);
-    std::string data = NewCalcurseDirectory("calcurse", "");
-    EXPECT_EQ(Run("calcurse -C " + data + " -D " + data + " -i " + directory + "/export.ics 2>&1"),
-              "Import process report: 0041 lines read\n2 apps / 0 events / 0 todos / 0 skipped\n");
-    EXPECT_EQ(Run("calcurse -C " + data + " -D " + data +
-                  " -Q --from 12/21/2026 --days 1 --format-apt "
-                  "'%(start:%H:%M)-%(end:%H:%M) %m\\n'"),
-              "12/21/26:\n09:00-10:00 Dentist\n11:00-11:30 Caf\xC3\xA9 with Sam\n");
 }
 
 }  // namespace

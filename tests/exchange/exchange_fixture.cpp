@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "datafile/pakload.h"
-#include "exchange/icsimport.h"
 #include "foundation/dates.h"
 #include "foundation/today.h"
+#include "icalendar/icsimport.h"
 #include "shell/agenda.h"
 #include "shell/icscommands.h"
 #include "store/state.h"
@@ -46,6 +46,21 @@ std::vector<std::string> Event(const std::vector<std::string>& properties) {
 
 std::uint16_t At(int hour, int minute) {
     return static_cast<std::uint16_t>(hour * 60 + minute + 1);
+}
+
+std::vector<OneTimeImport> OneTimes(const ImportPlan& plan) {
+    std::vector<OneTimeImport> all;
+    for (const ImportObject& object : plan.objects)
+        all.insert(all.end(), object.oneTime.begin(), object.oneTime.end());
+    return all;
+}
+
+std::vector<RecurringImport> Recurrings(const ImportPlan& plan) {
+    std::vector<RecurringImport> all;
+    for (const ImportObject& object : plan.objects) {
+        if (object.recurring) all.push_back(*object.recurring);
+    }
+    return all;
 }
 
 std::set<DayNumber> LibraryOccurrences(const std::string& rule, const std::string& start,

@@ -24,6 +24,10 @@ std::vector<std::string> Event(const std::vector<std::string>& properties);
 
 std::uint16_t At(int hour, int minute);
 
+// The one-time and the recurring activities of all the plan's objects, in order.
+std::vector<OneTimeImport> OneTimes(const ImportPlan& plan);
+std::vector<RecurringImport> Recurrings(const ImportPlan& plan);
+
 // The days of a rule's occurrences as the iCalendar library expands it from `start`, up to
 // `last` (floating local times).
 std::set<DayNumber> LibraryOccurrences(const std::string& rule, const std::string& start,

@@ -91,6 +91,30 @@ TEST_F(AgendaTest, PrintsTheDayAsItWouldBePrinted) {
     EXPECT_EQ(fs::directory_iterator(directory)->path().filename(), "TIMEDATA.PAK");
 }
 
+// The agenda makes only the activities of the days it prints: those of its first and last day
+// are there, those of the days around them are not needed.
+TEST_F(AgendaTest, PrintsTheActivitiesOfItsFirstAndLastDay) {
+    test::FileImage image;
+    image.firstSaveDay = image.lastSaveDay = today;
+    for (int d = -1; d <= 2; ++d) {
+        test::TermImage day{static_cast<std::uint16_t>(today + d)};
+        day.entries.push_back(
+            {0,
+             static_cast<std::int16_t>(At(9, 0)),
+             {"Day " + std::to_string(d + 1), At(9, 0), 60, 0, 0, 0, 0, 0, FixedTime}});
+        image.terms.push_back(day);
+    }
+    WriteData(image);
+
+    std::string out, errors;
+    ASSERT_EQ(Run({"12/20/2026", "--days", "2"}, out, errors), 0) << errors;
+    EXPECT_EQ(out,
+              "Sunday 12/20/26 * 1 event occupying 1:00 \n"
+              " 9:00a Day 1 (1:00)\n"
+              "Monday 12/21/26 <+1> 1 event occupying 1:00 \n"
+              " 9:00a Day 2 (1:00)\n");
+}
+
 TEST_F(AgendaTest, AnEventThatDoesNotFitShowsNoTime) {
     test::FileImage image;
     image.firstSaveDay = image.lastSaveDay = today;

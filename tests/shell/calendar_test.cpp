@@ -30,7 +30,7 @@ class CalendarTest : public ViewsTest {
         const int width = calendar.grid.Width() / 7;
         const int x = calendar.grid.left + index % 7 * width + width / 2;
         const int y = calendar.grid.top + index / 7 * (calendar.grid.Height() / 5);
-        const QImage& image = *wsys::detail::Find(calendar.window)->image;
+        const QImage& image = *wsys::detail::ClientPixels(*wsys::detail::Find(calendar.window));
         return qGray(image.pixel(x, y)) < 128;
     }
     static bool PaintPending(wsys::WindowHandle window) {

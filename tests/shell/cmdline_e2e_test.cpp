@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "tests/support/process.h"
@@ -40,6 +41,8 @@ class CommandLineTest : public testing::Test {
         options.clockStart = "2026-12-20 12:00:00";
         return RunProcess(arguments, environment, directory_, options);
     }
+
+    const std::string& Directory() const { return directory_; }
 
   private:
     const ScratchDirectory scratch_{"ov-cmdline"};
@@ -126,6 +129,40 @@ TEST_F(CommandLineTest, TheExportAndImportAreHandedOverWithTheirArguments) {
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.errors.find("--days takes a number from 1 to 366"), std::string::npos)
         << refused.errors;
+}
+
+// Whatever a calendar file holds, the import's messages are its own, naming the line; nothing of
+// the iCalendar library's reaches the terminal.
+TEST_F(CommandLineTest, TheImportSpeaksForItself) {
+    const struct Case {
+        const char* name;
+        std::string text;
+        int status;
+        std::string errors;
+    } cases[] = {
+        {"an END before its BEGIN", "BEGIN:VCALENDAR\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n", 1,
+         "ov: cal.ics: line 2: END:VEVENT where the VCALENDAR begun on line 1 is not ended; "
+         "nothing was imported\n"},
+        {"values of every kind gone wrong",
+         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n"
+         "BEGIN:VTIMEZONE\r\nTZID:Odd\r\nBEGIN:STANDARD\r\nDTSTART:16010101Tx\r\n"
+         "TZOFFSETFROM:+9999\r\nTZOFFSETTO:abc\r\nRRULE:FREQ=NEVER\r\nEND:STANDARD\r\n"
+         "END:VTIMEZONE\r\n"
+         "BEGIN:VEVENT\r\nUID:1\r\nDTSTART;TZID=Odd:20270105T100000\r\nSUMMARY;X=\"a:b\":One\r\n"
+         "DESCRIPTION:\r\nCATEGORY:x\r\nRRULE:FREQ=WEEKLY;BYDAY=XX\r\nEND:VEVENT\r\n"
+         "BEGIN:VEVENT\r\nUID:2\r\nDTSTART:20270106T100000\r\nSUMMARY:Two\r\n"
+         "BEGIN:VALARM\r\nTRIGGER:-P300S\r\nEND:VALARM\r\nX-EMPTY;FOO=:\r\nEND:VEVENT\r\n"
+         "END:VCALENDAR\r\n",
+         0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Directory() + "/TIMEDATA.PAK");
+        std::ofstream(Directory() + "/cal.ics", std::ios::binary) << c.text;
+        const ProcessResult imported = Run(OV_PATH, {"--import-ics", "cal.ics"});
+        EXPECT_EQ(imported.status, c.status) << imported.out;
+        EXPECT_EQ(imported.errors, c.errors);
+    }
 }
 
 }  // namespace

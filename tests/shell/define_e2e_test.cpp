@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,55 @@ TEST(DefineEndToEnd, RefinedActivitiesSurviveARestart) {
     const DriverRun restarted = sandbox.Run(Keyboard().Look().Script());
     ASSERT_EQ(restarted.exitCode, 0) << restarted.errors;
     EXPECT_EQ(Windows(restarted), seen);
+}
+
+// The UIDs the calendar exchange names the activities by (TIMEDATA.UID, beside the data file),
+// by UID: its revision count.
+std::map<std::string, std::string> Revisions(const SchedulerSandbox& sandbox) {
+    const std::vector<std::uint8_t> bytes = sandbox.ReadFile("TIMEDATA.UID");
+    std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::map<std::string, std::string> revisions;
+    std::string line;
+    std::getline(lines, line);  // what the file is
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        std::string uid, origin, sequence;
+        std::getline(fields, uid, '\t');
+        std::getline(fields, origin, '\t');
+        std::getline(fields, sequence, '\t');
+        revisions[uid] = sequence;
+    }
+    return revisions;
+}
+
+// Each activity keeps its UID through a new title, a new day, an exception taken back and the
+// saves and starts between: each edited one counts a revision.
+TEST(DefineEndToEnd, ActivitiesKeepTheirUidsThroughEditsAndRestarts) {
+    SchedulerSandbox sandbox;
+    sandbox.WriteFile("TIMEDATA.PAK", test::EmptyDataFile(kMonday, 400));
+    ASSERT_EQ(sandbox.Run(CreateEveryKind().Script()).exitCode, 0);
+    const std::map<std::string, std::string> created = Revisions(sandbox);
+    ASSERT_EQ(created.size(), 8u) << "three one-time activities and five recurring ones";
+
+    Keyboard k;
+    k.Line("command ActivitiesList").Repeat("Up", 10).Repeat("Down", 2);  // C paper
+    k.Keys({"Enter", "Tab", "Tab"}).Type("7/25/26").Keys({"Enter"});
+    k.Line("command ActivitiesList").Repeat("Up", 10).Repeat("Down", 4);  // D water's exception
+    k.Keys({"Enter", "Alt+S", "Enter"});
+    k.Line("command ActivitiesList").Repeat("Up", 10).Repeat("Down", 4);  // E walk
+    k.Keys({"Enter", "Ctrl+A"}).Type("E long walk").Keys({"Alt+S", "Enter"});
+    ASSERT_EQ(sandbox.Run(k.Script()).exitCode, 0);
+    ASSERT_EQ(sandbox.Run(Keyboard().Look().Script()).exitCode, 0);
+
+    const std::map<std::string, std::string> edited = Revisions(sandbox);
+    ASSERT_EQ(edited.size(), created.size());
+    int revised = 0;
+    for (const auto& [uid, sequence] : created) {
+        ASSERT_EQ(edited.count(uid), 1u) << uid;
+        EXPECT_EQ(sequence, "0");
+        revised += edited.at(uid) == "1" ? 1 : 0;
+    }
+    EXPECT_EQ(revised, 3) << "C paper, D water and E walk";
 }
 
 }  // namespace

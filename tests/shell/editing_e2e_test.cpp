@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/datafile_image.h"
 #include "tests/support/driver.h"
 #include "tests/support/row_name.h"
 
@@ -130,6 +131,70 @@ TEST_F(EditingEndToEnd, AnExceptionThatCameToEqualItsTaskIsShownAsAnOccurrence) 
     DriverRun again = RunScript(kLookAgain);
     EXPECT_NE(Day(again, "Tue 7/21/26").find(TextRun("Walk -r (:45)")), std::string::npos);
 }
+
+// A file an earlier build saved after the steps of RuleChangeEndToEnd, up to selecting
+// Tuesday's walk again: the exception had become a plain occurrence there
+// (test::OffRuleOccurrenceImage).
+struct EarlierFileCase {
+    const char* name;
+    const char* keys;     // on Tuesday's walk, selected
+    const char* tuesday;  // a text run of Tuesday's walk after the next start, "" for none
+    const char* font;
+    const char* wednesday;
+    bool mondaysWalk;
+    const char* archived;  // the archive's line, or nullptr
+};
+
+const EarlierFileCase kEarlierFileCases[] = {
+    {"a week on and back", "key F8\nkey F7\n", "Walk -rx (:30)", "normal", "", true, nullptr},
+    {"delete only this one", "answer yes\nanswer no\nkey Delete\n", "", "", "", true, nullptr},
+    {"delete all", "answer yes\nanswer yes\nkey Delete\n", "", "", "", false, nullptr},
+    {"refine as standard", "key Enter\nkey Tab\ntype 45\nkey Alt+S\nkey Enter\n", "", "", "", true,
+     nullptr},
+    {"refine as exception", "key Enter\nkey Tab\ntype 45\nkey Alt+X\nkey Enter\n", "Walk -rx (:45)",
+     "normal", "", true, nullptr},
+    {"refine as cancelled", "key Enter\nkey Alt+C\nkey Enter\n", "", "", "", true, nullptr},
+    {"juggle to wednesday", "key Ctrl+Right\n", "", "", "Walk -rx (:30)", true, nullptr},
+    {"F2 floats it", "key F2\n", " 9:00a", "normal", "", true, nullptr},
+    {"F3 highlights it", "key F3\n", "Walk -rx (:30)", "underline", "", true, nullptr},
+    {"space twice", "key Space\nkey Space\n", "Walk -rx (:30)", "normal", "", true, nullptr},
+    {"space and archive", "key Space\nanswer ok\n", "", "", "", true,
+     " 7/21/26    9am   :30 Walk\n"},
+};
+
+class EarlierFileEndToEnd : public EditingEndToEnd,
+                            public testing::WithParamInterface<EarlierFileCase> {};
+
+// Each command on such an occurrence, then the next start: nothing ends the program, and the
+// days show what the command left.
+TEST_P(EarlierFileEndToEnd, EveryCommandOnAnOccurrenceOffItsRuleHolds) {
+    const EarlierFileCase& c = GetParam();
+    sandbox.WriteFile("TIMEDATA.PAK", test::OffRuleOccurrenceImage(kMonday).Bytes());
+    RunScript(std::string("clock 2026-07-20 06:10\nkey +\n") + c.keys);
+
+    DriverRun again = RunScript("clock 2026-07-20 06:20\ncommand SevenSchedules\ndump\n");
+    const std::string tuesday = Day(again, "Tue 7/21/26");
+    if (*c.tuesday == '\0') {
+        EXPECT_NE(tuesday.find("Tue 7/21/26 <+1> 0 events"), std::string::npos) << tuesday;
+    } else {
+        EXPECT_NE(tuesday.find(TextRun(c.tuesday, c.font)), std::string::npos) << tuesday;
+    }
+    const std::string wednesday = Day(again, "Wed 7/22/26");
+    if (*c.wednesday == '\0') {
+        EXPECT_NE(wednesday.find("Wed 7/22/26 <+2> 0 events"), std::string::npos) << wednesday;
+    } else {
+        EXPECT_NE(wednesday.find(TextRun(c.wednesday)), std::string::npos) << wednesday;
+    }
+    const std::string monday = Day(again, "Mon 7/20/26");
+    EXPECT_EQ(monday.find("Walk -r") != std::string::npos, c.mondaysWalk) << monday;
+    if (c.archived != nullptr) {
+        const std::vector<std::uint8_t> archive = sandbox.ReadFile("ov-Jul26.arc");
+        EXPECT_EQ(std::string(archive.begin(), archive.end()), c.archived);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, EarlierFileEndToEnd, testing::ValuesIn(kEarlierFileCases),
+                         test::NamedRow{});
 
 }  // namespace
 }  // namespace ov

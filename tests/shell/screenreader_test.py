@@ -141,10 +141,12 @@ def start():
                                     stderr=subprocess.DEVNULL))
     # The clock's library comes before the sanitizers' runtime in a sanitizer build.
     asan = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-    environment = dict(os.environ, FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=asan)
+    # The clock stands at 9:00:05 (faketime's library, OV_LIBFAKETIME from the calling script).
+    environment = dict(os.environ, FAKETIME_DONT_FAKE_MONOTONIC="1", ASAN_OPTIONS=asan,
+                       LD_PRELOAD=os.environ["OV_LIBFAKETIME"], FAKETIME="2027-01-04 09:00:05")
     log = open(os.path.join(scratch, "ov.log"), "w")
     # A process group of its own, with the notebook it starts.
-    started.append(subprocess.Popen(["faketime", "-f", "2027-01-04 09:00:05", program],
+    started.append(subprocess.Popen([program],
                                     cwd=os.path.join(scratch, "data"), env=environment,
                                     stdout=log, stderr=log, start_new_session=True))
     for kind in ("object:state-changed:focused", "object:state-changed:selected",
@@ -272,5 +274,5 @@ try:
     main()
 finally:
     for process in reversed(started):
-        os.killpg(process.pid, 9) if process.args[0] == "faketime" else process.kill()
+        os.killpg(process.pid, 9) if process.args[0] == program else process.kill()
         process.wait()

@@ -2,19 +2,20 @@
 # What a screen reader reads of the scheduler and the notebook: the programs run on a display of
 # their own (Xvfb with openbox), with a session bus and an accessibility bus of their own, and
 # screenreader_test.py reads them over AT-SPI while xdotool presses keys. The clock is fixed at
-# Monday 4 January 2027, 9:00 (faketime); every file is in a scratch folder under TMPDIR.
+# Monday 4 January 2027, 9:00 (faketime's library); every file is in a scratch folder under TMPDIR.
 #   tests/shell/screenreader_test.sh BUILD_DIR
 set -euo pipefail
 usage="usage: $0 BUILD_DIR"
 [[ ${1:-} == -h || ${1:-} == --help ]] && { echo "$usage"; exit 0; }
 [[ $# -eq 1 ]] || { echo "$usage" >&2; exit 2; }
 build=$(realpath "$1")
+source "$(dirname "$0")/../support/pinned_clock.sh" "$build"
 here=$(dirname "$(realpath "$0")")
 
 # The packages scripts/setup.sh installs. Without one the test is skipped (exit 77), unless
 # OV_REQUIRE_DESKTOP is set (scripts/test.sh sets it, so that CI never skips it).
 missing=()
-for tool in Xvfb openbox dbus-run-session xdotool faketime /usr/libexec/at-spi-bus-launcher; do
+for tool in Xvfb openbox dbus-run-session xdotool /usr/libexec/at-spi-bus-launcher; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || missing+=(python3-pyatspi)
@@ -47,5 +48,5 @@ env -i PATH="$PATH" HOME="$scratch/home" TMPDIR="$scratch/tmp" DISPLAY=":$(cat "
     XDG_CONFIG_HOME="$scratch/home/.config" XDG_DATA_HOME="$scratch/home/.local/share" \
     ORVANDEL_PROFILE="$scratch/home/win.ini" LANG=C.UTF-8 TZ=UTC \
     ASAN_OPTIONS="${ASAN_OPTIONS:-}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" \
-    LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
+    LSAN_OPTIONS="${LSAN_OPTIONS:-}" OV_LIBFAKETIME="$OV_LIBFAKETIME" \
     dbus-run-session -- /usr/bin/python3 "$here/screenreader_test.py" "$build/shell/ov" "$scratch"

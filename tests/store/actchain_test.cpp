@@ -2,6 +2,8 @@
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
+#include "store/beta.h"
+#include "store/records.h"
 #include "store/state.h"
 #include "store/utilacts.h"
 #include "tests/store/store_fixture.h"
@@ -38,6 +40,33 @@ TEST_P(TitleOrderTest, ListsEveryActivityInTitleOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TitleOrderTest, testing::ValuesIn(kTitleOrderCases), NamedRow());
+
+// An import adds its activities and tasks in one pass along each list; the order is that of
+// adding them one by one.
+TEST_F(ActchainTest, ManyAddedAtOnceAreOrderedAsIfAddedOneByOne) {
+    const std::vector<std::string> before{"beta", "Gamma"};
+    const std::vector<std::string> added{"alpha", "Beta", "gamma", "Alpha", "zeta", "BETA"};
+    const std::vector<std::string> listed{"alpha", "Alpha", "beta",  "Beta",
+                                          "BETA",  "Gamma", "gamma", "zeta"};  // tasks
+    for (const auto& title : before) {
+        NewOneOff(title, 900);
+        NewTask(title);
+    }
+    ASSERT_EQ(ListTitles(ActivityList()).size(), 4u) << "the list is in order before";
+    std::vector<Handle> tasks;
+    for (const auto& title : added) {
+        ASSERT_EQ(AddToActivityListUnordered(NewRecord(title), 900, status), 1);
+        tasks.push_back(NewRecord(title, Task));
+    }
+    ASSERT_EQ(AddTasks(tasks, status), 1);
+    EXPECT_EQ(ListTitles(TaskChain), listed);
+    EXPECT_EQ(TaskCount(), listed.size());
+    EXPECT_EQ(ListTitles(ActivityList()),
+              (std::vector<std::string>{"alpha", "Alpha", "beta", "beta", "Beta", "BETA", "Gamma",
+                                        "Gamma", "gamma", "zeta"}));
+    EXPECT_EQ(ActivityCount, 10);
+    checkStore = false;  // the added tasks have no rules
+}
 
 TEST_F(ActchainTest, ResortMovesTheLinkAndSetsItsDaySlot) {
     Handle moved = NewOneOff("Apple", 900);

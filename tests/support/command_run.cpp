@@ -109,10 +109,14 @@ class CommandRun : public UserInterface {
         if (!directory_.empty()) std::filesystem::remove_all(directory_, ignored);
     }
 
-    CommandRunReport Run(int commands) {
+    CommandRunReport Run(int commands, std::span<const std::uint8_t> start) {
         if (directory_.empty()) return Failed("no scratch directory");
         DesktopDataFile() = DataFile(directory_ + "/TIMEDATA.PAK");
         try {
+            if (!start.empty()) {
+                log_.push_back("load the starting file");
+                if (!Load(start, "the starting file")) return report_;
+            }
             main_ = OpenSchedulerWindow();
             for (report_.commands = 0; report_.commands < commands && report_.problems.empty();) {
                 ++report_.commands;
@@ -268,19 +272,24 @@ class CommandRun : public UserInterface {
         std::ifstream in(DesktopDataFile().Path(), std::ios::binary);
         const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
         FreshStore();
-        Status status = 0;
-        if (LoadDataImage(bytes, false, status) != 1) {
-            Failed("the saved file does not load");
-            return;
-        }
-        Check("after the load");
-        if (!report_.problems.empty()) return;
+        if (!Load(bytes, "the saved file")) return;
         const std::string loaded = InTitleOrder(StoreSummary());
         if (loaded != saved)
             Failed("the saved store and the loaded one differ:\n" + saved + "\n" + loaded);
         ++report_.restarts;
         log_.clear();
         main_ = OpenSchedulerWindow();
+    }
+
+    // Loads a data file image into the fresh store, which must be sound afterwards.
+    bool Load(std::span<const std::uint8_t> bytes, const std::string& what) {
+        Status status = 0;
+        if (LoadDataImage(bytes, false, status) != 1) {
+            Failed(what + " does not load");
+            return false;
+        }
+        Check("after loading " + what);
+        return report_.problems.empty();
     }
 
     // ---- The dialogs: a few random changes each, then OK or Cancel ----
@@ -392,9 +401,10 @@ class CommandRun : public UserInterface {
 
 }  // namespace
 
-CommandRunReport RunRandomCommands(unsigned seed, int commands, int restartEvery) {
+CommandRunReport RunRandomCommands(unsigned seed, int commands, int restartEvery,
+                                   std::span<const std::uint8_t> start) {
     CommandRun run(seed, restartEvery);
-    return run.Run(commands);
+    return run.Run(commands, start);
 }
 
 }  // namespace ov::test

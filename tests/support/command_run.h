@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,8 @@ struct CommandRunReport {
 
 // Needs the window system started on the offscreen platform and no scheduler window open.
 // Works in a data directory of its own in the system's scratch folder, removed at the end.
-CommandRunReport RunRandomCommands(unsigned seed, int commands, int restartEvery);
+// Starts from an empty store, or from the data file image `start` when there is one.
+CommandRunReport RunRandomCommands(unsigned seed, int commands, int restartEvery,
+                                   std::span<const std::uint8_t> start = {});
 
 }  // namespace ov::test

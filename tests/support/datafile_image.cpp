@@ -119,4 +119,17 @@ std::vector<std::uint8_t> OldFileBytes(std::uint16_t version, std::uint16_t last
     return out;
 }
 
+FileImage OffRuleOccurrenceImage(std::uint16_t monday) {
+    FileImage image;
+    image.lastSaveDay = monday;
+    image.lastSaveMinute = 361;
+    TaskImage walk;
+    walk.activity = {"Walk", 541, 30, 0, 0, 0, 0, 0, 0x04 | 0x02};
+    walk.rule = {1, 2, 0x02, 1, 0, monday, 0, true};
+    image.tasks = {walk};
+    for (int day : {0, 1, 7})
+        image.terms.push_back({static_cast<std::uint16_t>(monday + day), {{1, 541, {}}}});
+    return image;
+}
+
 }  // namespace ov::test

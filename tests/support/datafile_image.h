@@ -78,6 +78,11 @@ struct FileImage {
     std::vector<std::uint8_t> Bytes() const;
 };
 
+// What earlier builds saved once an exception had come to equal its task on a day the task's
+// rule no longer gives: "Walk", fixed at 9:00 for 30 minutes, weekly on Mondays from `monday`,
+// with plain occurrences on that Monday, on the Tuesday after it and on the next Monday.
+FileImage OffRuleOccurrenceImage(std::uint16_t monday);
+
 void AppendWord(std::vector<std::uint8_t>& out, std::uint16_t word);
 void AppendActivity(std::vector<std::uint8_t>& out, const ActivityImage& a, bool withName);
 

@@ -37,15 +37,16 @@ bool DropPermissionOverride() {
            prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) == 0;
 }
 
-// Runs the program under faketime from `start` on. A clock faked for the whole test run (as CI
-// does once) is left out, since faketime within faketime counts from the faked time. The
-// sanitizers' runtime accepts the preloaded library before it when told.
-void StartClockAt(const std::string& start, std::vector<std::string>& argv,
-                  std::vector<std::string>& envp) {
-    argv.insert(argv.begin(), {OV_FAKETIME, start});
+// Runs the program with faketime's library, its clock starting at `start`. A clock faked for
+// the whole test run (as CI does once) is left out, since a faked clock within a faked clock
+// counts from the faked time. The sanitizers' runtime accepts the preloaded library before it
+// when told.
+void StartClockAt(const std::string& start, std::vector<std::string>& envp) {
     std::erase_if(envp, [](const std::string& entry) {
         return entry.starts_with("FAKETIME") || entry.starts_with("LD_PRELOAD=");
     });
+    envp.push_back("LD_PRELOAD=" OV_LIBFAKETIME);
+    envp.push_back("FAKETIME=@" + start);
     auto asan = std::find_if(envp.begin(), envp.end(), [](const std::string& entry) {
         return entry.starts_with("ASAN_OPTIONS=");
     });
@@ -117,7 +118,7 @@ StartedProcess StartProcess(const std::vector<std::string>& arguments,
     const std::string out = directory + "/.out" + options.tag;
     const std::string err = directory + "/.err" + options.tag;
     std::vector<std::string> argv = arguments, envp = environment;
-    if (!options.clockStart.empty()) StartClockAt(options.clockStart, argv, envp);
+    if (!options.clockStart.empty()) StartClockAt(options.clockStart, envp);
     std::vector<char*> argvPointers = Pointers(argv), envpPointers = Pointers(envp);
     pid_t pid = fork();
     if (pid == 0) {

@@ -27,7 +27,7 @@ struct ProcessOptions {
     // one directory keep theirs apart.
     std::string tag;
     // The program's wall clock starts at this local time ("YYYY-MM-DD HH:MM:SS"), through
-    // faketime: for programs that run without the automation driver's clock.
+    // faketime's library: for programs that run without the automation driver's clock.
     std::string clockStart;
 };
 

@@ -234,6 +234,7 @@ class StoreChecker {
                      << entries.size() << " entries";
         }
         unsigned occurrences = 0;
+        std::set<Handle> tasksHere;  // a task occurs once a day at most, as the loader asks
         bool selectedFound = TermSelectedEntry(term) == 0;
         for (LocalRef entry : entries) {
             selectedFound = selectedFound || entry == TermSelectedEntry(term);
@@ -243,6 +244,8 @@ class StoreChecker {
             const std::uint8_t flags = Flags(record->data());
             if ((flags & Task) != 0) {
                 ++occurrences;
+                if (!tasksHere.insert(activity).second)
+                    Report() << where << ": two occurrences of task " << activity;
                 if (tasks_.count(activity) == 0)
                     Report() << where << ": occurrence of task " << activity
                              << " not in the task chain";

@@ -38,7 +38,7 @@ bool SamePixels(const QImage& a, const QImage& b) {
 }
 
 const QImage& Pixels(WindowHandle window) {
-    return *detail::Find(window)->image;
+    return *detail::ClientPixels(*detail::Find(window));
 }
 
 class PaintTest : public test::WindowTest {
@@ -204,6 +204,27 @@ TEST_F(PaintTest, ErasingPaintClearsOnlyItsRegionAndOnePixelRegionsEraseNothing)
     QImage blank(Pixels(main).width(), row, QImage::Format_RGB32);
     blank.fill(Qt::white);
     EXPECT_TRUE(SamePixels(Pixels(main).copy(0, row, Pixels(main).width(), row), blank));
+}
+
+// An image erased whole needs no pixels until the next drawing, which finds only background
+// around what it draws: nothing of what was drawn before the erase.
+TEST_F(PaintTest, AWholeEraseLeavesTheImageBlankUntilTheNextDrawing) {
+    EXPECT_TRUE(detail::Find(main)->blank);  // only erased since it was made
+    Surface surface = GetWindowSurface(main);
+    DrawRow(surface, 0, "1:00p", "drawn");
+    EXPECT_FALSE(detail::Find(main)->blank);
+
+    InvalidateWindow(main, true);
+    EndPaint(BeginPaint(main));
+    EXPECT_TRUE(detail::Find(main)->blank);
+    EXPECT_TRUE(Rows(main).empty());
+    surface.FillRect(Rect{0, 2 * row, 10, 3 * row}, Color{0, 0, 0});
+    QImage expected(Pixels(main).size(), QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    for (int y = 2 * row; y < 3 * row; ++y)
+        for (int x = 0; x < 10; ++x)
+            expected.setPixel(x, y, qRgb(0, 0, 0));
+    EXPECT_TRUE(SamePixels(Pixels(main), expected));
 }
 
 TEST_F(PaintTest, InvertingTwiceRestoresThePixels) {

@@ -1,4 +1,4 @@
-#include "exchange/ical.h"
+#include "icalendar/ical.h"
 
 namespace ov {
 
@@ -23,6 +23,17 @@ std::string IcalText(icalcomponent* component) {
     std::string copy = text != nullptr ? text : "";
     icalmemory_free_buffer(text);
     return copy;
+}
+
+std::optional<std::string> FirstParseError(icalcomponent* component) {
+    if (icalproperty* error = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY))
+        return icalproperty_get_xlicerror(error);
+    for (icalcomponent* inner = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+         inner != nullptr;
+         inner = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
+        if (auto error = FirstParseError(inner)) return error;
+    }
+    return std::nullopt;
 }
 
 }  // namespace ov

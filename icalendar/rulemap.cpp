@@ -1,5 +1,6 @@
-#include "exchange/rulemap.h"
+#include "icalendar/rulemap.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "foundation/dates.h"
@@ -126,7 +127,104 @@ std::optional<MappedRule> YearlyRule(const icalrecurrencetype& r, DayNumber star
     return MappedRule{{Annually, 0, static_cast<std::uint16_t>(r.interval), 0, start, 0}, start};
 }
 
+// A BYDAY value as the library holds it: the position times 8 plus the weekday (1 Sunday),
+// negative when counted from the end.
+short ByDay(int weekday, int position) {
+    const int magnitude = (position < 0 ? -position : position) * 8 + weekday + ICAL_SUNDAY_WEEKDAY;
+    return static_cast<short>(position < 0 ? -magnitude : magnitude);
+}
+
+template <std::size_t N>
+void Append(short (&list)[N], short value) {
+    for (short& slot : list) {
+        if (slot == ICAL_RECURRENCE_ARRAY_MAX) {
+            slot = value;
+            return;
+        }
+    }
+}
+
+// Every n months counts calendar months; the scheduler counts whole months from its rule's
+// first day, which are calendar months for the days of the month from that day's on, and one
+// fewer before it. The rule maps when all its days fall on one side.
+bool MonthsCountAlike(const RuleFields& rule) {
+    if (rule.interval == 1) return true;
+    if (rule.firstDay == 0) return false;
+    const int from = DayNumberToDate(rule.firstDay).day;
+    int lowest = 31;
+    int highest = 1;
+    if ((rule.daySet & kByWeekdays) == 0) {
+        for (int day = 1; day <= 31; ++day) {
+            if ((rule.daySet & Bit32(day - 1)) == 0) continue;
+            lowest = std::min(lowest, day);
+            highest = std::max(highest, day);
+        }
+    } else {
+        for (int k = 1; k <= kPositionsBeforeLast; ++k) {
+            for (int weekday = 0; weekday < 7; ++weekday) {
+                if ((rule.daySet & Bit32((k - 1) * 7 + weekday)) == 0) continue;
+                lowest = std::min(lowest, 7 * k - 6);
+                highest = std::max(highest, 7 * k);
+            }
+        }
+        if (rule.weekdays != 0) {
+            lowest = std::min(lowest, 22);  // the last such weekday: the 22nd to the 31st
+            highest = 31;
+        }
+    }
+    return lowest >= from || highest < from;
+}
+
 }  // namespace
+
+std::optional<icalrecurrencetype> RecurrenceOf(const RuleFields& rule, DayNumber start) {
+    icalrecurrencetype r;
+    icalrecurrencetype_clear(&r);
+    r.interval = static_cast<short>(rule.interval);
+    switch (rule.kind) {
+        case EveryNDays:
+            r.freq = ICAL_DAILY_RECURRENCE;
+            return r;
+        case Weekly:
+            r.freq = ICAL_WEEKLY_RECURRENCE;
+            for (int weekday = 0; weekday < 7; ++weekday) {
+                if ((rule.weekdays & WeekdayBit(weekday)) != 0) Append(r.by_day, ByDay(weekday, 0));
+            }
+            // The scheduler's weeks are seven days from its rule's first day.
+            if (rule.interval > 1)
+                r.week_start = static_cast<icalrecurrencetype_weekday>(Weekday(rule.firstDay) +
+                                                                       ICAL_SUNDAY_WEEKDAY);
+            return r;
+        case Monthly:
+            if (!MonthsCountAlike(rule)) return std::nullopt;
+            r.freq = ICAL_MONTHLY_RECURRENCE;
+            if ((rule.daySet & kByWeekdays) == 0) {
+                for (int day = 1; day <= 31; ++day) {
+                    if ((rule.daySet & Bit32(day - 1)) != 0)
+                        Append(r.by_month_day, static_cast<short>(day));
+                }
+                return r;
+            }
+            for (int k = 1; k <= kPositionsBeforeLast; ++k) {
+                for (int weekday = 0; weekday < 7; ++weekday) {
+                    if ((rule.daySet & Bit32((k - 1) * 7 + weekday)) != 0)
+                        Append(r.by_day, ByDay(weekday, k));
+                }
+            }
+            for (int weekday = 0; weekday < 7; ++weekday) {
+                if ((rule.weekdays & WeekdayBit(weekday)) != 0)
+                    Append(r.by_day, ByDay(weekday, -1));
+            }
+            return r;
+        case Annually:
+            if (rule.firstDay == 0) return std::nullopt;
+            (void)start;
+            r.freq = ICAL_YEARLY_RECURRENCE;
+            return r;
+        default:
+            return std::nullopt;
+    }
+}
 
 std::optional<MappedRule> MapRule(const icalrecurrencetype& r, DayNumber start) {
     if (Given(r.by_second) || Given(r.by_minute) || Given(r.by_hour) || Given(r.by_year_day) ||

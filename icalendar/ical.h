@@ -3,6 +3,7 @@
 #include <libical/ical.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // What the importer and the exporter share of the iCalendar library.
@@ -25,5 +26,8 @@ std::string OneLine(std::string text);
 
 // The component and everything in it as iCalendar text.
 std::string IcalText(icalcomponent* component);
+
+// The first error that the library noted while it parsed the component or anything in it.
+std::optional<std::string> FirstParseError(icalcomponent* component);
 
 }  // namespace ov

@@ -7,7 +7,7 @@
 #include "exchange/calendar.h"
 #include "foundation/types.h"
 
-// An iCalendar recurrence rule in the scheduler's terms, where the scheduler has a rule of the
+// iCalendar recurrence rules and the scheduler's, both ways, where the two have rules of the
 // same meaning: every n days; weekly on weekdays every n weeks; monthly on days of the month
 // or on 1st to 4th and last weekdays every n months; every n years on the first day's date.
 namespace ov {
@@ -21,5 +21,11 @@ struct MappedRule {
 
 // The rule of an event that begins on `start`; nothing when the scheduler has none like it.
 std::optional<MappedRule> MapRule(const icalrecurrencetype& recurrence, DayNumber start);
+
+// The scheduler's rule as an iCalendar rule for an event whose first occurrence is `start`
+// (a day the rule gives), without its end; nothing when iCalendar has no rule that gives the
+// same days from `start` on (every n months from a first day whose weeks or days of the month
+// fall on both sides of its day of the month).
+std::optional<icalrecurrencetype> RecurrenceOf(const RuleFields& rule, DayNumber start);
 
 }  // namespace ov

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "datafile/datafile.h"
+
+// TIMEDATA.UID, beside the data file (beside the file a link of that name leads to): the UIDs
+// of the store's activities and their revision counts (store/identity.h), one line each in
+// the order of the data file, which has no place for them. It is written by the same safe
+// replacement as the data file, after it. A file that is missing, damaged or written for
+// another data file costs only new UIDs for the activities it does not name.
+namespace ov {
+
+std::string IdentityFilePath(const DataFile& data);
+
+// Keeps identities for this run, and gives each loaded activity the first identity of the file,
+// in the file's order, written for an activity of the same content; the others get new ones.
+// True when the file is then to be written again (WriteIdentityFile): identities were made
+// afresh, or the file did not match.
+bool ReadIdentityFile(const DataFile& data);
+
+// Brings the identities up to date and writes the file when they changed since it was read or
+// last written, and the data file is there for it to match. False when it could not be
+// written: the next save tries again.
+bool WriteIdentityFile(const DataFile& data);
+
+}  // namespace ov

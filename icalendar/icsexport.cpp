@@ -1,0 +1,219 @@
+#include "icalendar/icsexport.h"
+
+#include <libical/ical.h>
+
+#include <algorithm>
+#include <set>
+
+#include "exchange/localzone.h"
+#include "foundation/charset.h"
+#include "foundation/dates.h"
+#include "icalendar/ical.h"
+#include "icalendar/rulemap.h"
+
+namespace ov {
+namespace {
+
+constexpr int kMinutesPerDay = 1440;
+constexpr int kSecondsPerDay = 86400;
+
+// A local day and minute as a date-time without a zone.
+icaltimetype WallTime(DayNumber day, MinuteOfDay minute) {
+    int zeroBased = minute - 1;
+    CalendarDate date = DayNumberToDate(static_cast<DayNumber>(day + zeroBased / kMinutesPerDay));
+    icaltimetype time = icaltime_null_time();
+    time.year = date.year;
+    time.month = date.month;
+    time.day = date.day;
+    time.hour = zeroBased % kMinutesPerDay / 60;
+    time.minute = zeroBased % 60;
+    return time;
+}
+
+icaltimetype DateOf(DayNumber day) {
+    CalendarDate date = DayNumberToDate(day);
+    icaltimetype time = icaltime_null_time();
+    time.year = date.year;
+    time.month = date.month;
+    time.day = date.day;
+    time.is_date = 1;
+    return time;
+}
+
+icaltimetype UtcTime(std::time_t moment) {
+    return icaltime_from_timet_with_zone(moment, 0, icaltimezone_get_utc_timezone());
+}
+
+// The system zone's definition, named as the time zone database names it, from the first day
+// of the export on (recurring events go on after its last); nothing when the zone is not known.
+IcalComponent ZoneComponent(const std::string& zoneName, DayNumber first) {
+    icaltimezone* zone =
+        zoneName.empty() ? nullptr : icaltimezone_get_builtin_timezone(zoneName.c_str());
+    if (zone == nullptr || icaltimezone_get_component(zone) == nullptr) return nullptr;
+    IcalComponent definition(icalcomponent_new_clone(icaltimezone_get_component(zone)));
+    icaltimezone_truncate_vtimezone(definition.get(),
+                                    UtcTime(MomentOfLocal(first, 1) - kSecondsPerDay),
+                                    icaltime_null_time(), 1);
+    icalproperty* tzid = icalcomponent_get_first_property(definition.get(), ICAL_TZID_PROPERTY);
+    if (tzid == nullptr) return nullptr;
+    icalproperty_set_tzid(tzid, zoneName.c_str());
+    return definition;
+}
+
+icalcomponent* AlarmComponent(const CalendarAlarm& alarm, const std::string& description) {
+    icaltriggertype trigger{};
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_from_int(-alarm.minutesBefore * 60);
+    icalproperty* triggerProperty = icalproperty_new_trigger(trigger);
+    if (alarm.atEnd)
+        icalproperty_add_parameter(triggerProperty, icalparameter_new_related(ICAL_RELATED_END));
+    return icalcomponent_vanew(ICAL_VALARM_COMPONENT, icalproperty_new_action(ICAL_ACTION_DISPLAY),
+                               icalproperty_new_description(description.c_str()), triggerProperty,
+                               nullptr);
+}
+
+icalproperty* ExtensionProperty(const char* name, const char* value) {
+    icalproperty* property = icalproperty_new_x(value);
+    icalproperty_set_x_name(property, name);
+    return property;
+}
+
+class CalendarWriter {
+  public:
+    CalendarWriter(icalcomponent* calendar, std::string zoneName)
+        : calendar_(calendar), zoneName_(std::move(zoneName)) {}
+
+    void Write(const CalendarObject& object);
+
+  private:
+    icalcomponent* EventComponent(const CalendarObject& object, const CalendarEvent& event);
+    // A day's date, or its date and time in the system zone, in a property made by `make`.
+    template <typename Make>
+    icalproperty* TimeProperty(Make make, DayNumber day, MinuteOfDay minute, bool date) const;
+    void AddRule(icalcomponent* master, const CalendarObject& object, std::set<DayNumber>& days);
+
+    icalcomponent* calendar_;
+    std::string zoneName_;
+};
+
+template <typename Make>
+icalproperty* CalendarWriter::TimeProperty(Make make, DayNumber day, MinuteOfDay minute,
+                                           bool date) const {
+    icalproperty* property = make(date ? DateOf(day) : WallTime(day, minute));
+    if (!date && !zoneName_.empty())
+        icalproperty_add_parameter(property, icalparameter_new_tzid(zoneName_.c_str()));
+    return property;
+}
+
+icalcomponent* CalendarWriter::EventComponent(const CalendarObject& object,
+                                              const CalendarEvent& event) {
+    // iCalendar text holds no control characters.
+    std::string summary = Windows1252ToUtf8(OneLine(event.title));
+    icaltimetype revised = UtcTime(static_cast<std::time_t>(object.modified));
+    icalcomponent* component = icalcomponent_vanew(
+        ICAL_VEVENT_COMPONENT, icalproperty_new_uid(object.uid.c_str()),
+        icalproperty_new_dtstamp(revised), icalproperty_new_lastmodified(revised),
+        TimeProperty(icalproperty_new_dtstart, event.day, event.begin, event.allDay), nullptr);
+    if (object.sequence > 0)
+        icalcomponent_add_property(component, icalproperty_new_sequence(object.sequence));
+    if (event.allDay) {
+        icalcomponent_add_property(
+            component,
+            icalproperty_new_dtend(DateOf(static_cast<DayNumber>(event.day + event.days))));
+    } else {
+        icalcomponent_add_property(
+            component, icalproperty_new_duration(icaldurationtype_from_int(event.duration * 60)));
+    }
+    icalcomponent_add_property(component, icalproperty_new_summary(summary.c_str()));
+    if (event.highlighted) icalcomponent_add_property(component, icalproperty_new_priority(1));
+    // An event has no completed status of its own in iCalendar (only a to-do has); a category
+    // marks it, and the import reads it back.
+    if (event.completed)
+        icalcomponent_add_property(component, icalproperty_new_categories(kCompletedCategory));
+    if (event.tentative)
+        icalcomponent_add_property(component, icalproperty_new_status(ICAL_STATUS_TENTATIVE));
+    for (const CalendarAlarm& alarm : event.alarms)
+        icalcomponent_add_component(component, AlarmComponent(alarm, summary));
+    return component;
+}
+
+// The rule, or where iCalendar has none like it the days it gives among those exported; the
+// days of the occurrences that the master holds go into `days`.
+void CalendarWriter::AddRule(icalcomponent* master, const CalendarObject& object,
+                             std::set<DayNumber>& days) {
+    const CalendarEvent& event = object.event;
+    if (std::optional<icalrecurrencetype> rule = RecurrenceOf(*object.rule, event.day)) {
+        if (object.rule->lastDay != 0) {
+            // The end is in UTC for times in a zone, as the standard asks, else like the start.
+            rule->until = event.allDay ? DateOf(object.rule->lastDay)
+                          : zoneName_.empty()
+                              ? WallTime(object.rule->lastDay, event.begin)
+                              : UtcTime(MomentOfLocal(object.rule->lastDay, event.begin));
+        }
+        icalcomponent_add_property(master, icalproperty_new_rrule(*rule));
+        for (const CalendarInstance& instance : object.instances)
+            days.insert(instance.occurrence);
+        days.insert(object.cancelled.begin(), object.cancelled.end());
+        return;
+    }
+    // The days the rule gives, and those of the changed occurrences, which may lie before.
+    days.insert(object.occurrenceDays.begin(), object.occurrenceDays.end());
+    for (const CalendarInstance& instance : object.instances)
+        days.insert(instance.occurrence);
+    for (DayNumber day : days) {
+        if (day == event.day) continue;
+        icaldatetimeperiodtype date{};
+        date.period = icalperiodtype_null_period();
+        date.time = event.allDay ? DateOf(day) : WallTime(day, event.begin);
+        icalproperty* rdate = icalproperty_new_rdate(date);
+        if (!event.allDay && !zoneName_.empty())
+            icalproperty_add_parameter(rdate, icalparameter_new_tzid(zoneName_.c_str()));
+        icalcomponent_add_property(master, rdate);
+    }
+}
+
+void CalendarWriter::Write(const CalendarObject& object) {
+    const CalendarEvent& event = object.event;
+    icalcomponent* master = EventComponent(object, event);
+    icalcomponent_add_component(calendar_, master);
+    if (!object.rule) return;
+    std::set<DayNumber> days;  // the occurrences the master holds
+    AddRule(master, object, days);
+    for (DayNumber day : object.cancelled) {
+        if (days.count(day))
+            icalcomponent_add_property(
+                master, TimeProperty(icalproperty_new_exdate, day, event.begin, event.allDay));
+    }
+    for (const CalendarInstance& instance : object.instances) {
+        if (!days.count(instance.occurrence)) continue;
+        icalcomponent* changed = EventComponent(object, instance.event);
+        icalcomponent_add_property(
+            changed, TimeProperty(icalproperty_new_recurrenceid, instance.occurrence, event.begin,
+                                  event.allDay));
+        icalcomponent_add_component(calendar_, changed);
+    }
+}
+
+}  // namespace
+
+std::string WriteCalendar(const std::vector<CalendarObject>& objects, DayNumber first) {
+    PrepareIcal();
+    IcalComponent calendar(icalcomponent_vanew(
+        ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
+        icalproperty_new_prodid("-//Orvandel//ov 2.0//EN"), icalproperty_new_calscale("GREGORIAN"),
+        ExtensionProperty("X-WR-CALNAME", "Orvandel"),
+        // Subscribers look again every hour.
+        icalproperty_new_refreshinterval(icaldurationtype_from_int(3600)),
+        ExtensionProperty("X-PUBLISHED-TTL", "PT1H"), nullptr));
+    std::string zoneName = SystemZoneName();
+    if (IcalComponent zone = ZoneComponent(zoneName, first))
+        icalcomponent_add_component(calendar.get(), zone.release());
+    else
+        zoneName.clear();  // local times without a zone: every reader takes them as its own
+    CalendarWriter writer(calendar.get(), zoneName);
+    for (const CalendarObject& object : objects)
+        writer.Write(object);
+    return IcalText(calendar.get());
+}
+
+}  // namespace ov
