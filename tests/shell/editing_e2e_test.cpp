@@ -172,7 +172,7 @@ TEST_P(EarlierFileEndToEnd, EveryCommandOnAnOccurrenceOffItsRuleHolds) {
     sandbox.WriteFile("TIMEDATA.PAK", test::OffRuleOccurrenceImage(kMonday).Bytes());
     RunScript(std::string("clock 2026-07-20 06:10\nkey +\n") + c.keys);
 
-    DriverRun again = RunScript("clock 2026-07-20 06:20\ncommand SevenSchedules\ndump\n");
+    DriverRun again = RunScript("clock 2026-07-20 06:20\n" + kSevenDays + "dump\n");
     const std::string tuesday = Day(again, "Tue 7/21/26");
     if (*c.tuesday == '\0') {
         EXPECT_NE(tuesday.find("Tue 7/21/26 <+1> 0 events"), std::string::npos) << tuesday;
