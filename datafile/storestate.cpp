@@ -84,6 +84,35 @@ void SelectAgain(const std::vector<std::pair<DayNumber, int>>& selections) {
     }
 }
 
+std::vector<std::optional<Identity>> Identities() {
+    std::vector<std::optional<Identity>> identities;
+    if (!IdentitiesKept()) return identities;
+    for (const IdentifiedActivity& activity : IdentifiedActivities())
+        identities.push_back(IdentityOf(activity.activity));
+    return identities;
+}
+
+// The identities are given back in the order they were taken, which the image's load keeps; a
+// UID still held now keeps its count, so the next save counts a revision of it.
+void GiveIdentitiesBack(const std::vector<std::optional<Identity>>& kept,
+                        const std::vector<std::optional<Identity>>& now) {
+    KeepIdentities();
+    const std::vector<IdentifiedActivity> activities = IdentifiedActivities();
+    for (std::size_t i = 0; i < activities.size() && i < kept.size(); ++i) {
+        if (!kept[i]) continue;
+        Identity identity = *kept[i];
+        const auto current = std::find_if(now.begin(), now.end(), [&](const auto& held) {
+            return held && held->uid == identity.uid;
+        });
+        if (current != now.end()) {
+            identity.sequence = (*current)->sequence;
+            identity.modified = (*current)->modified;
+            identity.content = (*current)->content;
+        }
+        SetIdentity(activities[i].activity, identity);
+    }
+}
+
 }  // namespace
 
 std::uint64_t StoreState::DayPrint(DayNumber day) const {
@@ -96,7 +125,7 @@ std::uint64_t StoreState::DayPrint(DayNumber day) const {
 StoreState CaptureStore() {
     // The image counts the days as the header holds them; a save stamps the count first.
     WriteWord(DataHeader.data(), kTermCountOffset, static_cast<std::uint16_t>(TermCount()));
-    StoreState state{DataFileImage(), {}, {}};
+    StoreState state{DataFileImage(), {}, {}, Identities()};
     AddDays(state);
     return state;
 }
@@ -106,6 +135,8 @@ StoreState CaptureStore() {
 void RestoreStore(const StoreState& state) {
     // The header's days of the last save are the file's, not the state's.
     const std::array<std::uint8_t, kHeaderSize> header = DataHeader;
+    const bool identities = IdentitiesKept();
+    const std::vector<std::optional<Identity>> now = Identities();
     ResetStore();
     Status status = 0;
     if (InitialiseStore(status) == 0 || LoadDataImage(state.image, false, status) != 1)
@@ -116,6 +147,7 @@ void RestoreStore(const StoreState& state) {
     SetTaskCount(tasks);
     WriteWord(DataHeader.data(), kTermCountOffset, terms);
     SelectAgain(state.selections);
+    if (identities) GiveIdentitiesBack(state.identities, now);
 }
 
 }  // namespace ov

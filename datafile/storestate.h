@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "foundation/types.h"
+#include "store/identity.h"
 
 // The whole store as one value, to be put back later (the desktop program's undo): its image
 // in the data file's layout, which the loader reads back exactly, and a fingerprint of each
@@ -19,6 +20,8 @@ struct StoreState {
     // Each day's selected event, by its position in the day from 1, which the image does not
     // keep.
     std::vector<std::pair<DayNumber, int>> selections;
+    // The activities' UIDs, in the order of the data file, while the program keeps them.
+    std::vector<std::optional<Identity>> identities;
 
     // The fingerprint of the day's events; 0 for a day without any.
     std::uint64_t DayPrint(DayNumber day) const;
@@ -26,8 +29,10 @@ struct StoreState {
 
 // The store as it is now.
 StoreState CaptureStore();
-// Replaces the store by the state, with its days' selections, keeping the header's days of the
-// last save.
+// Replaces the store by the state, with its days' selections and its activities' UIDs, keeping
+// the header's days of the last save. A UID that an activity has now keeps its revision count
+// as it stands, so that the state put back is a later revision of that activity than the one it
+// replaces.
 void RestoreStore(const StoreState& state);
 
 }  // namespace ov

@@ -4,6 +4,7 @@
 #include "engine/deletion.h"
 #include "foundation/link.h"
 #include "foundation/util.h"
+#include "store/identity.h"
 #include "store/records.h"
 #include "store/state.h"
 #include "store/term.h"
@@ -70,6 +71,36 @@ TEST_F(StoreStateTest, PutBackIsTheStoreItWas) {
     EXPECT_EQ(DescribeStore(), described);
     EXPECT_EQ(CheckStore(), std::vector<std::string>{});
     EXPECT_EQ(TermSelectedEntry(FindTerm(Day(0))), Entry(Day(0), 3));
+}
+
+// Put back, every activity has the UID it had: one deleted meanwhile gets its own again, and
+// one that stayed keeps its revision count, so that the change back counts as a later one.
+TEST_F(StoreStateTest, UidsComeBackWithTheirActivities) {
+    KeepIdentities();
+    ASSERT_TRUE(UpdateIdentities(1000));
+    const Handle dentist = EntryActivity(Entry(Day(0), 2));
+    const Handle gym = EntryActivity(Entry(Day(1), 2));
+    const Identity dentistUid = *IdentityOf(dentist);
+    const Identity gymUid = *IdentityOf(gym);
+    const StoreState state = CaptureStore();
+    DeleteActivityEntry(Entry(Day(1), 2));
+    std::uint8_t* record = LockRecord(dentist);
+    SetDuration(record, 90);
+    UnlockRecord(dentist);
+    ASSERT_TRUE(UpdateIdentities(2000));
+    ASSERT_EQ(IdentityOf(dentist)->sequence, dentistUid.sequence + 1);
+
+    RestoreStore(state);
+    ASSERT_TRUE(IdentitiesKept());
+    const std::optional<Identity> gymAgain = IdentityOf(EntryActivity(Entry(Day(1), 2)));
+    ASSERT_TRUE(gymAgain);
+    EXPECT_EQ(gymAgain->uid, gymUid.uid);
+    EXPECT_EQ(gymAgain->sequence, gymUid.sequence);
+    const std::optional<Identity> dentistAgain = IdentityOf(EntryActivity(Entry(Day(0), 2)));
+    ASSERT_TRUE(dentistAgain);
+    EXPECT_EQ(dentistAgain->uid, dentistUid.uid);
+    EXPECT_TRUE(UpdateIdentities(3000));
+    EXPECT_EQ(IdentityOf(EntryActivity(Entry(Day(0), 2)))->sequence, dentistUid.sequence + 2);
 }
 
 // The fingerprints tell the days a change touched from the others: not where the store keeps

@@ -167,6 +167,39 @@ TEST(UndoEndToEnd, StepsGoBackInTurnWithTheDayTheyWereMadeOn) {
     }
 }
 
+// The UIDs of TIMEDATA.UID, one a line.
+std::vector<std::string> Uids(const SchedulerSandbox& sandbox) {
+    const std::vector<std::uint8_t> bytes = sandbox.ReadFile("TIMEDATA.UID");
+    std::vector<std::string> uids;
+    std::string line;
+    for (char c : std::string(bytes.begin(), bytes.end())) {
+        if (c != '\n') {
+            line += c;
+            continue;
+        }
+        if (line.find("@orvandel") != std::string::npos)
+            uids.push_back(line.substr(0, line.find('\t')));
+        line.clear();
+    }
+    return uids;
+}
+
+// A deleted event, saved without it, comes back by undo with the UID it had for the calendars
+// it is exchanged with: the next save's TIMEDATA.UID names the same UIDs as before.
+TEST(UndoEndToEnd, AnUndoneDeletionGivesTheEventItsUidBack) {
+    SchedulerSandbox sandbox;
+    sandbox.WriteFile("TIMEDATA.PAK", Week().Bytes());
+    // The first run's close archives Sunday's run.
+    ASSERT_EQ(sandbox.Run("clock 2026-07-20 06:00\n").exitCode, 0);
+    const std::vector<std::string> before = Uids(sandbox);
+    ASSERT_EQ(before.size(), 3u) << "the walk, the dentist, the call";
+    DriverRun run = sandbox.Run(
+        "clock 2026-07-20 06:00\ncommand SingleSchedule\ncommand ShowToday\nkey Down\n"
+        "answer yes\nkey Delete\ntick\nkey Ctrl+Z\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(Uids(sandbox), before);
+}
+
 std::string Archive(const SchedulerSandbox& sandbox) {
     const std::vector<std::uint8_t> bytes = sandbox.ReadFile("ov-Jul26.arc");
     return std::string(bytes.begin(), bytes.end());
