@@ -84,18 +84,34 @@ void SelectAgain(const std::vector<std::pair<DayNumber, int>>& selections) {
     }
 }
 
-std::vector<std::optional<Identity>> Identities() {
-    std::vector<std::optional<Identity>> identities;
+using Identities = std::vector<std::optional<Identity>>;
+
+bool Same(const std::optional<Identity>& a, const std::optional<Identity>& b) {
+    if (!a || !b) return a.has_value() == b.has_value();
+    return a->uid == b->uid && a->origin == b->origin && a->sequence == b->sequence &&
+           a->modified == b->modified && a->content == b->content;
+}
+
+Identities CurrentIdentities() {
+    Identities identities;
     if (!IdentitiesKept()) return identities;
     for (const IdentifiedActivity& activity : IdentifiedActivities())
         identities.push_back(IdentityOf(activity.activity));
     return identities;
 }
 
+std::shared_ptr<const Identities> SharedIdentities(const StoreState* previous) {
+    Identities now = CurrentIdentities();
+    if (previous != nullptr && previous->identities &&
+        std::equal(now.begin(), now.end(), previous->identities->begin(),
+                   previous->identities->end(), Same))
+        return previous->identities;
+    return std::make_shared<const Identities>(std::move(now));
+}
+
 // The identities are given back in the order they were taken, which the image's load keeps; a
 // UID still held now keeps its count, so the next save counts a revision of it.
-void GiveIdentitiesBack(const std::vector<std::optional<Identity>>& kept,
-                        const std::vector<std::optional<Identity>>& now) {
+void GiveIdentitiesBack(const Identities& kept, const Identities& now) {
     KeepIdentities();
     const std::vector<IdentifiedActivity> activities = IdentifiedActivities();
     for (std::size_t i = 0; i < activities.size() && i < kept.size(); ++i) {
@@ -122,10 +138,11 @@ std::uint64_t StoreState::DayPrint(DayNumber day) const {
     return found != days.end() && found->first == day ? found->second : 0;
 }
 
-StoreState CaptureStore() {
+StoreState CaptureStore(const StoreState* previous) {
     // The image counts the days as the header holds them; a save stamps the count first.
     WriteWord(DataHeader.data(), kTermCountOffset, static_cast<std::uint16_t>(TermCount()));
-    StoreState state{DataFileImage(), {}, {}, Identities()};
+    StoreState state{DataFileImage(), {}, {}, SharedIdentities(previous)};
+    state.image.shrink_to_fit();  // kept for a while, many at once
     AddDays(state);
     return state;
 }
@@ -136,7 +153,7 @@ void RestoreStore(const StoreState& state) {
     // The header's days of the last save are the file's, not the state's.
     const std::array<std::uint8_t, kHeaderSize> header = DataHeader;
     const bool identities = IdentitiesKept();
-    const std::vector<std::optional<Identity>> now = Identities();
+    const Identities now = CurrentIdentities();
     ResetStore();
     Status status = 0;
     if (InitialiseStore(status) == 0 || LoadDataImage(state.image, false, status) != 1)
@@ -147,7 +164,7 @@ void RestoreStore(const StoreState& state) {
     SetTaskCount(tasks);
     WriteWord(DataHeader.data(), kTermCountOffset, terms);
     SelectAgain(state.selections);
-    if (identities) GiveIdentitiesBack(state.identities, now);
+    if (identities && state.identities) GiveIdentitiesBack(*state.identities, now);
 }
 
 }  // namespace ov

@@ -99,7 +99,7 @@ class History {
             at_ = 0;
         } else if (data_->Revision() != revision_) {
             // A change outside a command is part of the state undo starts from.
-            states_[at_].store = CaptureStore();
+            states_[at_].store = CaptureStore(&states_[at_].store);
         }
         revision_ = data_->Revision();
         before_ = MarkView();
@@ -109,7 +109,7 @@ class History {
         if (data_ == nullptr || depth_ == 0 || --depth_ > 0) return;
         if (data_->Revision() == revision_) return;
         revision_ = data_->Revision();
-        StoreState now = CaptureStore();
+        StoreState now = CaptureStore(&states_[at_].store);
         if (command == Command::Save) return TakeArchive(std::move(now));
         if (now.image == states_[at_].store.image) return;
         states_.resize(at_ + 1);
