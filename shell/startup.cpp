@@ -13,6 +13,7 @@
 #include "shell/mainwnd.h"
 #include "shell/paint.h"
 #include "shell/schedulerfiles.h"
+#include "shell/undo.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/state.h"
@@ -21,6 +22,7 @@
 #include "wsys/instance.h"
 #include "wsys/menu.h"
 #include "wsys/paint.h"
+#include "wsys/placement.h"
 #include "wsys/queue.h"
 #include "wsys/signals.h"
 #include "wsys/window.h"
@@ -59,6 +61,7 @@ DataResult InitialiseData(DataFile& data, const FileLocator& files) {
     }
     // The UIDs that the calendar exchange names the activities by stay theirs across the saves.
     if (ReadIdentityFile(data)) WriteIdentityFile(data);
+    StartUndoHistory(data);
     Today = ReadToday();
     CurrentView().DisplayedDay = Today;
     if (CheckSystemDate() == 0) return DataResult::Refused;
@@ -133,6 +136,7 @@ int RunScheduler(int, char**) {
         return Failed(Failure::Other);
     }
     wsys::SetWindowText(mainWindow, kMainTitle);
+    wsys::RememberPlacement(mainWindow, kMainTitle);
     wsys::PostEndSignalsTo(mainWindow);
 
     ScanAlarms(mainWindow, Today, CurrentMinute, kBeginAlarms);
