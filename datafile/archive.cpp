@@ -43,10 +43,9 @@ LocalRef FirstLinkAfter(DayNumber day) {
 
 // The day is archived: the past cancellations go, the windows that show it redraw, and the
 // day itself is freed (a later visit makes a new one).
-void FreeArchivedDay(DataFile& data, LocalRef term) {
+void FreeArchivedDay(LocalRef term) {
     const DayNumber day = TermDay(term);
     PurgeAllPastCancellations(TaskChain);
-    data.NoteChange();
     Views().RepaintActivityRows(0, day);
     const LocalRef link = TermOwnLink(term);
     FreeTerm(term);
@@ -60,7 +59,8 @@ bool ArchiveAcceptedDay(DataFile& data, DayNumber day) {
     const LocalRef term = FindTerm(day);
     if (term == 0 || !AllEntriesCompleted(term)) return true;
     if (ArchiveDay(data, term) == 0) return false;
-    FreeArchivedDay(data, term);
+    FreeArchivedDay(term);
+    data.NoteChange();
     return true;
 }
 
@@ -126,16 +126,24 @@ int ArchiveDay(DataFile& data, LocalRef term) {
     return 1;
 }
 
+void RemoveArchivedDay(DayNumber day) {
+    const LocalRef term = FindTerm(day);
+    if (term == 0) return;
+    while (LocalRef entry = LinkNext(TermEntries(term)))
+        ArchiveEntry(entry);
+    FreeArchivedDay(term);
+}
+
 int ArchivePass(DataFile& data) {
     if (TermChain == 0) return 0;
     // Days archived now would come back with the data file that cannot take their absence.
     if (IsReadOnlyFile(data.Path())) return 1;
     for (LocalRef link = LinkNext(TermChain); link != 0;) {
-        if (!AllEntriesCompleted(LinkItem(link))) {
+        const DayNumber day = TermDay(LinkItem(link));
+        if (!AllEntriesCompleted(LinkItem(link)) || !data.MayOfferForArchive(day)) {
             link = LinkNext(link);
             continue;
         }
-        const DayNumber day = TermDay(LinkItem(link));
         if (AskToArchive(day) && !ArchiveAcceptedDay(data, day)) break;
         link = FirstLinkAfter(day);
     }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "datafile/archivejournal.h"
 #include "datafile/filesearch.h"
+#include "foundation/types.h"
 
 // The scheduler's data file as one run of a program works on it: where the file really is,
 // what the store was loaded from, whether the store changed since the last save, and whether
@@ -43,8 +46,22 @@ class DataFile {
     // Whether the store changed since the last save sequence. Every change of stored data is
     // noted here; only the save sequence clears it.
     bool Changed() const { return changed_; }
-    void NoteChange() { changed_ = true; }
+    void NoteChange() {
+        changed_ = true;
+        ++revision_;
+    }
     void ClearChange() { changed_ = false; }
+    // Has the next save sequence write the file though nothing changed (the closing save).
+    void RequestSave() { changed_ = true; }
+    // Counts the changes noted: it moves with every change, and only with a change.
+    std::uint64_t Revision() const { return revision_; }
+
+    // Whether the archive may offer a completed day now; every day unless a program limits it
+    // (the desktop program, while its undo can still bring the day back).
+    bool MayOfferForArchive(DayNumber day) const { return !mayOffer_ || mayOffer_(day); }
+    void LimitArchiveOffers(std::function<bool(DayNumber)> mayOffer) {
+        mayOffer_ = std::move(mayOffer);
+    }
 
     // A save found the file read-only and said so once; later saves skip it quietly.
     bool ReadOnlyReported() const { return readOnlyReported_; }
@@ -60,7 +77,9 @@ class DataFile {
     bool loaded_ = false;
     bool sample_ = false;
     bool changed_ = false;
+    std::uint64_t revision_ = 0;
     bool readOnlyReported_ = false;
+    std::function<bool(DayNumber)> mayOffer_;
     std::optional<ArchiveJournal> waitingArchive_;
 };
 

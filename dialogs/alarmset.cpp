@@ -5,9 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "foundation/format.h"
 #include "foundation/text.h"
 #include "resources/dialog_ids.h"
 #include "wsys/dialog.h"
+#include "wsys/msgbox.h"
 
 namespace ov {
 namespace {
@@ -83,9 +85,20 @@ class AlarmDialog {
     }
 
     // Typing changes the lead at once; text that is no number leaves it as it was. Leaving the
-    // field shows the minutes that are kept.
+    // field shows the minutes that are kept, and says so when they are not what was typed.
     void OnMinutes(wsys::WindowHandle dialog, wsys::Notify notify) {
-        if (notify == wsys::Notify::KillFocus) return ShowMinutes(dialog);
+        if (notify == wsys::Notify::KillFocus) {
+            const std::string typed = TrimBlanks(wsys::GetDlgItemText(dialog, alarm_set::kMinutes));
+            const std::optional<unsigned> minutes = ReadUnsigned(dialog, alarm_set::kMinutes);
+            wsys::SetDlgItemHint(
+                dialog, alarm_set::kMinutes,
+                minutes && *minutes <= kMaxLead
+                    ? ""
+                    : "\"" + typed +
+                          "\" is not a number of minutes from 0 to 127: the alarm keeps " +
+                          CountText(LeadMinutes(), "minute", "minutes") + ".");
+            return ShowMinutes(dialog);
+        }
         if (notify != wsys::Notify::Change) return;
         if (std::optional<unsigned> minutes = ReadUnsigned(dialog, alarm_set::kMinutes))
             SetLead(*minutes, Before(dialog));
@@ -109,12 +122,27 @@ class SnoozeDialog {
         if (id == snooze::kMinutes && notify == wsys::Notify::Change) {
             minutes_ =
                 static_cast<std::uint16_t>(ReadUnsigned(dialog, snooze::kMinutes).value_or(0));
-        } else if ((id == kOk || id == kCancel) && notify == wsys::Notify::Clicked) {
-            wsys::EndDialog(dialog, id == kOk ? minutes_ : 0);
+        } else if (id == kOk && notify == wsys::Notify::Clicked) {
+            Accept(dialog);
+        } else if (id == kCancel && notify == wsys::Notify::Clicked) {
+            wsys::EndDialog(dialog, 0);
         }
     }
 
   private:
+    // Text that is no number would end the dialog as Cancel does: it beeps and says so.
+    void Accept(wsys::WindowHandle dialog) {
+        if (!ReadUnsigned(dialog, snooze::kMinutes)) {
+            const std::string typed = TrimBlanks(wsys::GetDlgItemText(dialog, snooze::kMinutes));
+            wsys::MessageBeep();
+            wsys::SetDlgItemHint(dialog, snooze::kMinutes,
+                                 "\"" + typed + "\" is not a number: type the minutes, such as 5.");
+            wsys::FocusRefusedDlgItem(dialog, snooze::kMinutes);
+            return;
+        }
+        wsys::EndDialog(dialog, minutes_);
+    }
+
     std::uint16_t& minutes_;
 };
 

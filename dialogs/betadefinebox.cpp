@@ -204,20 +204,30 @@ class RecurrenceDialog {
         }
     }
 
-    // A number in the field's range becomes the interval; anything else reverts.
+    // A number in the field's range becomes the interval; anything else reverts, and the
+    // dialog says so.
     void IntervalFieldLeft(const KindChoice& choice) {
-        ReadInterval(choice);
+        const std::string text = TrimBlanks(wsys::GetDlgItemText(dialog_, choice.field));
+        if (ReadInterval(choice) || text.empty()) {
+            wsys::SetDlgItemHint(dialog_, choice.field, "");
+        } else {
+            wsys::SetDlgItemHint(dialog_, choice.field,
+                                 "\"" + text + "\" is not a number from 1 to " +
+                                     std::to_string(choice.most) + ": the interval stays " +
+                                     std::to_string(RuleInterval(R())) + ".");
+        }
         ShowIntervalFields();
     }
 
-    void ReadInterval(const KindChoice& choice) {
+    bool ReadInterval(const KindChoice& choice) {
         const std::string text = TrimBlanks(wsys::GetDlgItemText(dialog_, choice.field));
         int number = 0;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-        if (error != std::errc{} || end != text.data() + text.size()) return;
-        if (number < 1 || number > choice.most) return;
+        if (error != std::errc{} || end != text.data() + text.size()) return false;
+        if (number < 1 || number > choice.most) return false;
         SetRuleInterval(R(), static_cast<std::uint16_t>(number));
         SetRuleKind(R(), static_cast<std::uint8_t>(RuleKindOf(R()) | choice.kind));
+        return true;
     }
 
     void DayFieldLeft(int id) {

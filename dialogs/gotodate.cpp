@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "dialogs/fields.h"
 #include "foundation/format.h"
 #include "foundation/parse.h"
 #include "foundation/text.h"
 #include "resources/dialog_ids.h"
 #include "wsys/dialog.h"
+#include "wsys/msgbox.h"
 
 namespace ov {
 namespace {
@@ -31,8 +33,16 @@ class GotoDateDialog {
     void OnCommand(wsys::WindowHandle dialog, int id, wsys::Notify notify) {
         if (notify != wsys::Notify::Clicked) return;
         if (id == kOk) {
-            const std::string text = wsys::GetDlgItemText(dialog, kDate);
-            chosen_ = ParseDayText(TrimBlanks(text.substr(0, kFieldChars)));
+            const std::string text =
+                TrimBlanks(wsys::GetDlgItemText(dialog, kDate).substr(0, kFieldChars));
+            chosen_ = ParseDayText(text);
+            // A text that is no date does not close the dialog: it says what a date is.
+            if (chosen_ == 0) {
+                wsys::MessageBeep();
+                wsys::SetDlgItemHint(dialog, kDate, RefusalHint(FieldKind::Date, false, text));
+                wsys::FocusRefusedDlgItem(dialog, kDate);
+                return;
+            }
             wsys::EndDialog(dialog, kOk);
         } else if (id == kCancel) {
             wsys::EndDialog(dialog, kCancel);

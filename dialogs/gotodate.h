@@ -9,8 +9,8 @@
 // day ("today", "tomorrow", "fri", "12/24", ...).
 namespace ov {
 
-// Shows `last` (empty when 0) in the field; on OK returns the day typed, 0 when the text is not
-// a date; nothing on Cancel.
+// Shows `last` (empty when 0) in the field; on OK returns the day typed (a text that is not a
+// date beeps and keeps the dialog open, saying what a date is); nothing on Cancel.
 std::optional<DayNumber> OpenGotoDateDialog(wsys::WindowHandle owner, DayNumber last);
 
 }  // namespace ov

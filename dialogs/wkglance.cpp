@@ -58,6 +58,7 @@ class WeekGlanceDialog {
         const std::uint8_t mask = CheckedWeekdays(dialog);
         if (mask == 0) {
             wsys::MessageBeep();
+            wsys::SetDlgItemHint(dialog, kWeekdayBox, "Check at least one weekday.");
             return;
         }
         choice_.weekdayMask = mask;

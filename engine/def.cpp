@@ -91,6 +91,8 @@ int BeginDefinition(Definition& definition, const DefinitionTarget& target, Stat
         definition.RecurringTask = TaskOfEntry(target.entry);
     }
     LoadDefinition(definition, target.newDay);
+    if (target.inserting && target.newBegin != 0)
+        SetPreferredBegin(definition.WorkingActivity.data(), target.newBegin);
     return 1;
 }
 

@@ -29,10 +29,11 @@ struct Definition {
 
 // What a definition is opened on.
 struct DefinitionTarget {
-    LocalRef entry = 0;      // the entry refined, or the entry a new activity is to follow
-    Handle task = 0;         // a recurring activity refined as a whole (from the list)
-    bool inserting = false;  // a new activity, after `entry` when there is one
-    DayNumber newDay = 0;    // the date a new activity gets
+    LocalRef entry = 0;        // the entry refined, or the entry a new activity is to follow
+    Handle task = 0;           // a recurring activity refined as a whole (from the list)
+    bool inserting = false;    // a new activity, after `entry` when there is one
+    DayNumber newDay = 0;      // the date a new activity gets
+    MinuteOfDay newBegin = 0;  // the begin a new activity is offered (preferably); 0: none
 };
 
 enum class InstanceStep { Prior, Next };

@@ -84,6 +84,7 @@ EntryRows DayRowFormatter::Format(LocalRef entry) {
 
     if (free.Exists()) {
         rows.hasFreeRow = true;
+        rows.freeBegin = free.from;
         rows.freeTime = ClockText(free.from, false);
         rows.freeDescription = "FREE (" + FormatDuration(free.until - free.from) + ")";
         rows.freeRow = rows.freeTime + " " + rows.freeDescription;
@@ -150,8 +151,8 @@ std::string ListRowText(LocalRef link) {
 }
 
 std::string ListTitle(DayNumber day, MinuteOfDay minute) {
-    return FormatText("List of %d activities - %s %.3s %s", ActivityCount,
-                      FormatTime(minute).c_str(), WeekdayName(day).c_str(),
+    return "List of " + CountText(ActivityCount, "activity", "activities") +
+           FormatText(" - %s %.3s %s", FormatTime(minute).c_str(), WeekdayName(day).c_str(),
                       FormatDate(day).c_str());
 }
 

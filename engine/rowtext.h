@@ -21,6 +21,7 @@ struct EntryRows {
     std::string freeRow;          // "10:00a FREE (:30)"
     std::string freeTime;         // its time, "10:00a"
     std::string freeDescription;  // the rest, "FREE (:30)"
+    int freeBegin = 0;            // the minute the free time begins, as a MinuteOfDay
     MinuteOfDay begin = 0;
     int duration = 0;
 };

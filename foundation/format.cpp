@@ -74,4 +74,8 @@ std::string FormatDuration(int minutes) {
     return FormatText("%s%ld:%02ld", sign, magnitude / 60, magnitude % 60);
 }
 
+std::string CountText(long long count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 }  // namespace ov

@@ -18,6 +18,8 @@ std::string WeekdayAbbrev(DayNumber day);
 std::string FormatOrdinal(int n);
 std::string FormatTime(MinuteOfDay time);
 std::string FormatDuration(int minutes);
+// A count with its noun as English reads it: "1 minute", "0 minutes", "2 minutes".
+std::string CountText(long long count, const char* one, const char* many);
 
 // printf into a text, cut at 159 characters: every format of the programs' texts fits.
 template <typename... Args>

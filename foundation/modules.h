@@ -22,6 +22,7 @@ inline constexpr std::string_view kPaint = "paint";
 inline constexpr std::string_view kPakload = "pakload";
 inline constexpr std::string_view kPaksave = "paksave";
 inline constexpr std::string_view kSched = "sched";
+inline constexpr std::string_view kStorestate = "storestate";
 inline constexpr std::string_view kTask = "task";
 inline constexpr std::string_view kTerm = "term";
 inline constexpr std::string_view kUtil = "util";

@@ -204,17 +204,13 @@ struct CalendarAlarmRead {
 
 std::string AlarmText(long long minutesBefore, bool atEnd) {
     long long magnitude = minutesBefore < 0 ? -minutesBefore : minutesBefore;
-    return std::to_string(magnitude) + " minutes " + (minutesBefore < 0 ? "after " : "before ") +
-           (atEnd ? "the end" : "the begin");
+    return CountText(magnitude, "minute", "minutes") +
+           (minutesBefore < 0 ? " after " : " before ") + (atEnd ? "the end" : "the begin");
 }
 
 std::string WhenText(DayNumber day, const ActivityValues& values) {
     std::string text = FormatShortWeekdayDate(day);
     return values.begin != 0 ? text + " at " + FormatTime(values.begin) : text + ", all day";
-}
-
-std::string Plural(std::size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 // The follower of recurrence rules, with the bounds of the whole import.
@@ -773,7 +769,7 @@ bool EventReader::AddRecurring(ImportObject& object, const Component& event,
     text = "recurring from " + WhenText(start, values);
     if (*lastDay != 0) text += " until " + FormatDate(*lastDay);
     if (moved > 0)
-        text += "; at another time on " + Plural(moved, "day", "days") +
+        text += "; at another time on " + CountText(moved, "day", "days") +
                 " of the coming year, as its time zone changes its clocks on other days than "
                 "this one";
     return true;
@@ -830,7 +826,7 @@ void EventReader::AddExpanded(ImportObject& object, const Component& event, cons
         first = std::min(first, oneTime.day);
         last = std::max(last, oneTime.day);
     }
-    text = "as " + Plural(count, "one-time event", "one-time events") +
+    text = "as " + CountText(count, "one-time event", "one-time events") +
            (count == 1 ? " on " + FormatDate(first)
                        : " from " + FormatDate(first) + " to " + FormatDate(last)) +
            " (the scheduler has no rule like its own)";
@@ -919,7 +915,7 @@ void EventReader::ReadLoneChanges(const std::vector<Component>& changes, const s
     Report(title,
            object.oneTime.size() == 1
                ? "a changed occurrence: on " + WhenText(first.day, first.values)
-               : Plural(object.oneTime.size(), "", "changed occurrences") + " from " +
+               : CountText(object.oneTime.size(), "", "changed occurrences") + " from " +
                      FormatDate(first.day) + " to " + FormatDate(object.oneTime.back().day),
            OutcomeKind::Imported);
     Give(std::move(object));

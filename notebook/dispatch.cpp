@@ -12,6 +12,7 @@
 #include "notebook/search.h"
 #include "notebook/textdlg.h"
 #include "wsys/edit.h"
+#include "wsys/printsetup.h"
 #include "wsys/queue.h"
 
 namespace ovnb {
@@ -37,6 +38,9 @@ void RunCommand(Command command) {
             return PrintNotebookPages(1);
         case Command::PrintAll:
             return PrintNotebookPages(Book().index.Count());
+        case Command::PrinterSetup:
+            wsys::RunPrinterSetup(Program().MainWindow);
+            return;
         case Command::Merge:
         case Command::ImportText:
         case Command::ImportDatabase:

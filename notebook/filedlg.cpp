@@ -14,6 +14,7 @@
 #include "resources/nb_resources.h"
 #include "wsys/dialog.h"
 #include "wsys/msgbox.h"
+#include "wsys/window.h"
 
 namespace ovnb {
 namespace {
@@ -70,7 +71,8 @@ bool ListDirectory(WindowHandle dialog, const std::string& spec) {
     wsys::ListBoxReset(dialog, kFileList);
     for (const std::string& line : DirectoryListing(ov::Windows1252ToUtf8(pattern)))
         wsys::ListBoxAddString(dialog, kFileList, line);
-    wsys::SetDlgItemText(dialog, kDirectoryLabel, ShownName(CurrentDirectory()));
+    wsys::SetDlgItemTextElided(dialog, kDirectoryLabel, ShownName(CurrentDirectory()),
+                               wsys::Elide::Start);
     wsys::SetDlgItemText(dialog, kFileNameField, pattern);
     return true;
 }
@@ -95,9 +97,12 @@ void TakeListedName(WindowHandle dialog) {
 // The open dialog and its twin for merging and imports: the name of a file to read.
 class OpenDialog {
   public:
+    explicit OpenDialog(std::string caption) : caption_(std::move(caption)) {}
+
     const std::optional<std::string>& Chosen() const { return chosen_; }
 
     wsys::InitialFocus Initialise(WindowHandle dialog) {
+        if (!caption_.empty()) wsys::SetWindowText(dialog, caption_);
         wsys::SetDlgItemLimit(dialog, kFileNameField, kMaxNameField);
         ListDirectory(dialog, DefaultSpec());
         EnableWhileNamed(dialog, kIdOk);
@@ -135,6 +140,7 @@ class OpenDialog {
         wsys::EndDialog(dialog, kIdOk);
     }
 
+    std::string caption_;
     std::optional<std::string> chosen_;
 };
 
@@ -155,7 +161,8 @@ class SaveDialog {
     const std::optional<std::string>& Chosen() const { return chosen_; }
 
     wsys::InitialFocus Initialise(WindowHandle dialog) {
-        wsys::SetDlgItemText(dialog, kDirectoryLabel, ShownName(CurrentDirectory()));
+        wsys::SetDlgItemTextElided(dialog, kDirectoryLabel, ShownName(CurrentDirectory()),
+                                   wsys::Elide::Start);
         wsys::SetDlgItemLimit(dialog, kFileNameField, kMaxNameField);
         if (!Book().notebookName.empty())
             wsys::SetDlgItemText(dialog, kFileNameField, NameToSaveAs());
@@ -178,8 +185,8 @@ class SaveDialog {
 
 }  // namespace
 
-std::optional<std::string> RunOpenDialog(const char* templateName) {
-    OpenDialog dialog;
+std::optional<std::string> RunOpenDialog(const char* templateName, const std::string& caption) {
+    OpenDialog dialog(caption);
     wsys::RunDialog(templateName, Program().MainWindow, dialog);
     return dialog.Chosen();
 }

@@ -9,8 +9,9 @@
 // completed and with its file name upper-cased.
 namespace ovnb {
 
-// The open dialog: template 1 for Open, 6 for Merge and the imports; nothing when cancelled.
-std::optional<std::string> RunOpenDialog(const char* templateName);
+// The open dialog: template 1 for Open, 6 for Merge and the imports, captioned with `caption`
+// when one is given (what an import reads); nothing when cancelled.
+std::optional<std::string> RunOpenDialog(const char* templateName, const std::string& caption = {});
 // The save dialog, showing the open notebook's name; nothing when cancelled.
 std::optional<std::string> RunSaveDialog();
 

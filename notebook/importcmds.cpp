@@ -13,6 +13,20 @@
 namespace ovnb {
 namespace {
 
+// The dialog says what it reads; Merge and Import Cardfile are one command.
+const char* CaptionOf(Command command) {
+    switch (command) {
+        case Command::ImportText:
+            return "Import Text File";
+        case Command::ImportDatabase:
+            return "Import ASCII Database";
+        case Command::ImportBinary:
+            return "Import Binary File";
+        default:
+            return "Merge";
+    }
+}
+
 ImportKind KindOf(Command command) {
     switch (command) {
         case Command::ImportText:
@@ -54,7 +68,7 @@ void ShowPageAfterwards(bool complete) {
 void MergeOrImportCommand(Command command) {
     Notebook& book = Book();
     if (book.cannotChange) return;
-    std::optional<std::string> name = RunOpenDialog(kMergeDialog);
+    std::optional<std::string> name = RunOpenDialog(kMergeDialog, CaptionOf(command));
     if (!name) return;
     std::optional<std::string> path = ParseFileName(*name);
     if (!path) return ShowNotebookWarning(kNotValidFilename);

@@ -14,6 +14,7 @@
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
+#include "wsys/placement.h"
 #include "wsys/profile.h"
 #include "wsys/queue.h"
 #include "wsys/scrollbar.h"
@@ -74,8 +75,9 @@ std::intptr_t OnCommand(const wsys::Message& message) {
 
 // The session ends (logout, shutdown, a closed terminal): nobody can answer the save question
 // any more, so the changes are kept without it, and the program ends, also from inside a dialog.
-[[noreturn]] void OnEndSession() {
+[[noreturn]] void OnEndSession(wsys::WindowHandle window) {
     SaveAtSessionEnd();
+    wsys::KeepPlacement(window);
     ov::EndProgram(0);
 }
 
@@ -119,7 +121,7 @@ std::intptr_t MainWindowProc(const wsys::Message& message) {
         case MessageKind::QueryEndSession:
             return OnQueryEndSession();
         case MessageKind::EndSession:
-            OnEndSession();
+            OnEndSession(window);
         case MessageKind::Destroy:
             Book().DeleteTempFile();
             wsys::PostQuitMessage(0);
@@ -132,6 +134,8 @@ std::intptr_t MainWindowProc(const wsys::Message& message) {
                         static_cast<int>(message.lParam));
             return 0;
         case MessageKind::InitMenu:
+            // The printer may have been chosen in the other program meanwhile.
+            UpdatePrinterState();
             UpdateMenuStates();
             return 0;
         case MessageKind::Char:

@@ -18,6 +18,7 @@
 #include "wsys/listbox.h"
 #include "wsys/menu.h"
 #include "wsys/msgbox.h"
+#include "wsys/placement.h"
 #include "wsys/queue.h"
 #include "wsys/signals.h"
 #include "wsys/window.h"
@@ -77,6 +78,7 @@ bool CreateWindows() {
                            ((12 * Program().Metrics.lineHeight + 5) * 7) / 4};
     main.menu = wsys::LoadMenu(kNotebookMenu);
     if (wsys::CreateWindow(main) == 0) return false;
+    wsys::RememberPlacement(Program().MainWindow, "Orvandel Notebook");
 
     wsys::CreateParams list;
     list.className = wsys::kListBoxClass;

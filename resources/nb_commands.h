@@ -34,6 +34,7 @@
     X(SearchAgain, 133)                                            \
     X(PriorPage, 134)                                              \
     X(NextPage, 135)                                               \
+    X(PrinterSetup, 136)                                           \
     X(HelpContents, 140) /* the user's manual */                   \
     X(HelpKeys, 141)     /* the manual's keys */
 

@@ -26,6 +26,7 @@ wsys::MenuTemplate NotebookMenu() {
                           Item("Save &As...", Command::SaveAs),
                           Item("&Print One", Command::PrintOne),
                           Item("Print A&ll ", Command::PrintAll),
+                          Item("Printer Set&up...", Command::PrinterSetup),
                           Item("&Merge", Command::Merge),
                           Item("Import &Cardfile", Command::Merge),
                           Item("Import ASCII &Database", Command::ImportDatabase),

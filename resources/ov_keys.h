@@ -41,6 +41,9 @@ inline constexpr KeyBinding<Command> kSchedulerKeys[] = {
     MenuKey("+", Command::NextDay),
     Key("Shift++", Command::NextDay),
     MenuKey("F1", Command::HelpContents),
+    MenuKey("Ctrl+Z", Command::Undo),
+    Key("Alt+Backspace", Command::Undo),
+    MenuKey("Ctrl+Y", Command::Redo),
 };
 
 }  // namespace ov

@@ -30,6 +30,7 @@ wsys::MenuTemplate SchedulerMenu() {
                       {
                           Item("&Print today's schedule", Command::PrintTodaysSchedule),
                           Item("Prin&t selected schedule", Command::PrintSelectedSchedule),
+                          Item("Printer Set&up...", Command::PrinterSetup),
                           MenuSeparator(),
                           Item("E&xit", Command::Exit),
                           Item("A&bout Orvandel...", Command::About),
@@ -43,6 +44,9 @@ wsys::MenuTemplate SchedulerMenu() {
                           Item("&Mark Event Completed", Command::MarkEventCompleted),
                           Item("&Fix Event Time", Command::FixEventTime),
                           Item("&Highlight Activity", Command::HighlightActivity),
+                          MenuSeparator(),
+                          Item("&Undo", Command::Undo),
+                          Item("R&edo", Command::Redo),
                       }),
             MenuPopup("&Select",
                       {

@@ -8,7 +8,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     qt6-base-dev qt6-serialport-dev
     xvfb xauth poppler-utils fonts-dejavu-core groff-base mandoc desktop-file-utils dbus
-    openbox xdotool faketime at-spi2-core python3-pyatspi
+    openbox xdotool x11-utils faketime at-spi2-core python3-pyatspi cups
     clang libclang-rt-14-dev clang-format
     libical-dev calcurse khal radicale vdirsyncer curl
 )

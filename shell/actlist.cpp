@@ -122,6 +122,17 @@ void PaintActivitiesList(wsys::WindowHandle window) {
     wsys::EndPaint(surface);
 }
 
+LocalRef ListLinkAt(int y) {
+    const wsys::TextMetrics metrics = wsys::MeasureFont(wsys::Font{});
+    const int rowHeight = metrics.height + metrics.externalLeading;
+    if (rowHeight <= 0 || y < metrics.externalLeading) return 0;
+    int k = (y - metrics.externalLeading) / rowHeight + CurrentView().ListState.top;
+    LocalRef link = LinkNext(ActivityList());
+    for (; link != 0 && k > 0; --k)
+        link = LinkNext(link);
+    return link;
+}
+
 void SetListTitle(DayNumber day, MinuteOfDay minute) {
     const wsys::WindowHandle strip = CurrentView().HeaderStrip;
     if (strip != 0) wsys::SetWindowText(strip, ListTitle(day, minute));

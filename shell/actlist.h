@@ -7,6 +7,9 @@
 namespace ov {
 
 void PaintActivitiesList(wsys::WindowHandle window);
+// The activity-list link of the row at `y` in the list window, as its last paint laid the
+// rows out; 0 below the last item.
+LocalRef ListLinkAt(int y);
 void SetListTitle(DayNumber day, MinuteOfDay minute);
 void SetSchedulesTitle(DayNumber day, MinuteOfDay minute);
 

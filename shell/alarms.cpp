@@ -36,16 +36,10 @@ struct DueAlarm {
 // to the scheduled begin or end.
 std::string Phrase(int kind, int minutesPast) {
     const bool begin = kind == kBeginAlarms;
-    char text[48];
     if (minutesPast == 0) return begin ? "begin now." : "be ending now.";
-    if (minutesPast < 0) {
-        std::snprintf(text, sizeof text, begin ? "begin in %d minutes." : "end in %d minutes.",
-                      -minutesPast);
-    } else {
-        std::snprintf(text, sizeof text, begin ? "begin %d minutes ago." : "end %d minutes ago.",
-                      minutesPast);
-    }
-    return text;
+    const std::string verb = begin ? "begin " : "end ";
+    if (minutesPast < 0) return verb + "in " + CountText(-minutesPast, "minute", "minutes") + ".";
+    return verb + CountText(minutesPast, "minute", "minutes") + " ago.";
 }
 
 // Looks at one entry: an alarm due at `minute` is returned; a snooze the entry has left behind

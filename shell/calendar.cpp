@@ -88,6 +88,17 @@ void InvertFrame(wsys::Surface& surface, const CalendarState& calendar, int day)
     surface.DrawRectangle(Frame(calendar, day), wsys::RasterOp::Invert);
 }
 
+// The day of the cell at the point; 0 outside the four weeks (the weekday names, the titles).
+int DayAt(const CalendarState& calendar, wsys::Point at) {
+    const wsys::Size cell = CellSize(calendar);
+    if (calendar.gridFirstDay == 0 || cell.width <= 0 || cell.height <= 0) return 0;
+    if (at.x < calendar.grid.left || at.y < calendar.grid.top) return 0;
+    const int column = (at.x - calendar.grid.left) / cell.width;
+    const int row = (at.y - calendar.grid.top) / cell.height;
+    if (column >= kColumns || row < 1 || row >= kRows) return 0;
+    return calendar.gridFirstDay + (row - 1) * kColumns + column;
+}
+
 void PaintCalendar(wsys::WindowHandle window) {
     CalendarState& calendar = Calendar();
     wsys::PaintSurface surface = wsys::BeginPaint(window);
@@ -128,6 +139,11 @@ std::intptr_t CalendarWindowProc(const wsys::Message& message) {
         case wsys::MessageKind::SysKeyDown:
             wsys::SendMessage(Calendar().owner, message.kind, message.wParam, message.lParam);
             wsys::SetFocus(Calendar().owner);
+            return 0;
+        case wsys::MessageKind::LButtonDown:
+            if (const int day = DayAt(Calendar(), wsys::UnpackPoint(message.lParam)); day > 0)
+                wsys::PostMessage(Calendar().owner, wsys::MessageKind::Command,
+                                  CommandNumber(Command::ShowClickedDay), day);
             return 0;
         case wsys::MessageKind::Destroy:
             Calendar() = CalendarState{};

@@ -6,7 +6,8 @@
 
 // The calendar window: four weeks around the displayed day as a month grid, the weekday names
 // on top, the month above and below, a frame around the displayed day and today inverted. It
-// follows the displayed day and passes the keys pressed in it on to its owner.
+// follows the displayed day and passes the keys pressed in it on to its owner; a click on a
+// day has the owner show that day.
 namespace ov {
 
 inline constexpr const char* kCalendarClass = "PopCal Class";

@@ -14,6 +14,7 @@
 #include "shell/desktopfile.h"
 #include "shell/face.h"
 #include "shell/paint.h"
+#include "shell/pointer.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/records.h"
@@ -84,11 +85,7 @@ bool SelectNeighbourWindow(int offset) {
     ViewState& view = CurrentView();
     const int index = view.SelectedScheduleIndex + offset;
     if (index < 0 || index >= view.ShownScheduleCount) return false;
-    const wsys::WindowHandle old = SelectedScheduleWindow();
-    view.SelectedScheduleIndex = index;
-    view.DisplayedDay = view.CurrentSet().slots[static_cast<std::size_t>(index)].day;
-    wsys::SendMessage(old, wsys::MessageKind::Paint);
-    wsys::SendMessage(SelectedScheduleWindow(), wsys::MessageKind::Paint);
+    SelectScheduleWindow(index);
     return true;
 }
 
@@ -152,20 +149,89 @@ void ToggleHighlight(Status& status) {
     RepaintActivityRows(EntryActivity(selected), 0);
 }
 
-// Cancel, or a text that is not a date, keeps the view as it is. In the week view the set
-// starts from the day chosen, which its first window shows.
+// A day chosen by its date: in the week view the set starts from it, and its first window
+// shows it.
+void ShowChosenDay(DayNumber day) {
+    ViewState& view = CurrentView();
+    if (InWeekView()) {
+        view.SelectedScheduleIndex = 0;
+        view.DisplayedDay = StepWeekSetFrom(day);
+    } else {
+        Display(day);
+    }
+}
+
+// Cancel, or a text that is not a date, keeps the view as it is.
 void GoToSpecificDate(wsys::WindowHandle mainWindow) {
     ViewState& view = CurrentView();
     const std::optional<DayNumber> typed = OpenGotoDateDialog(mainWindow, view.GotoDateValue);
     if (!typed) return;
     view.GotoDateValue = *typed;
-    if (*typed == 0) return;
-    if (InWeekView()) {
-        view.SelectedScheduleIndex = 0;
-        view.DisplayedDay = StepWeekSetFrom(*typed);
-    } else {
-        Display(*typed);
+    if (*typed != 0) ShowChosenDay(*typed);
+}
+
+// A day of the calendar window that a click chose; the calendar may show days beyond those
+// the views step to.
+void ShowClickedDay(std::intptr_t day) {
+    if (day >= kFirstNavigableDay && day <= kLastDay) ShowChosenDay(static_cast<DayNumber>(day));
+}
+
+// Insert, and Enter or a double click on free time: a new activity there, offered the free
+// time's begin.
+void InsertIntoSelection(wsys::WindowHandle mainWindow, Status& status) {
+    const LocalRef freeTime = SelectedFreeTimeEntry();
+    const LocalRef after = freeTime != 0 ? freeTime : SelectedEntry();
+    InsertScheduledActivity(mainWindow, after, status, SelectedFreeTimeBegin());
+}
+
+// A double click opens what it selected: an event for refining, free time for a new activity.
+void OpenRowAt(wsys::WindowHandle mainWindow, std::intptr_t point, Status& status) {
+    switch (SelectRowAt(UnpackRowPoint(point))) {
+        case Clicked::Event:
+            RefineScheduledActivity(mainWindow, SelectedEntry(), status);
+            break;
+        case Clicked::FreeTime:
+            InsertIntoSelection(mainWindow, status);
+            break;
+        case Clicked::Nothing:
+        case Clicked::ListItem:
+            break;
     }
+}
+
+// The commands that leave a free-time selection as it is: those that act on a selected event
+// and find none, and those that change nothing that is shown.
+bool KeepsFreeTime(Command command) {
+    switch (command) {
+        case Command::SelectRowAt:
+        case Command::OpenRowAt:
+        case Command::DeleteActivity:
+        case Command::FixEventTime:
+        case Command::HighlightActivity:
+        case Command::MarkEventCompleted:
+        case Command::MoveEventEarlier:
+        case Command::MoveEventLater:
+        case Command::PrintSelectedSchedule:
+        case Command::PrintTodaysSchedule:
+        case Command::PriorPage:
+        case Command::NextPage:
+        case Command::PriorPageOfWindow:
+        case Command::NextPageOfWindow:
+        case Command::RepaintSelectedSchedule:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Any other command selects the event the free time follows, or moves the selection on.
+void LeaveFreeTime(Command command) {
+    FreeTimeSelection& free = CurrentView().SelectedFreeTime;
+    if (free.entry == 0 || KeepsFreeTime(command)) return;
+    const bool shown = SelectedFreeTimeEntry() != 0;
+    free = FreeTimeSelection{};
+    if (shown && SelectedScheduleWindow() != 0)
+        wsys::SendMessage(SelectedScheduleWindow(), wsys::MessageKind::Paint);
 }
 
 void GoToToday() {
@@ -218,6 +284,10 @@ Outcome Dispatch(const wsys::Message& message, Command command, Status& status) 
             if (!SelectNeighbourWindow(-1)) PriorDay();
             break;
         case Command::PriorEvent:
+            // From free time the selection goes back to the event before it.
+            if (SelectedFreeTimeEntry() != 0) break;
+            MoveSelection(command);
+            break;
         case Command::NextEvent:
             MoveSelection(command);
             break;
@@ -228,7 +298,11 @@ Outcome Dispatch(const wsys::Message& message, Command command, Status& status) 
             return Juggle(command, status);
         case Command::MoveEventEarlier:
         case Command::MoveEventLater:
-            if (MoveEntryInDay(command) == 1) NoteChange();
+            if (SelectedFreeTimeEntry() != 0) {
+                wsys::MessageBeep();
+            } else if (MoveEntryInDay(command) == 1) {
+                NoteChange();
+            }
             break;
         case Command::PriorWeek:
             return StepWeek(-7, kLastDay) ? Outcome::Done : Outcome::EndedAtOnce;
@@ -247,10 +321,23 @@ Outcome Dispatch(const wsys::Message& message, Command command, Status& status) 
             GoToToday();
             break;
         case Command::RefineActivity:
-            RefineScheduledActivity(message.window, SelectedEntry(), status);
+            if (SelectedFreeTimeEntry() != 0) {
+                InsertIntoSelection(message.window, status);
+            } else {
+                RefineScheduledActivity(message.window, SelectedEntry(), status);
+            }
             break;
         case Command::InsertActivity:
-            InsertScheduledActivity(message.window, SelectedEntry(), status);
+            InsertIntoSelection(message.window, status);
+            break;
+        case Command::SelectRowAt:
+            SelectRowAt(UnpackRowPoint(message.lParam));
+            break;
+        case Command::OpenRowAt:
+            OpenRowAt(message.window, message.lParam, status);
+            break;
+        case Command::ShowClickedDay:
+            ShowClickedDay(message.lParam);
             break;
         case Command::PriorPage:
         case Command::NextPage:
@@ -299,12 +386,14 @@ void DeleteListItem(wsys::WindowHandle mainWindow) {
 }  // namespace
 
 LocalRef SelectedEntry() {
+    if (SelectedFreeTimeEntry() != 0) return 0;
     const DayNumber day = CurrentView().DisplayedDay;
     const LocalRef term = day != 0 ? FindTerm(day) : 0;
     return term != 0 ? TermSelectedEntry(term) : 0;
 }
 
-int ListCommand(wsys::WindowHandle mainWindow, Command command, Status& status) {
+int ListCommand(wsys::WindowHandle mainWindow, Command command, std::intptr_t lParam,
+                Status& status) {
     switch (command) {
         case Command::PriorEvent:
         case Command::NextEvent:
@@ -318,6 +407,13 @@ int ListCommand(wsys::WindowHandle mainWindow, Command command, Status& status) 
             return 1;
         case Command::DeleteActivity:
             DeleteListItem(mainWindow);
+            return 1;
+        case Command::SelectRowAt:
+            SelectRowAt(UnpackRowPoint(lParam));
+            return 1;
+        case Command::OpenRowAt:
+            if (SelectRowAt(UnpackRowPoint(lParam)) == Clicked::ListItem)
+                RefineListedActivity(mainWindow, status);
             return 1;
         case Command::NextSchedule:
         case Command::PriorSchedule:
@@ -336,9 +432,11 @@ std::intptr_t ScheduleCommand(const wsys::Message& message) {
     const auto command = static_cast<Command>(message.wParam);
     Status status = 0;
     if (CurrentView().ViewMode == ViewKind::List &&
-        ListCommand(message.window, command, status) == 1)
+        ListCommand(message.window, command, message.lParam, status) == 1)
         return status != 0 ? 0 : 1;
-    switch (Dispatch(message, command, status)) {
+    const Outcome outcome = Dispatch(message, command, status);
+    LeaveFreeTime(command);
+    switch (outcome) {
         case Outcome::Unknown:
             return wsys::DefWindowProc(message);
         case Outcome::EndedAtOnce:

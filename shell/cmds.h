@@ -18,9 +18,12 @@ inline constexpr DayNumber kFirstNavigableDay = 2300;
 
 // The command message of the main window: its window, the number in wParam.
 std::intptr_t ScheduleCommand(const wsys::Message& message);
-// The activities list's own handling; 1 when the command ends there (handled or ignored).
-int ListCommand(wsys::WindowHandle mainWindow, Command command, Status& status);
-// The selected entry of the displayed day, or 0.
+// The activities list's own handling, with the command message's lParam; 1 when the command
+// ends there (handled or ignored).
+int ListCommand(wsys::WindowHandle mainWindow, Command command, std::intptr_t lParam,
+                Status& status);
+// The selected entry of the displayed day, or 0 (also while the free time after it is
+// selected).
 LocalRef SelectedEntry();
 
 }  // namespace ov

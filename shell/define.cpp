@@ -66,8 +66,9 @@ void RefineScheduledActivity(wsys::WindowHandle mainWindow, LocalRef selected, S
     RefineEntry(mainWindow, selected, status);
 }
 
-void InsertScheduledActivity(wsys::WindowHandle mainWindow, LocalRef selected, Status& status) {
-    Define(mainWindow, {selected, 0, true, CurrentView().DisplayedDay}, status);
+void InsertScheduledActivity(wsys::WindowHandle mainWindow, LocalRef selected, Status& status,
+                             MinuteOfDay begin) {
+    Define(mainWindow, {selected, 0, true, CurrentView().DisplayedDay, begin}, status);
 }
 
 void RefineListedActivity(wsys::WindowHandle mainWindow, Status& status) {

@@ -10,7 +10,9 @@ namespace ov {
 
 // In the schedule views: on the selected entry (0: a new activity), or a new one after it.
 void RefineScheduledActivity(wsys::WindowHandle mainWindow, LocalRef selected, Status& status);
-void InsertScheduledActivity(wsys::WindowHandle mainWindow, LocalRef selected, Status& status);
+// A new activity put into free time (after `selected`) is offered its begin, `begin`.
+void InsertScheduledActivity(wsys::WindowHandle mainWindow, LocalRef selected, Status& status,
+                             MinuteOfDay begin = 0);
 // In the activities list: on the selected item (a recurring activity as a whole, or the
 // event of any other), or a new activity.
 void RefineListedActivity(wsys::WindowHandle mainWindow, Status& status);

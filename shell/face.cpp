@@ -49,6 +49,16 @@ int Beep() {
 
 }  // namespace
 
+void SelectScheduleWindow(int index) {
+    ViewState& view = CurrentView();
+    if (index == view.SelectedScheduleIndex) return;
+    const wsys::WindowHandle old = SelectedScheduleWindow();
+    view.SelectedScheduleIndex = index;
+    view.DisplayedDay = view.CurrentSet().slots[static_cast<std::size_t>(index)].day;
+    wsys::SendMessage(old, wsys::MessageKind::Paint);
+    wsys::SendMessage(SelectedScheduleWindow(), wsys::MessageKind::Paint);
+}
+
 void MoveSelection(Command command) {
     if (command != Command::PriorEvent && command != Command::NextEvent)
         InternalError(modules::kFace, 120);

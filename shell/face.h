@@ -7,6 +7,9 @@
 // the selected event earlier or later in its day, and scrolling.
 namespace ov {
 
+// Selects the shown schedule window of the index: the displayed day becomes its day, and the
+// two windows show the selection moved. Nothing when it is selected already.
+void SelectScheduleWindow(int index);
 // Commands PriorEvent and NextEvent; any other is a fault.
 void MoveSelection(Command command);
 void MoveListSelection(Command command);

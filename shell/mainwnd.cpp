@@ -23,6 +23,7 @@
 #include "shell/launch.h"
 #include "shell/paint.h"
 #include "shell/syncrun.h"
+#include "shell/undo.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/records.h"
@@ -30,6 +31,8 @@
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
+#include "wsys/placement.h"
+#include "wsys/printsetup.h"
 #include "wsys/queue.h"
 #include "wsys/registry.h"
 #include "wsys/window.h"
@@ -110,7 +113,7 @@ void OnPaint(wsys::WindowHandle window) {
 
 // Every orderly end saves, also when nothing changed.
 void SaveAtTheEnd(ArchiveStep archive) {
-    NoteChange();
+    DesktopDataFile().RequestSave();
     SaveSequence(DesktopDataFile(), archive);
 }
 
@@ -120,6 +123,8 @@ void OnClose(wsys::WindowHandle window) {
         return;
     }
     SyncAtClose(window);
+    // Closed, the program can undo nothing more: every completed day may be archived now.
+    EndUndoHistory();
     SaveAtTheEnd(ArchiveStep::Offer);
     wsys::DestroyWindow(window);
 }
@@ -127,8 +132,9 @@ void OnClose(wsys::WindowHandle window) {
 // The session ends (logout, shutdown, a closed terminal): the program saves as on closing and
 // ends, also from inside a dialog. A notebook cannot hold it up: the session ends it too, and
 // no question may: the completed days are offered again at the next run's saves.
-[[noreturn]] void OnEndSession() {
+[[noreturn]] void OnEndSession(wsys::WindowHandle window) {
     SaveAtTheEnd(ArchiveStep::Postpone);
+    wsys::KeepPlacement(window);
     EndProgram(0);
 }
 
@@ -190,11 +196,17 @@ void EditDefaults(wsys::WindowHandle window) {
     NoteChange();
 }
 
+void OnInitMenu(wsys::WindowHandle window) {
+    const wsys::MenuHandle menu = wsys::GetMenu(window);
+    wsys::EnableMenuItem(menu, CommandNumber(Command::Undo), wsys::MenuBy::Command, CanUndo());
+    wsys::EnableMenuItem(menu, CommandNumber(Command::Redo), wsys::MenuBy::Command, CanRedo());
+}
+
 std::intptr_t OnCommand(const Message& message) {
     const wsys::WindowHandle window = message.window;
     switch (static_cast<Command>(message.wParam)) {
         case Command::Save:
-            NoteChange();
+            DesktopDataFile().RequestSave();
             // Posted by a tick while a dialog or a box is open, the save leaves the archive to
             // a later one: the day the dialog shows must not be freed under it.
             SaveSequence(DesktopDataFile(),
@@ -225,6 +237,15 @@ std::intptr_t OnCommand(const Message& message) {
             wsys::ShowWindow(window, wsys::ShowCommand::Minimize);
             SaveSequence(DesktopDataFile());
             return 0;
+        case Command::PrinterSetup:
+            wsys::RunPrinterSetup(window);
+            return 0;
+        case Command::Undo:
+            Undo(window);
+            return 0;
+        case Command::Redo:
+            Redo(window);
+            return 0;
         default:
             return ScheduleCommand(message);
     }
@@ -245,7 +266,7 @@ std::intptr_t MainWindowProc(const Message& message) {
             OnClose(window);
             return 0;
         case MessageKind::EndSession:
-            OnEndSession();
+            OnEndSession(window);
         case MessageKind::Destroy:
             wsys::KillTimer(window, kMinuteTimer);
             wsys::PostQuitMessage(0);
@@ -259,8 +280,16 @@ std::intptr_t MainWindowProc(const Message& message) {
         case MessageKind::Timer:
             if (message.wParam == kMinuteTimer) OnTick(window);
             return 0;
-        case MessageKind::Command:
-            return OnCommand(message);
+        case MessageKind::Command: {
+            // What a command changes in the store is a step that undo takes back.
+            BeginCommand();
+            const std::intptr_t result = OnCommand(message);
+            EndCommand(static_cast<Command>(message.wParam));
+            return result;
+        }
+        case MessageKind::InitMenu:
+            OnInitMenu(window);
+            return 0;
         case MessageKind::User:
             SyncCommandEnded(window, message.wParam);
             return 0;

@@ -51,6 +51,7 @@ struct DayPaint {
     LocalRef term = 0;
     bool full = false;
     bool selectedWindow = false;
+    bool freeTimeSelected = false;  // the free time after the selected entry, not the entry
     int unit = 0;
     int rowHeight = 0;
     int leading = 0;
@@ -75,6 +76,16 @@ struct DayPaint {
     int MarkerX() const { return 8 * unit - surface.GetTextExtent(kNowMarker).width; }
 };
 
+// A description wider than its room keeps its duration: the title gives way to the ellipsis.
+std::string FittingDescription(const std::string& description, const wsys::Font& font, int width) {
+    if (wsys::MeasureText(font, description).width <= width) return description;
+    const std::size_t duration = description.rfind(" (");
+    const std::string end = duration != std::string::npos ? description.substr(duration) : "";
+    const int room = width - wsys::MeasureText(font, end).width;
+    if (end.empty() || room <= 0) return wsys::ElideText(font, description, width);
+    return wsys::ElideText(font, description.substr(0, duration), room) + end;
+}
+
 void DrawEntryRow(const DayPaint& paint, const EntryRows& rows, int y) {
     wsys::PaintSurface& surface = paint.surface;
     paint.EraseToScreenEdge(y);
@@ -84,8 +95,10 @@ void DrawEntryRow(const DayPaint& paint, const EntryRows& rows, int y) {
     } else {
         surface.TextOut(paint.unit, y, rows.time);
     }
-    surface.SelectFont(FontOf(rows.descriptionFont));
-    surface.TextOut(8 * paint.unit, y, rows.description);
+    const wsys::Font font = FontOf(rows.descriptionFont);
+    surface.SelectFont(font);
+    surface.TextOut(8 * paint.unit, y,
+                    FittingDescription(rows.description, font, paint.slot.width - 8 * paint.unit));
     surface.SelectFont(wsys::Font{});
 }
 
@@ -99,7 +112,9 @@ void DrawFreeRow(const DayPaint& paint, const EntryRows& rows, int y) {
 void DrawHeader(DayPaint& paint, std::size_t index) {
     ViewState& view = CurrentView();
     const DateStyle style = view.ShownScheduleCount >= 2 ? DateStyle::Short : DateStyle::Long;
-    const std::string text = DayHeaderText(paint.day, paint.term, style);
+    // Side by side the line may be wider than its window: it ends in an ellipsis there.
+    const std::string text = wsys::ElideText(
+        wsys::Font{}, DayHeaderText(paint.day, paint.term, style), paint.slot.width - paint.unit);
     if (paint.full || text != view.HeaderCache[index]) {
         paint.EraseToScreenEdge(paint.leading);
         paint.surface.TextOut(paint.unit, paint.leading, text);
@@ -125,12 +140,18 @@ bool IsSelected(const DayPaint& paint, LocalRef entry) {
     return paint.selectedWindow && entry == TermSelectedEntry(paint.term);
 }
 
+// The line the selection shows on: the selected entry's, or the free-time row after it when
+// a click selected that free time.
+int SelectionLine(const DayPaint& paint, LocalRef entry, int line, bool hasFreeRow) {
+    return hasFreeRow && paint.freeTimeSelected && entry == SelectedFreeTimeEntry() ? line + 1
+                                                                                    : line;
+}
+
 // The entries above the view are only counted; a free-time row on the top line is drawn.
 LocalRef WalkAbove(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, int& line) {
     ScheduleSlot& slot = paint.slot;
     bool lastHadFreeRow = false;
     while (entry != 0 && line < slot.topLine) {
-        if (IsSelected(paint, entry)) slot.selectedLine = static_cast<std::int16_t>(line);
         // Only the entry just above the view can have its free-time row on the top line.
         if (line + 1 == slot.topLine) {
             const EntryRows rows = formatter.Format(entry);
@@ -142,6 +163,9 @@ LocalRef WalkAbove(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, 
         } else {
             lastHadFreeRow = formatter.HasFreeRow(entry);
         }
+        if (IsSelected(paint, entry))
+            slot.selectedLine =
+                static_cast<std::int16_t>(SelectionLine(paint, entry, line, lastHadFreeRow));
         line += lastHadFreeRow ? 2 : 1;
         entry = LinkNext(entry);
     }
@@ -183,10 +207,12 @@ int PaintVisibleEntry(DayPaint& paint, DayRowFormatter& formatter, LocalRef entr
     const bool drawEntry = paint.InUpdate(y) || !slot.lineCache.Holds(index, activity);
     slot.lineCache.Set(index, activity);
     const bool selected = IsSelected(paint, entry);
-    if (selected) slot.selectedLine = static_cast<std::int16_t>(line);
     const EntryRows rows = formatter.Format(entry);
+    const bool freeRowShown = rows.hasFreeRow && line + 1 <= paint.LastVisibleLine();
+    const int selectionLine = SelectionLine(paint, entry, line, freeRowShown);
+    if (selected) slot.selectedLine = static_cast<std::int16_t>(selectionLine);
     if (drawEntry) DrawEntryRow(paint, rows, y);
-    if (rows.hasFreeRow && line + 1 <= paint.LastVisibleLine()) {
+    if (freeRowShown) {
         // The free time starts where this entry ends: a redrawn entry redraws it too.
         if (drawEntry || paint.InUpdate(y + paint.rowHeight) ||
             !slot.lineCache.Holds(index + 1, LineCache::kFreeTime) ||
@@ -195,7 +221,7 @@ int PaintVisibleEntry(DayPaint& paint, DayRowFormatter& formatter, LocalRef entr
         slot.lineCache.Set(index + 1, LineCache::kFreeTime);
         slot.lineCache.SetFreeText(index + 1, rows.freeRow);
     }
-    if (selected) paint.InvertLine(y);
+    if (selected) paint.InvertLine(paint.RowY(selectionLine));
     DrawNowMarker(paint, entry, rows, line);
     return rows.hasFreeRow ? 2 : 1;
 }
@@ -213,8 +239,11 @@ void EraseBelow(DayPaint& paint, int line) {
 
 int CountRemaining(DayPaint& paint, DayRowFormatter& formatter, LocalRef entry, int line) {
     for (; entry != 0; entry = LinkNext(entry)) {
-        if (IsSelected(paint, entry)) paint.slot.selectedLine = static_cast<std::int16_t>(line);
-        line += formatter.HasFreeRow(entry) ? 2 : 1;
+        const bool hasFreeRow = formatter.HasFreeRow(entry);
+        if (IsSelected(paint, entry))
+            paint.slot.selectedLine =
+                static_cast<std::int16_t>(SelectionLine(paint, entry, line, hasFreeRow));
+        line += hasFreeRow ? 2 : 1;
     }
     return line;
 }
@@ -296,6 +325,7 @@ void PaintDay(wsys::WindowHandle window) {
     paint.term = FindTerm(slot.day);
     paint.full = IsFullPaint(surface);
     paint.selectedWindow = index == CurrentView().SelectedScheduleIndex;
+    paint.freeTimeSelected = paint.selectedWindow && SelectedFreeTimeEntry() != 0;
     paint.unit = ColumnUnit(metrics);
     paint.rowHeight = metrics.height;
     paint.leading = metrics.externalLeading;
@@ -305,6 +335,15 @@ void PaintDay(wsys::WindowHandle window) {
     DrawHeader(paint, static_cast<std::size_t>(index));
     PaintEntries(paint);
     wsys::EndPaint(surface);
+}
+
+int ScheduleLineAt(wsys::WindowHandle window, int y) {
+    const ScheduleSlot& slot = SlotOfWindow(window);
+    const wsys::TextMetrics metrics = wsys::MeasureFont(wsys::Font{});
+    if (metrics.height <= 0 || y < metrics.externalLeading) return -1;
+    const int row = (y - metrics.externalLeading) / metrics.height;
+    // A top line of 0 is shown as 2, as the paint records it.
+    return row < 2 ? row : row - 2 + (slot.topLine == 0 ? 2 : slot.topLine);
 }
 
 void RequestIncrementalPaint(wsys::WindowHandle window) {

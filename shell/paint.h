@@ -10,6 +10,9 @@
 namespace ov {
 
 void PaintDay(wsys::WindowHandle window);
+// The display line of the row at `y` in a schedule window's client area, as its last paint
+// laid the rows out: 0 and 1 are the header rows, the first entry is line 2 at the top line.
+int ScheduleLineAt(wsys::WindowHandle window, int y);
 // Asks the window for an incremental paint: the rows its line cache marks as changed, or that
 // show something else now, are redrawn, the others are left as they are.
 void RequestIncrementalPaint(wsys::WindowHandle window);

@@ -14,6 +14,7 @@
 #include "shell/paint.h"
 #include "shell/schedulerfiles.h"
 #include "shell/syncrun.h"
+#include "shell/undo.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
 #include "store/state.h"
@@ -22,6 +23,7 @@
 #include "wsys/instance.h"
 #include "wsys/menu.h"
 #include "wsys/paint.h"
+#include "wsys/placement.h"
 #include "wsys/queue.h"
 #include "wsys/signals.h"
 #include "wsys/window.h"
@@ -60,6 +62,7 @@ DataResult InitialiseData(DataFile& data, const FileLocator& files) {
     }
     // The UIDs that the calendar exchange names the activities by stay theirs across the saves.
     if (ReadIdentityFile(data)) WriteIdentityFile(data);
+    StartUndoHistory(data);
     Today = ReadToday();
     CurrentView().DisplayedDay = Today;
     if (CheckSystemDate() == 0) return DataResult::Refused;
@@ -134,6 +137,7 @@ int RunScheduler(int, char**) {
         return Failed(Failure::Other);
     }
     wsys::SetWindowText(mainWindow, kMainTitle);
+    wsys::RememberPlacement(mainWindow, kMainTitle);
     wsys::PostEndSignalsTo(mainWindow);
 
     ScanAlarms(mainWindow, Today, CurrentMinute, kBeginAlarms);

@@ -10,6 +10,7 @@
 #include "foundation/today.h"
 #include "shell/desktopfile.h"
 #include "shell/paint.h"
+#include "shell/undo.h"
 #include "sync/command.h"
 #include "sync/settings.h"
 #include "sync/syncpass.h"
@@ -76,7 +77,8 @@ bool SaveTaken(bool storeChanged) {
     return SaveSequence(data, ArchiveStep::Postpone) == 1 && !data.Changed();
 }
 
-// Reads and writes the folder; true when the command is to carry the folder's changes on.
+// Reads and writes the folder; true when the command is to carry the folder's changes on. What
+// the store took from the folder is one step that undo takes back.
 bool PassOverFolder(wsys::WindowHandle window) {
     DesktopSync& sync = State();
     SyncRequest request;
@@ -84,7 +86,9 @@ bool PassOverFolder(wsys::WindowHandle window) {
     request.data = &DesktopDataFile();
     request.now = MomentOfLocal(Today, CurrentMinute);
     request.save = SaveTaken;
+    BeginCommand();
     const SyncOutcome outcome = SyncFolder(request);
+    EndCommand(Command::SyncWithServer);
     if (outcome.storeChanged) {
         RepaintActivityRows(0, 0);
         wsys::InvalidateWindow(window, true);

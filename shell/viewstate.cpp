@@ -2,6 +2,8 @@
 
 #include "foundation/modules.h"
 #include "foundation/report.h"
+#include "store/records.h"
+#include "store/term.h"
 #include "wsys/window.h"
 
 namespace ov {
@@ -62,6 +64,14 @@ bool IsDayShown(DayNumber day) {
         if (view.CurrentSet().slots[static_cast<std::size_t>(i)].day == day) return true;
     }
     return false;
+}
+
+LocalRef SelectedFreeTimeEntry() {
+    const ViewState& view = CurrentView();
+    const FreeTimeSelection& free = view.SelectedFreeTime;
+    if (free.entry == 0 || free.day != view.DisplayedDay) return 0;
+    const LocalRef term = FindTerm(free.day);
+    return term != 0 && TermSelectedEntry(term) == free.entry ? free.entry : 0;
 }
 
 int WeekWindowCount() {

@@ -111,6 +111,14 @@ struct CalendarState {
     int markedDay = 0;              // the day that carries the frame
 };
 
+// A click on a free-time row selects that free time instead of an event: the free time after
+// `entry`, the selected entry of `day`, until the next command. Insert puts a new activity
+// there; the commands that act on an event find none selected.
+struct FreeTimeSelection {
+    DayNumber day = 0;
+    LocalRef entry = 0;
+};
+
 struct ViewState {
     ViewKind ViewMode = ViewKind::NotChosen;
     int ScheduleCount = 0;  // windows of the multiple view, 2..7; 0 until chosen
@@ -132,6 +140,7 @@ struct ViewState {
 
     ListNumbers ListState;
     ListSelection ListCursor;
+    FreeTimeSelection SelectedFreeTime;
 
     // The day the windows last counted their days from: a new day redraws every header.
     DayNumber RefreshedDay = 0;
@@ -155,6 +164,9 @@ bool IsShownScheduleWindow(wsys::WindowHandle window);
 // The day of the slot whose index is the window's child id; 0 for other windows.
 DayNumber DayOfWindow(wsys::WindowHandle window);
 bool IsDayShown(DayNumber day);
+// The entry whose free time is selected, while it is still the displayed day's selected entry;
+// 0 when an event (or nothing) is selected.
+LocalRef SelectedFreeTimeEntry();
 // The week set's window count; a set never chosen (its dialog cancelled) shows two.
 int WeekWindowCount();
 

@@ -12,10 +12,12 @@
 #include "shell/calendar.h"
 #include "shell/face.h"
 #include "shell/paint.h"
+#include "shell/pointer.h"
 #include "shell/viewstate.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
+#include "wsys/queue.h"
 #include "wsys/window.h"
 
 namespace ov {
@@ -202,6 +204,16 @@ void ChooseScheduleCount(wsys::WindowHandle mainWindow, Command command) {
     wsys::CheckMenuItem(menu, CommandNumber(command), true);
 }
 
+// A click is a command to the main window, which acts on it as on its other commands.
+void PostClick(const wsys::Message& message, Command command) {
+    if (!IsShownScheduleWindow(message.window)) return;
+    int index = 0;
+    SlotOfWindow(message.window, &index);
+    const wsys::Point at = wsys::UnpackPoint(message.lParam);
+    wsys::PostMessage(wsys::GetParent(message.window), wsys::MessageKind::Command,
+                      CommandNumber(command), PackRowPoint(RowPoint{index, at.y}));
+}
+
 }  // namespace
 
 std::intptr_t ScheduleWindowProc(const wsys::Message& message) {
@@ -214,6 +226,16 @@ std::intptr_t ScheduleWindowProc(const wsys::Message& message) {
         case wsys::MessageKind::VScroll:
             ScrollSchedule(message.window, static_cast<int>(message.wParam),
                            static_cast<int>(message.lParam));
+            return 0;
+        case wsys::MessageKind::LButtonDown:
+            PostClick(message, Command::SelectRowAt);
+            return 0;
+        case wsys::MessageKind::LButtonDoubleClick:
+            PostClick(message, Command::OpenRowAt);
+            return 0;
+        case wsys::MessageKind::MouseWheel:
+            if (IsShownScheduleWindow(message.window))
+                WheelSchedule(message.window, static_cast<int>(message.wParam));
             return 0;
         default:
             return wsys::DefWindowProc(message);

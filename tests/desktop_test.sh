@@ -17,62 +17,10 @@ usage="usage: $0 BUILD_DIR"
 build=$(realpath "$1")
 source "$(dirname "$0")/support/pinned_clock.sh" "$build"
 
-missing=()
-for tool in Xvfb openbox xdotool pdftotext; do
-    command -v "$tool" >/dev/null || missing+=("$tool")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    echo "missing: ${missing[*]}"
-    [[ -n ${OV_REQUIRE_DESKTOP:-} ]] && exit 1
-    exit 77
-fi
-
-work=$(mktemp -d)
-display_pid=
-cleanup() {
-    [[ -n $display_pid ]] && kill "$display_pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -m 700 "$work/run" "$work/home"
-mkdir "$work/share" "$work/ov" "$work/nb"
-export ORVANDEL_DATA_DIR="$work/share" ORVANDEL_RUNTIME_DIR="$work/run" XDG_RUNTIME_DIR="$work/run"
-export ORVANDEL_PROFILE="$work/win.ini" HOME="$work/home"
-export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/orvandel-no-session-bus
-
-fail() {
-    echo "FAILED: $*" >&2
-    exit 1
-}
-
-# Xvfb picks a free display itself and writes its number: two runs at once never meet.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-display_pid=$!
-for _ in $(seq 100); do
-    [[ -s $work/display ]] && break
-    sleep 0.1
-done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-openbox >/dev/null 2>&1 &
-sleep 1
-
-keys() {
-    xdotool key --delay 120 "$@"
-    sleep 1
-}
-window() {
-    timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1
-}
-# Waits up to 20 seconds for the program to end after its Exit.
-ended() {
-    for _ in $(seq 200); do
-        kill -0 "$1" 2>/dev/null || return 0
-        sleep 0.1
-    done
-    kill "$1"
-    fail "$2 did not end"
-}
+source "$(dirname "$0")/support/desktop.sh"
+desktop_require pdftotext
+desktop_start
+mkdir "$work/ov" "$work/nb"
 
 # ---- The scheduler ----
 cd "$work/ov"

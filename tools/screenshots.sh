@@ -68,6 +68,22 @@ keys alt+F4                       # the window manager closes the calendar
 keys alt+f b                      # File, About Orvandel...
 shot about-box
 keys Return
+keys F9                           # a date the field cannot read: it says what it takes
+xdotool type --delay 20 "next monday"
+keys Return
+shot goto-date-refused
+keys Escape
+keys Insert Tab Tab Tab           # a new activity's begin time
+xdotool type --delay 20 "25pm"
+keys Tab
+shot define-refused
+keys Escape
+keys alt+f u                      # File, Printer Setup...
+shot printer-setup
+keys Escape
+keys alt+e                        # the Edit menu with Undo and Redo
+import -window root -crop 800x400+0+0 +repage "$out/edit-menu.png"
+keys Escape
 keys alt+h                        # the Help menu, open over the window
 import -window root -crop 800x300+0+0 +repage "$out/help-menu.png"
 keys Escape

@@ -333,16 +333,32 @@ class Driver {
         return 0;
     }
 
-    // "ID ACTION X Y": the left button or the mouse on a child window of the main window, at a
-    // point of its client area.
+    // The first shown window that the main window owns (the scheduler's calendar).
+    WindowHandle Owned() {
+        for (WindowHandle window : GetTopLevelWindows()) {
+            const detail::WindowData* w = detail::Find(window);
+            if (w != nullptr && w->owner == MainWindow() && w->visible) return window;
+        }
+        return 0;
+    }
+
+    // "ID ACTION X Y": the left button, the mouse or its wheel on a child window of the main
+    // window (or, for ID `owned`, on the window it owns), at a point of its client area.
     void Mouse(const std::string& text) {
         std::istringstream in(text);
-        int id = 0, x = 0, y = 0;
-        std::string name;
-        if (!(in >> id >> name >> x >> y)) return Error("unreadable mouse action");
+        int x = 0, y = 0;
+        std::string target, name;
+        if (!(in >> target >> name >> x >> y)) return Error("unreadable mouse action");
         std::optional<detail::MouseAction> action = ParseMouseAction(name);
         if (!action) return Error("unknown mouse action");
-        WindowHandle window = Child(id);
+        WindowHandle window = 0;
+        if (target == "owned") {
+            window = Owned();
+        } else if (std::optional<int> id = ParseNumber(target)) {
+            window = Child(*id);
+        } else {
+            return Error("unreadable mouse action");
+        }
         if (window == 0) return Error("no such window");
         if (*action == detail::MouseAction::Down || *action == detail::MouseAction::DoubleClick)
             buttonHeld_ = true;

@@ -137,6 +137,7 @@ void PrintWindow(std::ostream& out, const detail::WindowData& w) {
     out << "], \"focus\": " << Bool(GetFocus() == w.handle) << ", \"cursor\": \""
         << CursorName(w.cursor) << "\", \"rect\": [" << w.rect.left << ", " << w.rect.top << ", "
         << w.rect.right << ", " << w.rect.bottom << "]";
+    if (w.parent == 0 && w.maximized) out << ", \"maximized\": true";
     if (HasScrollBar(w.handle)) {
         ScrollRange range = GetScrollRange(w.handle);
         out << ", \"scroll\": {\"min\": " << range.minimum << ", \"max\": " << range.maximum
@@ -162,7 +163,10 @@ void PrintDialog(std::ostream& out, WindowHandle dialog) {
         out << "}";
         separator = ", ";
     }
-    out << "]}\n";
+    out << "], \"caption\": " << Json(DialogCaption(dialog));
+    if (const HintView hint = DialogHint(dialog); hint.id != 0 || !hint.text.empty())
+        out << ", \"hint\": {\"id\": " << hint.id << ", \"text\": " << Json(hint.text) << "}";
+    out << "}\n";
 }
 
 void PrintMenu(std::ostream& out, WindowHandle window) {

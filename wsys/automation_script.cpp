@@ -104,6 +104,8 @@ std::optional<detail::MouseAction> ParseMouseAction(const std::string& name) {
     if (name == "up") return detail::MouseAction::Up;
     if (name == "move") return detail::MouseAction::Move;
     if (name == "doubleclick") return detail::MouseAction::DoubleClick;
+    if (name == "wheelup") return detail::MouseAction::WheelUp;
+    if (name == "wheeldown") return detail::MouseAction::WheelDown;
     return std::nullopt;
 }
 

@@ -69,9 +69,15 @@ struct WindowData {
     QScrollBar* scrollBar = nullptr;  // its horizontal or vertical scroll bar, if any
     MenuHandle menu = 0;
     MenuHandle systemMenu = 0;
+    std::string placementSection;  // top-level: where the profile keeps its place, if anywhere
 };
 
 WindowData* Find(WindowHandle window);
+// Writes a window's place on the desktop to its section of the profile (placement.cpp).
+void KeepPlacement(const WindowData& window);
+// Puts a top-level window's client area at that rectangle of the screen, maximised or not;
+// once the desktop has framed it, the window with its frame is kept inside `screen`.
+void PlaceClientArea(WindowData& window, const Rect& client, const Rect& screen, bool maximized);
 // The window whose view (the widget that shows its client image) is `widget`.
 WindowData* FindByView(const QObject* widget);
 // Where the client area begins in the view: inside the border, below the caption bar.
@@ -120,7 +126,7 @@ void ForgetWindowTimers(WindowHandle window);
 
 // Window module: the mouse as the driver uses it, on a window's client point; `held` tells
 // whether the left button is down during a move.
-enum class MouseAction { Down, Up, Move, DoubleClick };
+enum class MouseAction { Down, Up, Move, DoubleClick, WheelUp, WheelDown };
 void SendMouse(WindowHandle window, MouseAction action, Point client, bool held);
 
 // Keyboard module: Qt key codes and modifiers to our keys, and presses for the driver.

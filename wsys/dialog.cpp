@@ -39,6 +39,9 @@ struct DialogData {
     int result = 0;
     int programmaticChange = 0;        // list box changes made by the program notify nothing
     QPointer<QWidget> previousActive;  // the window active when the dialog opened
+    QLabel* hint = nullptr;            // what a field refused, below the controls
+    int hintFor = 0;
+    int heightWithoutHint = 0;
 };
 
 std::map<std::string, DialogTemplate>& Templates() {
@@ -507,6 +510,12 @@ void SetDlgItemText(WindowHandle dialog, int id, const std::string& text) {
     }
 }
 
+void SetDlgItemTextElided(WindowHandle dialog, int id, const std::string& text, Elide where) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr) return;
+    SetDlgItemText(dialog, id, ElideText(DialogFont(), text, control->widget->width(), where));
+}
+
 int IsDlgButtonChecked(WindowHandle dialog, int id) {
     ControlData* control = FindControl(dialog, id);
     return control != nullptr ? CheckOf(*control) : 0;
@@ -565,6 +574,18 @@ void SetDlgItemFocus(WindowHandle dialog, int id) {
     QTimer::singleShot(0, widget, [widget] { widget->setFocus(Qt::OtherFocusReason); });
 }
 
+void FocusRefusedDlgItem(WindowHandle dialog, int id) {
+    ControlData* control = FindControl(dialog, id);
+    if (control == nullptr) return;
+    QWidget* widget = control->widget;
+    auto focus = [widget] {
+        widget->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+    };
+    if (focusNotifications == 0) return focus();
+    QTimer::singleShot(0, widget, focus);
+}
+
 int GetDlgItemFocus(WindowHandle dialog) {
     DialogData* data = FindDialog(dialog);
     if (data == nullptr) return 0;
@@ -572,6 +593,44 @@ int GetDlgItemFocus(WindowHandle dialog) {
         if (control.widget->hasFocus()) return control.form.id;
     }
     return 0;
+}
+
+void SetDlgItemHint(WindowHandle dialog, int id, const std::string& text) {
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr || data->widget == nullptr) return;
+    if (text.empty()) {
+        if (data->hint == nullptr || (id != 0 && id != data->hintFor)) return;
+        delete data->hint;
+        data->hint = nullptr;
+        data->hintFor = 0;
+        data->widget->setFixedHeight(data->heightWithoutHint);
+        return;
+    }
+    if (data->hint == nullptr) {
+        data->heightWithoutHint = data->widget->height();
+        data->hint = new QLabel(data->widget);
+        data->hint->setWordWrap(true);
+        data->hint->setFrameShape(QFrame::Box);
+        data->hint->setMargin(2);
+        data->hint->setAutoFillBackground(true);
+        QPalette colours = data->hint->palette();
+        colours.setColor(QPalette::Window, QColor(255, 255, 225));
+        data->hint->setPalette(colours);
+    }
+    data->hintFor = id;
+    data->hint->setText(detail::ToQt(text));
+    const int margin = DialogUnitMetrics().averageCharWidth / 2;
+    const int width = data->widget->width() - 2 * margin;
+    const int height = data->hint->heightForWidth(width);
+    data->hint->setGeometry(margin, data->heightWithoutHint, width, height);
+    data->widget->setFixedHeight(data->heightWithoutHint + height + margin);
+    data->hint->show();
+}
+
+HintView DialogHint(WindowHandle dialog) {
+    DialogData* data = FindDialog(dialog);
+    if (data == nullptr || data->hint == nullptr) return HintView{};
+    return HintView{data->hintFor, detail::FromQt(data->hint->text())};
 }
 
 int ListBoxAddString(WindowHandle dialog, int id, const std::string& text) {
@@ -618,6 +677,12 @@ void ClickListBoxLine(WindowHandle dialog, int id, int index, bool doubleClick) 
 std::string DialogName(WindowHandle dialog) {
     DialogData* data = FindDialog(dialog);
     return data != nullptr ? data->name : std::string();
+}
+
+std::string DialogCaption(WindowHandle dialog) {
+    DialogData* data = FindDialog(dialog);
+    return data != nullptr && data->widget != nullptr ? detail::FromQt(data->widget->windowTitle())
+                                                      : std::string();
 }
 
 std::vector<ControlView> DialogControls(WindowHandle dialog) {

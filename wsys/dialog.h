@@ -106,6 +106,9 @@ WindowHandle ActiveDialog();
 
 std::string GetDlgItemText(WindowHandle dialog, int id);
 void SetDlgItemText(WindowHandle dialog, int id, const std::string& text);
+// A label's text that may be wider than the label: an ellipsis takes the place of what does
+// not fit, at the end or at the start (a folder's path, whose end says the most).
+void SetDlgItemTextElided(WindowHandle dialog, int id, const std::string& text, Elide where);
 // 0 unchecked, 1 checked, 2 indeterminate (three-state boxes).
 int IsDlgButtonChecked(WindowHandle dialog, int id);
 void CheckDlgButton(WindowHandle dialog, int id, int state);
@@ -118,7 +121,15 @@ bool IsDlgItemEnabled(WindowHandle dialog, int id);
 // Moves the focus to the control. Asked for while the focus is changing (a lost-focus
 // notification keeping the focus in its field), it happens just after that change.
 void SetDlgItemFocus(WindowHandle dialog, int id);
+// The same for an edit field whose text was refused, with its text selected, so that what is
+// typed next replaces it.
+void FocusRefusedDlgItem(WindowHandle dialog, int id);
 int GetDlgItemFocus(WindowHandle dialog);  // the id of the control with the focus, or 0
+
+// A line below the dialog's controls that tells what field `id` refused and what it takes;
+// the dialog grows to hold it. An empty text takes the line away again, when it was given
+// for that field (id 0: whatever field it was given for).
+void SetDlgItemHint(WindowHandle dialog, int id, const std::string& text);
 
 int ListBoxAddString(WindowHandle dialog, int id, const std::string& text);  // its index
 void ListBoxReset(WindowHandle dialog, int id);
@@ -139,7 +150,15 @@ struct ControlView {
     std::vector<std::string> items;  // a list box's lines
 };
 std::string DialogName(WindowHandle dialog);
+// The caption the dialog shows in its title bar.
+std::string DialogCaption(WindowHandle dialog);
 std::vector<ControlView> DialogControls(WindowHandle dialog);
+// The hint the dialog shows: the field it was given for (0: none shown) and its text.
+struct HintView {
+    int id = 0;
+    std::string text;
+};
+HintView DialogHint(WindowHandle dialog);
 std::vector<WindowHandle> OpenDialogs();  // outermost first
 // Clicks the control as the user would: the focus moves to it first, then it is pressed.
 void ClickDlgItem(WindowHandle dialog, int id);

@@ -148,6 +148,26 @@ Size MeasureText(const Font& font, std::string_view text) {
     return Size{TextWidth(font, metrics, text), metrics.height()};
 }
 
+std::string ElideText(const Font& font, const std::string& text, int width, Elide where) {
+    static constexpr std::string_view kEllipsis = "\x85";  // "…" in Windows-1252
+    if (MeasureText(font, text).width <= width) return text;
+    // The longest part that fits beside the ellipsis, found by halving.
+    std::size_t low = 0, high = text.size();
+    auto shown = [&](std::size_t kept) {
+        return where == Elide::End ? text.substr(0, kept) + std::string(kEllipsis)
+                                   : std::string(kEllipsis) + text.substr(text.size() - kept);
+    };
+    while (low < high) {
+        const std::size_t middle = (low + high + 1) / 2;
+        if (MeasureText(font, shown(middle)).width <= width) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return shown(low);
+}
+
 Font Surface::SelectFont(const Font& font) {
     return std::exchange(font_, font);
 }

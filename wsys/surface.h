@@ -34,6 +34,13 @@ struct TextMetrics {
 TextMetrics MeasureFont(const Font& font);
 Size MeasureText(const Font& font, std::string_view text);
 
+// Where a text that is too wide for its room gives way to an ellipsis.
+enum class Elide { End, Start };
+// The text as it fits `width` pixels in the font: itself when it fits, else as much of it as
+// fits with an ellipsis ("\x85") in place of the rest, at its end or at its start.
+std::string ElideText(const Font& font, const std::string& text, int width,
+                      Elide where = Elide::End);
+
 enum class BackgroundMode { Transparent, Opaque };
 enum class TextAlign { Left, Centre };  // text always hangs from its top
 enum class RasterOp { Copy, Invert };

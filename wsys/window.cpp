@@ -296,12 +296,25 @@ class HostWidget : public QWidget {
     // A top-level window's rectangle is its frame's: the desktop's title bar and borders lie
     // inside it, so a window at y = 0 has its title bar at the top of the screen. Until the
     // desktop has framed the window its frame is not known: the size is fitted again then.
-    void PlaceFrame(const Rect& rect) {
+    // A window that is `opening` is wide enough inside its frame for every item of its menu
+    // bar to show, at any font size or scale, until it has been shown and framed.
+    void PlaceFrame(const Rect& rect, bool opening = false) {
         const QMargins frame = FrameMargins();
-        resize(std::max(rect.Width() - frame.left() - frame.right(), 0),
+        resize(std::max(rect.Width() - frame.left() - frame.right(), opening ? MenuBarWidth() : 0),
                std::max(rect.Height() - frame.top() - frame.bottom(), 0));
         move(rect.left, rect.top);
         unframed_ = frame.isNull() ? std::optional(rect) : std::nullopt;
+        opening_ = opening && frame.isNull();
+    }
+
+    // The client area at that rectangle of the screen, the frame around it where the desktop
+    // puts it (a place kept from an earlier run); once the frame is known, the whole window is
+    // moved (or made smaller) to lie inside `screen`.
+    void PlaceClient(const Rect& client, const Rect& screen) {
+        setGeometry(client.left, client.top, client.Width(), client.Height());
+        unframed_.reset();
+        screen_ = screen;
+        FitFrameToScreen();
     }
 
   protected:
@@ -314,9 +327,16 @@ class HostWidget : public QWidget {
     void resizeEvent(QResizeEvent*) override {
         LayOut();
         FitToFrame();
+        FitFrameToScreen();
     }
 
-    void moveEvent(QMoveEvent*) override { FitToFrame(); }
+    void moveEvent(QMoveEvent*) override {
+        FitToFrame();
+        FitFrameToScreen();
+    }
+
+    // The desktop frames a window before it is first exposed, which moves nothing.
+    void paintEvent(QPaintEvent*) override { FitFrameToScreen(); }
 
     void changeEvent(QEvent* event) override {
         QWidget::changeEvent(event);
@@ -364,11 +384,42 @@ class HostWidget : public QWidget {
     void FitToFrame() {
         if (!unframed_ || FrameMargins().isNull() || isMaximized()) return;
         const Rect rect = *unframed_;
-        PlaceFrame(rect);
+        PlaceFrame(rect, opening_);
+    }
+
+    // The menu bar's width with its items and the system menu's button.
+    int MenuBarWidth() const {
+        const WindowData* w = detail::Find(handle_);
+        if (w == nullptr || w->menuBar == nullptr || w->menu == 0) return 0;
+        // Until the bar shows, its size leaves out the corner button.
+        int width = w->menuBar->sizeHint().width();
+        if (QWidget* corner = w->menuBar->cornerWidget(Qt::TopLeftCorner);
+            corner != nullptr && !corner->isVisible())
+            width += corner->sizeHint().width();
+        return width;
+    }
+
+    void FitFrameToScreen() {
+        const QMargins frame = FrameMargins();
+        if (!screen_ || frame.isNull() || isMaximized()) return;
+        const Rect screen = *screen_;
+        screen_.reset();
+        const QRect outer = frameGeometry();
+        const int width = std::min(outer.width(), screen.Width());
+        const int height = std::min(outer.height(), screen.Height());
+        const int left = std::clamp(outer.left(), screen.left, screen.right - width);
+        const int top = std::clamp(outer.top(), screen.top, screen.bottom - height);
+        // The client area moves as much as the frame must.
+        const QRect inner = geometry();
+        setGeometry(inner.left() + left - outer.left(), inner.top() + top - outer.top(),
+                    inner.width() - (outer.width() - width),
+                    inner.height() - (outer.height() - height));
     }
 
     WindowHandle handle_;
     std::optional<Rect> unframed_;  // the frame's rectangle, asked for before it was known
+    bool opening_ = false;          // not yet shown and framed: kept as wide as its menu bar
+    std::optional<Rect> screen_;    // the screen a kept place must lie in, until it is framed
 };
 
 std::vector<WindowHandle> OwnedWindows(WindowHandle owner) {
@@ -409,7 +460,9 @@ void CreateTopLevelWidgets(WindowData& w, const WindowData* owner) {
     w.scrollBar = detail::CreateScrollBar(w, host);
     ShowCursor(w);
     detail::RebuildMenuBar(w);
-    host->PlaceFrame(w.rect);
+    // A window opens wide enough to show every item of its menu bar, at any font size or scale.
+    host->PlaceFrame(w.rect, true);
+    w.rect.right = std::max(w.rect.right, w.rect.left + host->width());
     host->LayOut();
     w.client = Size{w.view->width(), w.view->height()};
 }
@@ -437,6 +490,13 @@ void ApplyVisibility(WindowData& w) {
 }  // namespace
 
 namespace detail {
+
+void PlaceClientArea(WindowData& w, const Rect& client, const Rect& screen, bool maximized) {
+    auto* host = static_cast<HostWidget*>(w.host);
+    host->PlaceClient(client, screen);
+    w.rect = client;
+    w.maximized = maximized;
+}
 
 WindowData* Find(WindowHandle window) {
     auto found = Windows().find(window);
@@ -507,6 +567,14 @@ void SendMouse(WindowHandle window, MouseAction action, Point client, bool held)
     QEvent::Type type = QEvent::MouseMove;
     Qt::MouseButton button = Qt::NoButton;
     Qt::MouseButtons buttons = held ? Qt::LeftButton : Qt::NoButton;
+    if (action == MouseAction::WheelUp || action == MouseAction::WheelDown) {
+        // One notch of a wheel, away from the user or towards them.
+        const QPoint notch(0, action == MouseAction::WheelUp ? 120 : -120);
+        QWheelEvent wheel(at, global, QPoint(), notch, buttons, Qt::NoModifier, Qt::NoScrollPhase,
+                          false);
+        QApplication::sendEvent(w->view, &wheel);
+        return;
+    }
     switch (action) {
         case MouseAction::Down:
             type = QEvent::MouseButtonPress;
@@ -524,6 +592,8 @@ void SendMouse(WindowHandle window, MouseAction action, Point client, bool held)
             buttons = Qt::NoButton;
             break;
         case MouseAction::Move:
+        case MouseAction::WheelUp:
+        case MouseAction::WheelDown:
             break;
     }
     QMouseEvent event(type, at, global, button, buttons, Qt::NoModifier);
@@ -616,6 +686,7 @@ bool DestroyWindow(WindowHandle window) {
     if (focusWindow == window) focusWindow = 0;
     detail::ForgetWindowTimers(window);
     if (w->parent == 0 && !w->dialog) UnregisterTopLevelWindow(window);
+    detail::KeepPlacement(*w);
     detail::DestroyMenuTree(w->menu);
     detail::DestroyMenuTree(w->systemMenu);
     if (!w->dialog) delete w->host;

@@ -142,6 +142,7 @@ TEST_F(RowTextTest, HeaderOfOtherDays) {
 
 TEST_F(RowTextTest, ListRowsAndTitles) {
     NewActivity("Walk", 30, Task);
+    EXPECT_EQ(ListTitle(Today, At(14, 0)), "List of 1 activity - 2pm Thu 10/5/89");
     NewActivity("Dentist", 45);
     LocalRef first = LinkNext(ActivityList());
     EXPECT_EQ(ListRowText(first), "Thu 10/05/89  Dentist (:45)");

@@ -23,9 +23,13 @@ Layout LearnLayout(const SchedulerSandbox& sandbox) {
     DriverRun run = sandbox.RunNotebook("dump\nanswer no\n");
     std::vector<int> main = RectOf(LastWindow(run, "Orvandel Notebook 2.0"));
     std::vector<int> page = RectOf(LastWindow(run, "Edit"));
+    // A narrow window's title list is twenty characters and its scroll bar wide; the narrow
+    // window is remembered in a profile of its own.
+    DriverRun narrow = SchedulerSandbox().RunNotebook("resize 100 300\ndump\nanswer no\n");
+    std::vector<int> list = RectOf(LastWindow(narrow, "ListBox"));
     Layout layout;
-    if (main.size() != 4 || page.size() != 4) return layout;
-    layout.charWidth = (main[2] - main[0] - 3) / 28;
+    if (main.size() != 4 || page.size() != 4 || list.size() != 4) return layout;
+    layout.charWidth = (list[2] - list[0] - 16 - 2) / 20;
     for (int line = 1; line < 100 && layout.lineHeight == 0; ++line) {
         if ((12 * line + 5) * 7 / 4 == main[3] - main[1]) layout.lineHeight = line;
     }

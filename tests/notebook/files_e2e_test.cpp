@@ -63,6 +63,20 @@ TEST(NotebookFilesTest, TheOpenDialogListsSpecsAndDirectoriesAndOpensByName) {
     EXPECT_EQ(run.LinesWith("\"title\": \"Orvandel Notebook - notes.nbk\"").size(), 2u);
 }
 
+// A folder too long for its label shows its end, after an ellipsis.
+TEST(NotebookFilesTest, TheOpenDialogShowsTheEndOfALongFolder) {
+    SchedulerSandbox sandbox;
+    const std::string deep = "a folder with a long name/and another long folder name/notes";
+    std::filesystem::create_directories(sandbox.PathOf(deep));
+    DriverRun run = sandbox.RunNotebook("command Open\ntype " + deep + "\nclick 1\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    Lines dialogs = DialogDumps(run);
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_TRUE(ControlShows(dialogs[0], 10, "\"kind\": \"label\", \"text\": \"\u2026"))
+        << dialogs[0];
+    EXPECT_NE(dialogs[0].find("long folder name/notes\", \"checked\""), std::string::npos);
+}
+
 TEST(NotebookFilesTest, SaveAsAsksForANameAndBeforeReplacingAFile) {
     SchedulerSandbox sandbox;
     DriverRun run = sandbox.RunNotebook(

@@ -31,6 +31,23 @@ std::string Import(const std::string& command, const std::string& name) {
 const ImagePicture kPicture{
     .width = 16, .height = 2, .storedLeft = 8, .storedTop = 8, .bits = {0x0F, 0xF0, 0xAA, 0x55}};
 
+// Each import's dialog says what it reads; Merge and Import Cardfile are one command.
+TEST(NotebookImportTest, EachDialogIsCaptionedWithWhatItImports) {
+    SchedulerSandbox sandbox;
+    DriverRun run = sandbox.RunNotebook(
+        "command Merge\ndump\nclick 2\ncommand ImportText\ndump\nclick 2\n"
+        "command ImportDatabase\ndump\nclick 2\ncommand ImportBinary\ndump\nclick 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Lines dialogs = run.LinesWith("{\"dialog\": ");
+    ASSERT_EQ(dialogs.size(), 4u);
+    const char* captions[] = {"Merge", "Import Text File", "Import ASCII Database",
+                              "Import Binary File"};
+    for (std::size_t i = 0; i < dialogs.size(); ++i)
+        EXPECT_NE(dialogs[i].find("\"caption\": \"" + std::string(captions[i]) + "\""),
+                  std::string::npos)
+            << dialogs[i];
+}
+
 TEST(NotebookImportTest, MergeAndImportCardfileAreOneCommandAddingEveryPageInItsPlace) {
     SchedulerSandbox sandbox;
     sandbox.WriteFile("FIRST.NBK", NotebookImage({{.title = "Bee", .serial = 4, .text = "bee"}}));

@@ -10,6 +10,7 @@
 #include "resources/nb_resources.h"
 #include "resources/ov_resources.h"
 #include "tests/support/dialog_layout.h"
+#include "wsys/printsetup.h"
 
 namespace ov::test {
 namespace {
@@ -23,6 +24,7 @@ struct ProgramTemplates {
 const ProgramTemplates kPrograms[] = {
     {"ov", SchedulerDialogTemplates},
     {"ovnb", ovnb::NotebookDialogTemplates},
+    {"wsys", [] { return std::vector<wsys::DialogTemplate>{wsys::PrinterSetupTemplate()}; }},
 };
 
 struct TemplateRow {

@@ -86,6 +86,34 @@ TEST(AlarmsEndToEnd, TheSnoozedAlarmReturnsAndEachReachesTheDesktop) {
     EXPECT_EQ(notifies[2].rfind(notify + "5 minutes.", 0), 0u);
 }
 
+// Minutes that are no number would end the snooze as Cancel does: OK beeps and says so, and
+// the minutes typed then repeat the alarm.
+TEST(AlarmsEndToEnd, TheSnoozeRefusesWhatIsNoNumber) {
+    SchedulerSandbox sandbox;
+    sandbox.WriteFile("TIMEDATA.PAK", DentistAtTen());
+    DriverRun run = sandbox.Run(
+        "clock 2026-07-20 09:44\n"
+        "answer yes\n"
+        "tick\n"
+        "type soon\n"
+        "click 1\n"
+        "dump\n"
+        "type 5\n"
+        "click 1\n"
+        "answer no\n"
+        "tick 5\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> snooze = run.LinesWith("{\"dialog\": \"Snooze\"");
+    ASSERT_EQ(snooze.size(), 1u);
+    EXPECT_NE(snooze[0].find("\"hint\": {\"id\": 55, \"text\": \"\\\"soon\\\" is not a number: "
+                             "type the minutes, such as 5.\"}"),
+              std::string::npos)
+        << snooze[0];
+    const std::vector<std::string> boxes = Boxes(run);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind(AlarmBox("9:50a", "begin in 10 minutes."), 0), 0u) << boxes[1];
+}
+
 // Start-up raises an alarm due at its minute, before the window is shown; with a bus that has
 // no notification service (or no bus at all) the box comes all the same and nothing complains.
 TEST(AlarmsEndToEnd, AnAlarmDueAtStartComesWithoutANotificationService) {

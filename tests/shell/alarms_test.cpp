@@ -172,6 +172,8 @@ const PhraseCase kPhraseCases[] = {
     {"end, before", 20, kEndAlarms, At(10, 10), "end in 20 minutes."},
     {"end, at the moment", 0, kEndAlarms, At(10, 30), "be ending now."},
     {"end, after", -10, kEndAlarms, At(10, 40), "end 10 minutes ago."},
+    {"begin, a minute before", 1, kBeginAlarms, At(9, 59), "begin in 1 minute."},
+    {"end, a minute after", -1, kEndAlarms, At(10, 31), "end 1 minute ago."},
 };
 INSTANTIATE_TEST_SUITE_P(Rows, AlarmPhraseTest, testing::ValuesIn(kPhraseCases), NamedRow());
 

@@ -418,12 +418,13 @@ TEST_F(CommandsTest, GoToDateShowsTheDayTypedAndOffersItNextTime) {
         int button;
         DayNumber displayed;
     };
+    // A text that is no date keeps the dialog open, saying what a date is; Cancel closes it.
     const Step steps[] = {
         {"", "today", 1, kMonday},
         {"7/20/26", "12/24/2026", 1, DateToDayNumber(12, 24, 2026)},
         {"12/24/26", "fri", 2, DateToDayNumber(12, 24, 2026)},
         {"12/24/26", "no such day", 1, DateToDayNumber(12, 24, 2026)},
-        {"", "tomorrow", 1, kTuesday},
+        {"12/24/26", "tomorrow", 1, kTuesday},
     };
     Show(kMonday + 3);
     for (const Step& step : steps) {
@@ -433,6 +434,7 @@ TEST_F(CommandsTest, GoToDateShowsTheDayTypedAndOffersItNextTime) {
             shown = wsys::GetDlgItemText(dialog, 9);
             wsys::SetDlgItemText(dialog, 9, step.typed);
             wsys::ClickDlgItem(dialog, step.button);
+            if (wsys::DialogHint(dialog).id == 9) wsys::ClickDlgItem(dialog, 2);
         });
         EXPECT_EQ(shown, step.shown);
         EXPECT_EQ(CurrentView().DisplayedDay, step.displayed);

@@ -40,10 +40,12 @@ class Keyboard {
         script_ += line + "\n";
         return *this;
     }
-    // Seven days from today, then the activities list.
+    // Seven days from today, in a window wide enough for their first lines, then the
+    // activities list.
     Keyboard& Look() {
         return Line("command SingleSchedule")
             .Keys({"Home"})
+            .Line("resize 2800 600")
             .Line("command SevenSchedules")
             .Line("dump")
             .Line("command ActivitiesList")

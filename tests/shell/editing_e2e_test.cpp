@@ -22,8 +22,11 @@ const std::string kDailyWalk =
     "key Insert\ntype Walk\nkey Tab\ntype 30\nkey Alt+B\ntype 9:00a\nkey Alt+F\n"
     "key Alt+R\nkey Alt+D\nkey Enter\nkey Enter\n";
 
+// Seven days side by side, in a window wide enough for each day's first line whole.
+const std::string kSevenDays = "resize 2800 600\ncommand SevenSchedules\n";
+
 // The next start shows the seven days from Monday.
-const std::string kLookAgain = "clock 2026-07-20 06:10\ncommand SevenSchedules\ndump\n";
+const std::string kLookAgain = "clock 2026-07-20 06:10\n" + kSevenDays + "dump\n";
 
 std::string TextRun(const std::string& text, const std::string& font = "normal") {
     return "\"text\": \"" + text + "\", \"font\": \"" + font + "\"";
@@ -69,8 +72,8 @@ TEST_P(RuleChangeEndToEnd, AnExceptionOffTheNewRuleStaysOneAndIsDeletedExactly) 
     DriverRun first = RunScript(kDailyWalk +
                                 "key +\nkey Space\nkey -\nkey Enter\nkey Alt+S\nkey Alt+R\n"
                                 "key Alt+W\nclick 16\nkey Enter\nkey Enter\n"
-                                "key +\nkey Space\ncommand SevenSchedules\ndump\n" +
-                                c.deletion + "dump\n");
+                                "key +\nkey Space\n" +
+                                kSevenDays + "dump\n" + c.deletion + "dump\n");
     const std::string reopened = Day(first, "Tue 7/21/26");
     EXPECT_NE(reopened.find(TextRun("Walk -rx (:30)")), std::string::npos) << reopened;
     EXPECT_NE(Day(first, "Mon 7/27/26").find(TextRun("Walk -r (:30)")), std::string::npos);
@@ -169,7 +172,7 @@ TEST_P(EarlierFileEndToEnd, EveryCommandOnAnOccurrenceOffItsRuleHolds) {
     sandbox.WriteFile("TIMEDATA.PAK", test::OffRuleOccurrenceImage(kMonday).Bytes());
     RunScript(std::string("clock 2026-07-20 06:10\nkey +\n") + c.keys);
 
-    DriverRun again = RunScript("clock 2026-07-20 06:20\ncommand SevenSchedules\ndump\n");
+    DriverRun again = RunScript("clock 2026-07-20 06:20\n" + kSevenDays + "dump\n");
     const std::string tuesday = Day(again, "Tue 7/21/26");
     if (*c.tuesday == '\0') {
         EXPECT_NE(tuesday.find("Tue 7/21/26 <+1> 0 events"), std::string::npos) << tuesday;

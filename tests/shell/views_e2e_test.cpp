@@ -55,6 +55,20 @@ TEST(ViewsEndToEnd, SampleWeekThroughTheViews) {
     EXPECT_FALSE(run.ScheduleDumps("\"text\": \"Thu 12/17/26 <+2> ").empty());
 }
 
+// Seven days side by side: each day's first line ends with an ellipsis where its window is too
+// narrow for it.
+TEST(ViewsEndToEnd, NarrowWindowsEndTheirFirstLinesWithAnEllipsis) {
+    SchedulerSandbox sandbox;
+    sandbox.ProvideSample();
+    DriverRun run = sandbox.Run("clock 2026-12-15 10:40\ncommand SevenSchedules\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> days = run.ScheduleDumps("{\"y\": 0, \"runs\": [{\"x\": ");
+    ASSERT_EQ(days.size(), 7u);
+    EXPECT_NE(days[0].find("\"text\": \"Tue 12/1"), std::string::npos) << days[0];
+    for (const std::string& day : days)
+        EXPECT_NE(day.find("\u2026\", \"font\""), std::string::npos) << day;
+}
+
 // The menu shows "+" and "-" for the day steps: the main keyboard's keys, shifted or not, step
 // as the keypad's do.
 TEST(ViewsEndToEnd, BothKeyboardsStepTheDays) {
@@ -89,7 +103,9 @@ TEST(ViewsEndToEnd, WindowsPastTheLastDayLeaveTheDataFileReadable) {
     last.entries.push_back({0, 541, {"Last event", 541, 60, 541, 1440, 0, 0, 0, 0x02}});
     image.terms.push_back(last);
     sandbox.WriteFile("TIMEDATA.PAK", image.Bytes());
-    const std::string script = "clock 2026-12-15 10:40\nkey End\ncommand SixSchedules\ndump\n";
+    // Wide enough for each window's first line whole.
+    const std::string script =
+        "clock 2026-12-15 10:40\nresize 2400 480\nkey End\ncommand SixSchedules\ndump\n";
 
     DriverRun first = sandbox.Run(script);
     ASSERT_EQ(first.exitCode, 0) << first.errors;
@@ -111,9 +127,10 @@ TEST(ViewsEndToEnd, ANewDayRedrawsEveryHeader) {
         sandbox.WriteFile("TIMEDATA.PAK", test::EmptyDataFile(DateToDayNumber(12, 14, 2026), 600));
         DriverRun run = sandbox.Run(script);
         ASSERT_EQ(run.exitCode, 0) << run.errors;
-        EXPECT_EQ(run.ScheduleDumps("\"text\": \"Tue 12/15/26 <-1> * Archived *\"").size(), 1u)
+        // The first lines are wider than the windows: they end in an ellipsis.
+        EXPECT_EQ(run.ScheduleDumps("\"text\": \"Tue 12/15/26 <-1> * Archive").size(), 1u)
             << script;
-        EXPECT_EQ(run.ScheduleDumps("\"text\": \"Wed 12/16/26 * 0 events").size(), 1u) << script;
+        EXPECT_EQ(run.ScheduleDumps("\"text\": \"Wed 12/16/26 * 0 event").size(), 1u) << script;
     }
 }
 

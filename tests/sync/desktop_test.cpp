@@ -53,6 +53,27 @@ TEST_F(DesktopSyncTest, TheWindowAnswersWhileTheCommandRunsAndShowsWhatCameIn) {
     EXPECT_NE(next.ScheduleDumps("Monday 1/4/27")[0].find("Call Ann (1:00)"), std::string::npos);
 }
 
+// What a sync brought is one step of undo; taken back, it goes from the server at the next sync.
+TEST_F(DesktopSyncTest, UndoTakesBackWhatASyncBrought) {
+    const std::string incoming = sandbox.PathOf("incoming.ics");
+    WriteText(incoming, ForeignEvent("call@phone", "20270104T140000", "Call Ann"));
+    // It brings the event once, as a server would.
+    SetUpSync("sh -c '[ -e \"$2\" ] || { cp \"$0\" \"$1\"; touch \"$2\"; }' " + incoming + " " +
+              folder + "/call.ics " + sandbox.PathOf("brought"));
+    const DriverRun run = sandbox.Run(
+        "clock 2027-01-04 09:00\n"
+        "await processes\n"
+        "dump\n"
+        "command Undo\n"
+        "dump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> shown = run.ScheduleDumps("Monday 1/4/27");
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[0].find("Call Ann (1:00)"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[1].find("Call Ann"), std::string::npos) << shown[1];
+    EXPECT_FALSE(fs::exists(folder + "/call.ics"));
+}
+
 TEST_F(DesktopSyncTest, AFailingCommandSaysWhyOnceAndIsTriedAgainAtEachInterval) {
     const std::string tries = sandbox.PathOf("tries");
     SetUpSync("sh -c 'echo try >> \"$0\"; echo \"error: Cannot connect to host\"; exit 1' " + tries,

@@ -167,6 +167,26 @@ TEST_F(DialogTest, LostFocusValidationKeepsTheFocusInTheField) {
     EXPECT_EQ(result, 2);
 }
 
+// A hint below the controls makes the dialog taller while it shows; only the field it was
+// given for takes it away, and the dialog is as tall as before.
+TEST_F(DialogTest, AHintGrowsTheDialogUntilItsFieldTakesItAway) {
+    Run({[&] {
+        QWidget* widget = QApplication::activeWindow();
+        ASSERT_NE(widget, nullptr);
+        const int height = widget->height();
+        EXPECT_EQ(DialogHint(Dialog()).id, 0);
+        SetDlgItemHint(Dialog(), 10, "\"x9\" is not a number: type digits such as 42.");
+        EXPECT_GT(widget->height(), height);
+        EXPECT_EQ(DialogHint(Dialog()).id, 10);
+        EXPECT_EQ(DialogHint(Dialog()).text, "\"x9\" is not a number: type digits such as 42.");
+        SetDlgItemHint(Dialog(), 11, "");
+        EXPECT_EQ(DialogHint(Dialog()).id, 10);
+        SetDlgItemHint(Dialog(), 10, "");
+        EXPECT_EQ(DialogHint(Dialog()).id, 0);
+        EXPECT_EQ(widget->height(), height);
+    }});
+}
+
 TEST_F(DialogTest, EnterInAWrongFieldIsRefusedByOkWhichReadsTheFieldFirst) {
     okReadsTheFieldFirst = true;
     int result = Run({

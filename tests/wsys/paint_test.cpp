@@ -65,6 +65,27 @@ class PaintTest : public test::WindowTest {
     int width = 0;
 };
 
+// A text too wide for its room keeps what fits, and an ellipsis stands for the rest.
+TEST(ElideText, AnEllipsisTakesThePlaceOfWhatDoesNotFit) {
+    const Font font;
+    const std::string text = "Wednesday 7/22/26 <+2> 6 events occupying 4:10";
+    const int whole = MeasureText(font, text).width;
+    EXPECT_EQ(ElideText(font, text, whole), text);
+    const std::string end = ElideText(font, text, whole / 2);
+    ASSERT_FALSE(end.empty());
+    EXPECT_EQ(end.back(), '\x85');
+    EXPECT_EQ(text.rfind(end.substr(0, end.size() - 1), 0), 0u);
+    EXPECT_LE(MeasureText(font, end).width, whole / 2);
+    EXPECT_GT(
+        MeasureText(font, end.substr(0, end.size() - 1) + text[end.size() - 1] + "\x85").width,
+        whole / 2)
+        << "not a character shorter than fits";
+    const std::string start = ElideText(font, "/home/you/notes/trips", 60, Elide::Start);
+    EXPECT_EQ(start.front(), '\x85');
+    EXPECT_TRUE(std::string("/home/you/notes/trips").ends_with(start.substr(1)));
+    EXPECT_EQ(ElideText(font, text, 1), "\x85");
+}
+
 TEST_F(PaintTest, PaintComesWhenTheQueueIsIdleAndOnlyForAnUpdateRegion) {
     EXPECT_EQ(Count(main, MessageKind::Paint), 1);  // the new window's first paint
     received.clear();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <QMenuBar>
 #include <QWidget>
 #include "tests/wsys/fixture.h"
 
@@ -53,6 +54,31 @@ TEST_F(WindowBasics, OffscreenScreenAndDefaultTopLevelSize) {
     EXPECT_EQ(GetSystemMetric(Metric::ScreenWidth), 1024);
     SetScreenSize(0, 0);
     EXPECT_EQ(GetSystemMetric(Metric::ScreenWidth), 640);
+}
+
+// A window asked for narrower than its menu bar opens wide enough to show every item whole,
+// at any scale (the test runs again with QT_SCALE_FACTOR=2): the bar needs no extension
+// button for items that do not fit. A program's later move may make it narrower.
+TEST_F(WindowBasics, AWindowOpensWideEnoughForItsMenuBar) {
+    std::vector<MenuItemTemplate> popups;
+    for (const char* text : {"&File", "&Edit", "&Add", "&Search", "Auto&Dial", "&Help", "&More"})
+        popups.push_back(MenuPopup(text, {MenuItem("&Item", 500)}));
+    RegisterMenuTemplate(MenuTemplate{"Wide", popups});
+    CreateParams params;
+    params.className = "Probe";
+    params.rect = Rect{0, 0, 120, 300};
+    params.menu = LoadMenu("Wide");
+    params.visible = true;
+    const WindowHandle main = CreateWindow(params);
+    ProcessUntilIdle();
+    const detail::WindowData* w = detail::Find(main);
+    ASSERT_NE(w, nullptr);
+    EXPECT_GE(w->host->width(), w->menuBar->sizeHint().width());
+    EXPECT_GE(GetClientRect(main).Width(), w->menuBar->sizeHint().width());
+    const auto* extension = w->menuBar->findChild<QWidget*>("qt_menubar_ext_button");
+    EXPECT_TRUE(extension == nullptr || !extension->isVisible()) << "items hidden behind >>";
+    MoveWindow(main, Rect{0, 0, 120, 300});
+    EXPECT_EQ(w->host->width(), 120);
 }
 
 // A top-level window's rectangle is its frame's: at y = 0 the desktop's title bar is on the
