@@ -21,6 +21,30 @@ bool IsAllDay(MinuteOfDay preferredBegin, int duration, MinuteOfDay earliest, Mi
            earliest == kDayStart && latestEnd == kDayEnd;
 }
 
+CalendarEvent EventOfValues(DayNumber day, const ActivityValues& values) {
+    CalendarEvent event;
+    event.day = day;
+    event.duration = values.duration;
+    event.title = values.title;
+    event.allDay =
+        IsAllDay(values.begin, values.duration, values.earliest, values.latestEnd, values.flags);
+    event.floating = (values.flags & FixedTime) == 0;
+    event.preferred = event.floating ? values.begin : 0;
+    event.earliest = values.earliest;
+    event.latestEnd = values.latestEnd;
+    event.begin = event.allDay           ? kDayStart
+                  : values.begin != 0    ? values.begin
+                  : values.earliest != 0 ? values.earliest
+                                         : kDayStart;
+    event.completed = (values.flags & Completed) != 0;
+    event.highlighted = (values.flags & Highlighted) != 0;
+    if ((values.flags & AlarmOn) != 0) {
+        if ((values.flags & AlarmAtBegin) != 0) event.alarms.push_back({false, values.alarmLead});
+        if ((values.flags & AlarmAtEnd) != 0) event.alarms.push_back({true, values.alarmLead});
+    }
+    return event;
+}
+
 std::string PieceUid(const std::string& uid, DayNumber piece) {
     const CalendarDate date = DayNumberToDate(piece);
     char suffix[16];

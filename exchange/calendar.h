@@ -126,6 +126,10 @@ struct CalendarInstance {
     CalendarEvent event;
 };
 
+// The event an activity of these values gives on `day`, standing alone there: at its fixed
+// begin, else at the begin it prefers, else at its earliest.
+CalendarEvent EventOfValues(DayNumber day, const ActivityValues& values);
+
 struct CalendarObject {
     std::string uid;
     // An object that is one piece of another (PieceUid): that object's UID and the piece's day.

@@ -1,5 +1,6 @@
 #include "sync/syncpass.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -51,6 +52,32 @@ std::string FileUidOf(const CalendarObject& object) {
     return object.piece != 0 ? object.origin : object.uid;
 }
 
+// A recurring activity's days before today as its file has them, where the store no longer
+// says otherwise: the store forgets the cancelled occurrences of past days and archives their
+// completed changed ones, which changes nothing of the activity elsewhere.
+void KeepPastOfFile(CalendarObject& object, const std::string& file) {
+    ImportPlan plan;
+    if (ReadCalendar(file, Today, plan)) return;
+    const auto found = std::find_if(plan.objects.begin(), plan.objects.end(), [&](const auto& o) {
+        return o.uid == object.uid && o.recurring != nullptr;
+    });
+    if (found == plan.objects.end()) return;
+    std::set<DayNumber> said(object.cancelled.begin(), object.cancelled.end());
+    for (const CalendarInstance& instance : object.instances)
+        said.insert(instance.occurrence);
+    for (DayNumber day : found->recurring->cancelled) {
+        if (day < Today && said.insert(day).second) object.cancelled.push_back(day);
+    }
+    for (const ChangedOccurrence& changed : found->recurring->changed) {
+        if (changed.day < Today && said.insert(changed.day).second)
+            object.instances.push_back(
+                {changed.day, EventOfValues(changed.standsOn, changed.values)});
+    }
+    std::sort(object.cancelled.begin(), object.cancelled.end());
+    std::sort(object.instances.begin(), object.instances.end(),
+              [](const auto& a, const auto& b) { return a.occurrence < b.occurrence; });
+}
+
 std::string Plural(int count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
@@ -68,6 +95,7 @@ class FolderSync {
     void Write(const StoreObject& object, SyncEntry entry);
     std::optional<Revision> RevisionOf(const VdirFile& file);
     std::string NameFor(const std::string& uid) const;
+    std::string TextOf(const StoreObject& object, const std::string& uid) const;
     bool Apply();
     void WriteFolder();
 
@@ -262,10 +290,30 @@ bool FolderSync::Apply() {
     return true;
 }
 
+std::string FolderSync::TextOf(const StoreObject& object, const std::string& uid) const {
+    const auto file = files_.find(uid);
+    std::optional<std::string> old;
+    if (file != files_.end())
+        old = file->second->content ? file->second->content
+                                    : ReadVdirFile(folder_, file->second->name);
+    if (!old || std::none_of(object.parts.begin(), object.parts.end(),
+                             [](const CalendarObject* part) { return part->rule.has_value(); }))
+        return WriteObjectFile(object.parts);
+    std::vector<CalendarObject> parts;
+    for (const CalendarObject* part : object.parts) {
+        parts.push_back(*part);
+        if (part->rule) KeepPastOfFile(parts.back(), *old);
+    }
+    std::vector<const CalendarObject*> pointers;
+    for (const CalendarObject& part : parts)
+        pointers.push_back(&part);
+    return WriteObjectFile(pointers);
+}
+
 void FolderSync::WriteFolder() {
     for (auto& [object, entry] : writes_) {
-        const std::string text = WriteObjectFile(object->parts);
         const std::string uid = FileUidOf(*object->parts.front());
+        const std::string text = TextOf(*object, uid);
         if (std::optional<std::string> problem = WriteVdirFile(folder_, entry.file, text)) {
             outcome_.notes.push_back(uid + " waits for the next sync: " + *problem);
             if (old_.entries.count(uid)) new_.entries[uid] = old_.entries.at(uid);

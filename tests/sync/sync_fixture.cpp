@@ -26,6 +26,7 @@
 #include "store/state.h"
 #include "store/term.h"
 #include "store/utilacts.h"
+#include "store/xlist.h"
 
 namespace ov::test {
 namespace {
@@ -211,6 +212,20 @@ void SyncTest::ChangeOccurrence(const std::string& title, DayNumber day,
     Choose(definition, Exception);
     definition.Title = newTitle;
     Commit(definition);
+}
+
+void SyncTest::Cancel(const std::string& title, DayNumber day) {
+    Definition definition = Refine(title, day);
+    Choose(definition, Exception);
+    definition.InstanceCancelled = true;
+    Commit(definition);
+}
+
+void SyncTest::ArchiveException(const std::string& title, DayNumber day) {
+    const LocalRef entry = EntryOf(title, day);
+    ASSERT_NE(entry, 0);
+    DeleteException(entry);
+    PurgeAllPastCancellations(TaskChain);
 }
 
 void SyncTest::Delete(const std::string& title, DayNumber day) {

@@ -57,7 +57,11 @@ class SyncTest : public ::testing::Test {
     void Rename(const std::string& title, DayNumber day, const std::string& newTitle);
     void MakeWeekly(const std::string& title, DayNumber day);
     void ChangeOccurrence(const std::string& title, DayNumber day, const std::string& newTitle);
+    void Cancel(const std::string& title, DayNumber day);  // an occurrence
     void Delete(const std::string& title, DayNumber day);
+    // As the completion archive takes a past day's completed changed occurrence, and forgets
+    // the past cancellations.
+    void ArchiveException(const std::string& title, DayNumber day);
     void Complete(const std::string& title, DayNumber day);
 
     // What the store holds, a line an activity in day and schedule order: "1/4 9:00a fixed

@@ -228,6 +228,30 @@ TEST_F(FolderSyncTest, OnlyWhatTheUserDeletedGoesFromTheFolder) {
     EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 0 to it, 0 conflicts");
 }
 
+// The days of a recurring activity that passed stay on the other side as they were, when the
+// archive takes a completed changed occurrence and the past cancellations are forgotten.
+TEST_F(FolderSyncTest, ARecurringActivitysPastStaysAsItWas) {
+    Insert({"Choir", kMonday, At(19, 0), 120});
+    MakeWeekly("Choir", kMonday);
+    ChangeOccurrence("Choir", kMonday + 7, "Choir concert");
+    Complete("Choir concert", kMonday + 7);
+    Cancel("Choir", kMonday + 14);
+    Counts(Sync());
+    const std::string uid = Uid("Choir");
+    EXPECT_TRUE(Has(FolderFile(uid), "EXDATE;TZID=Europe/Berlin:20270118T190000"));
+
+    Today = kMonday + 15;
+    ArchiveException("Choir concert", kMonday + 7);
+    Retime("Choir", kMonday + 21, At(20, 0));
+    EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 1 to it, 0 conflicts");
+    const std::string text = FolderFile(uid);
+    EXPECT_TRUE(Has(text, "DTSTART;TZID=Europe/Berlin:20270104T200000")) << text;
+    EXPECT_TRUE(Has(text, "EXDATE;TZID=Europe/Berlin:20270118T200000")) << text;
+    EXPECT_TRUE(Has(text, "SUMMARY:Choir concert")) << text;
+    EXPECT_TRUE(Has(text, "RECURRENCE-ID;TZID=Europe/Berlin:20270111T200000")) << text;
+    EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 0 to it, 0 conflicts");
+}
+
 TEST_F(FolderSyncTest, FilesThatHoldNoEventAreLeftAlone) {
     Counts(Sync());
     WriteFolderFile("todo.ics",
