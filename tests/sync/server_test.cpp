@@ -118,8 +118,9 @@ class ServerSyncTest : public SyncTest {
     void SetUp() override {
         SyncTest::SetUp();
         if (!server->Missing().empty()) {
-            // CI installs them (scripts/setup.sh): there a missing one fails the test.
-            if (std::getenv("CI") != nullptr) FAIL() << "not installed: " << server->Missing();
+            // scripts/test.sh installs them: there a missing one fails the test.
+            if (std::getenv("OV_REQUIRE_SYNC_TOOLS") != nullptr)
+                FAIL() << "not installed: " << server->Missing();
             GTEST_SKIP() << "not installed (scripts/setup.sh): " << server->Missing();
         }
         static int made = 0;
