@@ -4,7 +4,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <csignal>
+
 #include "tests/support/driver.h"
+#include "tests/support/process.h"
 #include "tests/sync/sync_fixture.h"
 
 namespace ov::test {
@@ -72,6 +75,23 @@ TEST_F(DesktopSyncTest, UndoTakesBackWhatASyncBrought) {
     EXPECT_NE(shown[0].find("Call Ann (1:00)"), std::string::npos) << shown[0];
     EXPECT_EQ(shown[1].find("Call Ann"), std::string::npos) << shown[1];
     EXPECT_FALSE(fs::exists(folder + "/call.ics"));
+}
+
+// `ov --sync` leaves the data file to the desktop program that runs on it, which syncs it.
+TEST_F(DesktopSyncTest, TheTerminalSyncIsRefusedWhileTheDesktopProgramRuns) {
+    WriteText(sandbox.PathOf(".win.ini"), "[sync]\nvdir=" + folder + "\n");
+    StartedRun desktop = sandbox.Start("clock 2027-01-04 09:00\ndump\nwait 5\n");
+    ASSERT_TRUE(desktop.WaitForOutput("\"window\""));
+    std::vector<std::string> environment = EnvironmentWithout({"ORVANDEL_PROFILE"});
+    environment.push_back("ORVANDEL_PROFILE=" + sandbox.PathOf(".win.ini"));
+    const ProcessResult sync = RunProcess({OV_EXCHANGE_PATH, "--sync"}, environment,
+                                          sandbox.Directory(), {false, "sync", ""});
+    desktop.Signal(SIGTERM);
+    desktop.Finish();
+    EXPECT_EQ(sync.status, 1);
+    EXPECT_NE(sync.errors.find("ov: Orvandel is running on "), std::string::npos) << sync.errors;
+    EXPECT_NE(sync.errors.find(" and syncs it itself. Nothing was synced\n"), std::string::npos)
+        << sync.errors;
 }
 
 TEST_F(DesktopSyncTest, AFailingCommandSaysWhyOnceAndIsTriedAgainAtEachInterval) {

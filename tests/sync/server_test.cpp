@@ -236,6 +236,15 @@ TEST_F(ServerSyncTest, AFullDataFileGoesToTheServerAndComesBackToANewOne) {
     EXPECT_EQ(ServerItems().size(), 4u);
 }
 
+// The sample week, whole: every activity and recurring activity goes up once.
+TEST_F(ServerSyncTest, AFullDataFileGoesUpOnce) {
+    fs::copy_file(OV_SAMPLE_FILE, directory + "/TIMEDATA.PAK");
+    Restart();
+    EXPECT_EQ(SyncOnce(), "0 from the server, 21 to it, 0 conflicts\n");
+    EXPECT_EQ(ServerItems().size(), 21u);
+    EXPECT_EQ(SyncOnce(), "0 from the server, 0 to it, 0 conflicts\n");
+}
+
 TEST_F(ServerSyncTest, EventsAddedMovedAndDeletedOnTheServerArrive) {
     Insert({"Dentist", kMonday, At(10, 0), 60});
     EXPECT_EQ(SyncOnce(), "0 from the server, 1 to it, 0 conflicts\n");
