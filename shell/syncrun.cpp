@@ -22,7 +22,9 @@
 namespace ov {
 namespace {
 
-constexpr int kCloseWait = static_cast<int>(kCommandLimit.count() * 1000);
+// How long the close waits for the sync command; one still running then is ended with the
+// program (the next sync takes up its work).
+constexpr int kCloseWait = 60 * 1000;
 
 enum class Phase { Idle, Fetching, WaitingForDialog, Sending };
 

@@ -230,7 +230,7 @@ void FolderSync::Decide(const std::string& uid) {
     if (fileChanged) {
         const std::size_t before = taken_.size();
         Take(uid, *file, entry);
-        if (taken_.size() > before || object != nullptr) ++outcome_.counts.fromServer;
+        if (taken_.size() > before) ++outcome_.counts.fromServer;
         entry.archived = false;
         new_.entries[uid] = entry;
         return;
@@ -341,12 +341,13 @@ void FolderSync::WriteFolder() {
 SyncOutcome FolderSync::Run() {
     old_ = ReadSyncState(*request_.data, folder_);
     new_.folder = folder_;
-    scan_ = ScanVdir(folder_, [this](const std::string& name, std::uint64_t hash) {
-        for (const auto& [uid, entry] : old_.entries) {
-            if (entry.file == name && entry.fileHash == hash)
-                return std::optional<std::string>(uid);
-        }
-        return std::optional<std::string>();
+    std::map<std::string, std::pair<std::uint64_t, const std::string*>> seen;  // by file name
+    for (const auto& [uid, entry] : old_.entries)
+        seen.emplace(entry.file, std::pair{entry.fileHash, &uid});
+    scan_ = ScanVdir(folder_, [&seen](const std::string& name, std::uint64_t hash) {
+        const auto found = seen.find(name);
+        if (found == seen.end() || found->second.first != hash) return std::optional<std::string>();
+        return std::optional<std::string>(*found->second.second);
     });
     if (scan_.problem) {
         outcome_.failure = scan_.problem;
