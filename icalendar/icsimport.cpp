@@ -11,6 +11,7 @@
 #include "exchange/localzone.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
+#include "foundation/fnv.h"
 #include "foundation/format.h"
 #include "icalendar/contentlines.h"
 #include "icalendar/ical.h"
@@ -923,19 +924,16 @@ void EventReader::ReadLoneChanges(const std::vector<Component>& changes, const s
 
 // A UID for an event that has none, the same whenever the same event is imported.
 std::string MadeUpUid(const Component& event) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    auto add = [&hash](std::string_view text) {
-        for (char c : text)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        hash = (hash ^ 0xFF) * 1099511628211ull;
-    };
+    Fnv1a hash;
     for (const Property& property : event.properties) {
-        add(property.name);
-        add(property.value);
+        for (const std::string* text : {&property.name, &property.value}) {
+            hash.Add(*text);
+            hash.Add("\xFF");  // parts the texts
+        }
     }
     char uid[48];
     std::snprintf(uid, sizeof uid, "%016llx@import.orvandel",
-                  static_cast<unsigned long long>(hash));
+                  static_cast<unsigned long long>(hash.Value()));
     return uid;
 }
 
