@@ -174,7 +174,7 @@ void SyncAtClose(wsys::WindowHandle window) {
             PassAndSend(window);
             continue;
         }
-        wsys::WaitForProcess(sync.process, kCloseWait);
+        if (!wsys::WaitForProcess(sync.process, kCloseWait)) return;
         if (std::optional<wsys::ProcessEnd> end = wsys::TakeProcessEnd(sync.process)) {
             const std::string why = WhyCommandFailed(*end);
             if (!why.empty()) return Failed(why);

@@ -1,10 +1,10 @@
 #include "wsys/process.h"
 
+#include <QCoreApplication>
 #include <QProcess>
 
 #include <cerrno>
 #include <map>
-#include <memory>
 
 #include "wsys/detail.h"
 #include "wsys/queue.h"
@@ -15,7 +15,8 @@ namespace {
 constexpr qsizetype kKeptOutput = 16 * 1024;
 
 struct Running {
-    std::unique_ptr<QProcess> process;
+    // Owned by the application, which ends a process still running when it goes.
+    QProcess* process = nullptr;
     WindowHandle notify = 0;
     std::string output;
     std::optional<ProcessEnd> end;
@@ -50,8 +51,8 @@ unsigned StartProcess(const std::vector<std::string>& command, WindowHandle noti
     const unsigned number = ++lastNumber;
     Running& running = processes[number];
     running.notify = notify;
-    running.process = std::make_unique<QProcess>();
-    QProcess* process = running.process.get();
+    running.process = new QProcess(QCoreApplication::instance());
+    QProcess* process = running.process;
     process->setProcessChannelMode(QProcess::MergedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::readyRead, [number] {
@@ -82,7 +83,7 @@ std::optional<ProcessEnd> TakeProcessEnd(unsigned number) {
     if (found == processes.end() || !found->second.end) return std::nullopt;
     std::optional<ProcessEnd> end = std::move(found->second.end);
     // The process object goes later, outside its own signal's handling.
-    found->second.process.release()->deleteLater();
+    found->second.process->deleteLater();
     processes.erase(found);
     return end;
 }
@@ -90,10 +91,8 @@ std::optional<ProcessEnd> TakeProcessEnd(unsigned number) {
 bool WaitForProcess(unsigned number, int milliseconds) {
     auto found = processes.find(number);
     if (found == processes.end() || found->second.end) return true;
-    QProcess* process = found->second.process.get();
-    if (process->state() == QProcess::NotRunning || process->waitForFinished(milliseconds))
-        return true;
-    return processes.count(number) != 0 && processes.at(number).end.has_value();
+    QProcess* process = found->second.process;
+    return process->state() == QProcess::NotRunning || process->waitForFinished(milliseconds);
 }
 
 bool AnyProcessPending() {
