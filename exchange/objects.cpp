@@ -27,29 +27,19 @@ struct Placement {
 
 CalendarEvent EventOf(Handle activity, const Placement& placement) {
     const std::uint8_t* record = LockRecord(activity);
-    CalendarEvent event;
-    event.day = placement.day;
-    event.begin = placement.begin;
-    event.duration = Duration(record);
-    const std::uint8_t flags = Flags(record);
-    const std::int8_t lead = AlarmLead(record);
-    event.allDay = IsAllDay(PreferredBegin(record), event.duration, Earliest(record),
-                            LatestEnd(record), flags);
-    event.floating = (flags & FixedTime) == 0;
-    event.preferred = event.floating ? PreferredBegin(record) : 0;
-    event.earliest = Earliest(record);
-    event.latestEnd = LatestEnd(record);
+    ActivityValues values;
+    values.begin = PreferredBegin(record);
+    values.duration = Duration(record);
+    values.earliest = Earliest(record);
+    values.latestEnd = LatestEnd(record);
+    values.flags = Flags(record);
+    values.alarmLead = AlarmLead(record);
     const Handle title = NameHandle(record);
     UnlockRecord(activity);
-    event.title = ReadName(title);
-    event.completed = (flags & Completed) != 0;
-    event.highlighted = (flags & Highlighted) != 0;
+    values.title = ReadName(title);
+    CalendarEvent event = EventOfValues(placement.day, values);
+    if (!event.allDay) event.begin = placement.begin;
     event.tentative = placement.tentative && !event.allDay;
-    if (event.allDay) event.begin = kDayStart;
-    if ((flags & AlarmOn) != 0) {
-        if ((flags & AlarmAtBegin) != 0) event.alarms.push_back({false, lead});
-        if ((flags & AlarmAtEnd) != 0) event.alarms.push_back({true, lead});
-    }
     return event;
 }
 
