@@ -2,12 +2,16 @@
 // to the other, conflicts, what is never deleted, and a sync ended at any of its steps.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 
 #include "foundation/atomicfile.h"
 #include "foundation/today.h"
 #include "icalendar/icsimport.h"
 #include "store/identity.h"
+#include "sync/command.h"
+#include "sync/settings.h"
 #include "sync/state.h"
 #include "tests/support/store_summary.h"
 #include "tests/sync/sync_fixture.h"
@@ -326,6 +330,41 @@ TEST_F(FolderSyncTest, ASyncEndedAtAnyStepIsCompletedByTheNext) {
         EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 0 to it, 0 conflicts");
         if (!ended) break;
     }
+}
+
+// The profile's command line is read as a shell reads words, without its expansions; a failed
+// command is told in a sentence that repeats no password written into a URL.
+TEST(SyncCommandTest, WordsOfTheCommandAndWhyItFailed) {
+    const struct {
+        const char* line;
+        std::optional<std::vector<std::string>> words;
+    } lines[] = {
+        {"vdirsyncer sync orvandel", {{"vdirsyncer", "sync", "orvandel"}}},
+        {"  sh -c 'sleep 1; echo $HOME'\t", {{"sh", "-c", "sleep 1; echo $HOME"}}},
+        {"a \"b \\\"c\" d\\ e", {{"a", "b \"c", "d e"}}},
+        {"a ''", {{"a", ""}}},
+        {"a 'b", std::nullopt},
+    };
+    for (const auto& line : lines)
+        EXPECT_EQ(SplitCommandLine(line.line), line.words) << line.line;
+
+    CommandResult result;
+    result.kind = CommandResult::Kind::Failed;
+    result.code = 1;
+    result.output =
+        "Syncing orvandel\nerror: Cannot connect to https://ann:s3cret@cloud.example.org/dav\n"
+        "error: Use `-vdebug` to see the full traceback.\n";
+    EXPECT_EQ(DescribeCommandFailure({"vdirsyncer", "sync", "orvandel"}, result),
+              "vdirsyncer sync orvandel ended with status 1: error: Cannot connect to "
+              "https://ann:***@cloud.example.org/dav");
+    result.kind = CommandResult::Kind::NotStarted;
+    result.code = ENOENT;
+    EXPECT_EQ(DescribeCommandFailure({"no-such-program"}, result),
+              "no-such-program could not be started: No such file or directory");
+    const CommandResult ran = RunCommand({"sh", "-c", "echo said; exit 3"});
+    EXPECT_EQ(ran.kind, CommandResult::Kind::Failed);
+    EXPECT_EQ(ran.code, 3);
+    EXPECT_EQ(ran.output, "said\n");
 }
 
 }  // namespace
