@@ -83,8 +83,17 @@ CommandResult RunCommand(const std::vector<std::string>& command, std::chrono::s
         if (count <= 0) break;
         Keep(result.output, buffer, static_cast<std::size_t>(count));
     }
+    // Its output ended; so does the command, or it is ended at the deadline.
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        const pid_t ended = waitpid(child, &status, timedOut ? 0 : WNOHANG);
+        if (ended == child || (ended < 0 && errno != EINTR)) break;
+        if (ended == 0 && std::chrono::steady_clock::now() >= deadline) {
+            timedOut = true;
+            kill(-child, SIGKILL);
+        } else if (ended == 0) {
+            usleep(10000);
+        }
     }
     int error = 0;
     if (read(reported.get(), &error, sizeof error) == static_cast<ssize_t>(sizeof error))
