@@ -6,65 +6,65 @@
 // sends to the main window. A new command is a line here, its menu item in ov_menu.cpp and/or
 // its key in ov_keys.h, and its handler in the main window or the schedule command dispatcher.
 // The name is the one the code, the tests and the automation driver (`command NextWeek`) use.
-#define OV_SCHEDULER_COMMANDS(X)                                         \
-    X(Save, 1) /* posted by the minute tick when the data changed */     \
-    X(PrintSelectedSchedule, 3)                                          \
-    X(PrintTodaysSchedule, 4)                                            \
-    X(NextSchedule, 5)                                                   \
-    X(PriorSchedule, 6)                                                  \
-    X(PriorEvent, 7)                                                     \
-    X(NextEvent, 8)                                                      \
-    X(MoveEventNextSchedule, 9)                                          \
-    X(MoveEventPriorSchedule, 10)                                        \
-    X(MoveEventEarlier, 11)                                              \
-    X(MoveEventLater, 12)                                                \
-    X(PriorWeek, 13)                                                     \
-    X(NextWeek, 14)                                                      \
-    X(MoveEventPriorWeek, 15)                                            \
-    X(MoveEventNextWeek, 16)                                             \
-    X(NextDay, 17)                                                       \
-    X(PriorDay, 18)                                                      \
-    X(RefineActivity, 19)                                                \
-    X(InsertActivity, 20)                                                \
-    X(DeleteActivity, 21)                                                \
-    X(ShowToday, 24)                                                     \
-    X(Exit, 25)                                                          \
-    X(About, 26)                                                         \
-    X(PriorPage, 27)                                                     \
-    X(NextPage, 28)                                                      \
-    X(PriorPageOfWindow, 29) /* the window in lParam */                  \
-    X(NextPageOfWindow, 30)  /* the window in lParam */                  \
-    X(SingleSchedule, 31)                                                \
-    X(MultipleSchedules, 32)                                             \
-    X(ActivitiesList, 33)                                                \
-    X(NoSchedules, 34) /* a view without windows; no menu item */        \
-    X(WeekAtAGlance, 35)                                                 \
-    X(FirstDayWithEntries, 40)                                           \
-    X(NumberOfSchedules, 41) /* the greyed label above the counts */     \
-    X(TwoSchedules, 43)      /* 43..48: two to seven schedules */        \
-    X(ThreeSchedules, 44)                                                \
-    X(FourSchedules, 45)                                                 \
-    X(FiveSchedules, 46)                                                 \
-    X(SixSchedules, 47)                                                  \
-    X(SevenSchedules, 48)                                                \
-    X(Calendar, 51)                                                      \
-    X(SpecificDate, 52)                                                  \
-    X(FixEventTime, 53)                                                  \
-    X(HighlightActivity, 54)                                             \
-    X(MarkEventCompleted, 55)                                            \
-    X(RepaintSelectedSchedule, 56)                                       \
-    X(MinimizeAndSave, 60)                                               \
-    X(SetDefaults, 61)                                                   \
-    X(Notebook, 62)                                                      \
-    X(HelpContents, 63)   /* the user's manual */                        \
-    X(HelpKeys, 64)       /* the manual's keys */                        \
-    X(SelectRowAt, 70)    /* a click: lParam is PackRowPoint's */        \
-    X(OpenRowAt, 71)      /* a double click: lParam as SelectRowAt's */  \
-    X(ShowClickedDay, 72) /* a click on the calendar: the day */         \
-    X(Undo, 73)                                                          \
-    X(Redo, 74)                                                          \
-    X(PrinterSetup, 75)                                                  \
-    X(SyncWithServer, 76)       /* a sync's changes: one step of undo */ \
+#define OV_SCHEDULER_COMMANDS(X)                                        \
+    X(Save, 1) /* posted by the minute tick when the data changed */    \
+    X(PrintSelectedSchedule, 3)                                         \
+    X(PrintTodaysSchedule, 4)                                           \
+    X(NextSchedule, 5)                                                  \
+    X(PriorSchedule, 6)                                                 \
+    X(PriorEvent, 7)                                                    \
+    X(NextEvent, 8)                                                     \
+    X(MoveEventNextSchedule, 9)                                         \
+    X(MoveEventPriorSchedule, 10)                                       \
+    X(MoveEventEarlier, 11)                                             \
+    X(MoveEventLater, 12)                                               \
+    X(PriorWeek, 13)                                                    \
+    X(NextWeek, 14)                                                     \
+    X(MoveEventPriorWeek, 15)                                           \
+    X(MoveEventNextWeek, 16)                                            \
+    X(NextDay, 17)                                                      \
+    X(PriorDay, 18)                                                     \
+    X(RefineActivity, 19)                                               \
+    X(InsertActivity, 20)                                               \
+    X(DeleteActivity, 21)                                               \
+    X(ShowToday, 24)                                                    \
+    X(Exit, 25)                                                         \
+    X(About, 26)                                                        \
+    X(PriorPage, 27)                                                    \
+    X(NextPage, 28)                                                     \
+    X(PriorPageOfWindow, 29) /* the window in lParam */                 \
+    X(NextPageOfWindow, 30)  /* the window in lParam */                 \
+    X(SingleSchedule, 31)                                               \
+    X(MultipleSchedules, 32)                                            \
+    X(ActivitiesList, 33)                                               \
+    X(NoSchedules, 34) /* a view without windows; no menu item */       \
+    X(WeekAtAGlance, 35)                                                \
+    X(FirstDayWithEntries, 40)                                          \
+    X(NumberOfSchedules, 41) /* the greyed label above the counts */    \
+    X(TwoSchedules, 43)      /* 43..48: two to seven schedules */       \
+    X(ThreeSchedules, 44)                                               \
+    X(FourSchedules, 45)                                                \
+    X(FiveSchedules, 46)                                                \
+    X(SixSchedules, 47)                                                 \
+    X(SevenSchedules, 48)                                               \
+    X(Calendar, 51)                                                     \
+    X(SpecificDate, 52)                                                 \
+    X(FixEventTime, 53)                                                 \
+    X(HighlightActivity, 54)                                            \
+    X(MarkEventCompleted, 55)                                           \
+    X(RepaintSelectedSchedule, 56)                                      \
+    X(MinimizeAndSave, 60)                                              \
+    X(SetDefaults, 61)                                                  \
+    X(Notebook, 62)                                                     \
+    X(HelpContents, 63)   /* the user's manual */                       \
+    X(HelpKeys, 64)       /* the manual's keys */                       \
+    X(SelectRowAt, 70)    /* a click: lParam is PackRowPoint's */       \
+    X(OpenRowAt, 71)      /* a double click: lParam as SelectRowAt's */ \
+    X(ShowClickedDay, 72) /* a click on the calendar: the day */        \
+    X(Undo, 73)                                                         \
+    X(Redo, 74)                                                         \
+    X(PrinterSetup, 75)                                                 \
+    X(SyncWithServer, 76)       /* a sync's changes: one undo step */   \
     X(AboutFromSystemMenu, 100) /* the item added to the system menu */
 
 namespace ov {
