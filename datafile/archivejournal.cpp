@@ -13,6 +13,7 @@
 #include "datafile/filebuffer.h"
 #include "foundation/atomicfile.h"
 #include "foundation/filesearch.h"
+#include "foundation/fnv.h"
 
 namespace ov {
 namespace {
@@ -26,14 +27,9 @@ constexpr std::size_t kMaxArchiveBytes = 64u << 20;
 
 using Print = std::optional<Fingerprint>;
 
-// 64-bit FNV-1a: the journal only needs to tell one file's contents from another's.
+// The journal only needs to tell one file's contents from another's.
 std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (std::uint8_t byte : bytes) {
-        hash ^= byte;
-        hash *= 1099511628211ull;
-    }
-    return hash;
+    return Fnv1aOf({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 Fingerprint Of(std::span<const std::uint8_t> bytes) {

@@ -143,23 +143,51 @@ bool ReadIdentityFile(const DataFile& data) {
     return UpdateIdentities(Now()) || matched != identities.size();
 }
 
-bool WriteIdentityFile(const DataFile& data) {
-    if (!UpdateIdentities(Now()) || !Exists(data.Path())) return true;
+namespace {
+
+std::string LineOf(const Identity& identity) {
+    std::string line = Escaped(identity.uid) + '\t' + Escaped(identity.origin) + '\t' +
+                       std::to_string(identity.sequence) + '\t' + std::to_string(identity.modified);
+    char content[24];
+    auto end = std::to_chars(content, content + sizeof content, identity.content, 16).ptr;
+    return line + '\t' + std::string(content, end) + '\n';
+}
+
+// The store's identities as the file's lines, in the order of the data file.
+std::string CurrentLines() {
     const std::vector<IdentifiedActivity> activities = IdentifiedActivities();
     std::string text(kFirstLine);
     text.reserve(activities.size() * 80);
-    for (const IdentifiedActivity& activity : activities) {
-        const Identity identity = *IdentityOf(activity.activity);
-        text += Escaped(identity.uid) + '\t' + Escaped(identity.origin) + '\t' +
-                std::to_string(identity.sequence) + '\t' + std::to_string(identity.modified);
-        char content[24];
-        auto end = std::to_chars(content, content + sizeof content, identity.content, 16).ptr;
-        text += '\t' + std::string(content, end) + '\n';
-    }
+    for (const IdentifiedActivity& activity : activities)
+        text += LineOf(*IdentityOf(activity.activity));
+    return text;
+}
+
+bool Replace(const DataFile& data, const std::string& text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (ReplaceFile({IdentityFilePath(data), std::nullopt}, {bytes, text.size()})) return false;
+    FileReplacement target;
+    target.path = IdentityFilePath(data);
+    return !ReplaceFile(target, {bytes, text.size()});
+}
+
+}  // namespace
+
+bool WriteIdentityFile(const DataFile& data) {
+    if (!UpdateIdentities(Now()) || !Exists(data.Path())) return true;
+    if (!Replace(data, CurrentLines())) return false;
     MarkIdentitiesWritten();
     return true;
+}
+
+bool WriteIdentityFileAhead(const DataFile& data) {
+    if (!UpdateIdentities(Now()) || !Exists(data.Path())) return true;
+    std::string text = CurrentLines();
+    const std::size_t current = text.size();
+    for (const Identity& identity : ReadIdentities(data)) {
+        std::string line = LineOf(identity);
+        if (text.find(line, kFirstLine.size()) >= current) text += line;
+    }
+    return Replace(data, text);
 }
 
 }  // namespace ov

@@ -24,4 +24,10 @@ bool ReadIdentityFile(const DataFile& data);
 // written: the next save tries again.
 bool WriteIdentityFile(const DataFile& data);
 
+// Written before the data file is replaced, when the identities changed: the file then names
+// each activity both as it is now and as the file named it before, so that the UIDs match the
+// activities of whichever data file a crash leaves. WriteIdentityFile after the data file
+// leaves only the lines of what it holds.
+bool WriteIdentityFileAhead(const DataFile& data);
+
 }  // namespace ov

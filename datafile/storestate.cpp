@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "datafile/datanames.h"
 #include "datafile/pakload.h"
 #include "datafile/paksave.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/modules.h"
 #include "foundation/report.h"
+#include "foundation/today.h"
 #include "foundation/util.h"
 #include "store/records.h"
 #include "store/state.h"
@@ -142,6 +144,13 @@ StoreState CaptureStore(const StoreState* previous) {
     // The image counts the days as the header holds them; a save stamps the count first.
     WriteWord(DataHeader.data(), kTermCountOffset, static_cast<std::uint16_t>(TermCount()));
     StoreState state{DataFileImage(), {}, {}, SharedIdentities(previous)};
+    // A store that no file was loaded into or saved from has no header yet: the image gets
+    // what the loader asks of one (its header in memory stays as it is).
+    if (ReadWord(state.image.data(), kMagicOffset) == 0) {
+        WriteWord(state.image.data(), kMagicOffset, kDataFileMagic);
+        WriteWord(state.image.data(), kVersionOffset, kDataFileVersion);
+        WriteWord(state.image.data(), kLastSaveDayOffset, Today);
+    }
     state.image.shrink_to_fit();  // kept for a while, many at once
     AddDays(state);
     return state;

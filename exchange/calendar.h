@@ -35,6 +35,12 @@ ActivityValues AllDayValues(std::string title);
 bool IsAllDay(MinuteOfDay preferredBegin, int duration, MinuteOfDay earliest, MinuteOfDay latestEnd,
               std::uint8_t flags);
 
+// The UID of one piece of an object (one day of a multi-day event, one occurrence of a rule the
+// scheduler lacks): the object's UID and the piece's day, "<uid>-yyyymmdd".
+std::string PieceUid(const std::string& uid, DayNumber piece);
+// The day of a piece named so; 0 when `uid` is no piece of `origin`.
+DayNumber PieceDay(const std::string& uid, const std::string& origin);
+
 // ---- What an import reads ----
 
 struct OneTimeImport {
@@ -106,6 +112,12 @@ struct CalendarEvent {
     bool highlighted = false;
     bool tentative = false;  // it does not fit its schedule
     std::vector<CalendarAlarm> alarms;
+    // What the scheduler plans with, which other calendars have no words for: whether it floats
+    // and the begin it prefers (0 none), its bounds (0 none).
+    bool floating = false;
+    MinuteOfDay preferred = 0;
+    MinuteOfDay earliest = 0;
+    MinuteOfDay latestEnd = 0;
 };
 
 // An occurrence of a recurring activity that stands elsewhere than its rule says, or differs.
@@ -114,8 +126,15 @@ struct CalendarInstance {
     CalendarEvent event;
 };
 
+// The event an activity of these values gives on `day`, standing alone there: at its fixed
+// begin, else at the begin it prefers, else at its earliest.
+CalendarEvent EventOfValues(DayNumber day, const ActivityValues& values);
+
 struct CalendarObject {
     std::string uid;
+    // An object that is one piece of another (PieceUid): that object's UID and the piece's day.
+    std::string origin;
+    DayNumber piece = 0;
     std::int32_t sequence = 0;
     std::int64_t modified = 0;
     // The one-time event; for a recurring activity its first occurrence exported, at the time

@@ -58,13 +58,6 @@ int PlaceOnDay(Handle activity, DayNumber day, MinuteOfDay begin, Status& status
     return PlaceNewEntry(entry, day, status);
 }
 
-std::string PieceUid(const std::string& uid, DayNumber piece) {
-    const CalendarDate date = DayNumberToDate(piece);
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "-%04d%02d%02d", date.year, date.month, date.day);
-    return uid + suffix;
-}
-
 Identity IdentityOfObject(const ImportObject& object, DayNumber piece) {
     if (piece == 0) return {object.uid, "", object.sequence, object.modified, 0};
     return {PieceUid(object.uid, piece), object.uid, object.sequence, object.modified, 0};
@@ -146,7 +139,8 @@ bool IsNewer(const ImportObject& object, const Identity& stored) {
 
 }  // namespace
 
-ObjectInserter::ObjectInserter(std::vector<ImportOutcome>& outcomes) : outcomes_(outcomes) {}
+ObjectInserter::ObjectInserter(std::vector<ImportOutcome>& outcomes, Replace replace)
+    : outcomes_(outcomes), replace_(replace) {}
 
 ObjectInserter::~ObjectInserter() = default;
 
@@ -178,7 +172,7 @@ bool ObjectInserter::Take(ImportObject object, Status& status) {
     ImportOutcome& outcome = outcomes_[object.outcome];
     const std::vector<Handle> known = ActivitiesOfUid(object.uid);
     if (!known.empty()) {
-        if (!IsNewer(object, *IdentityOf(known.front()))) {
+        if (replace_ == Replace::IfNewer && !IsNewer(object, *IdentityOf(known.front()))) {
             outcome.kind = OutcomeKind::Unchanged;
             return true;
         }
@@ -193,6 +187,12 @@ bool ObjectInserter::Take(ImportObject object, Status& status) {
         if (!InsertOneTime(oneTime, IdentityOfObject(object, oneTime.piece), status)) return false;
     }
     return true;
+}
+
+bool ObjectInserter::Remove(const std::string& uid) {
+    const std::vector<Handle> known = ActivitiesOfUid(uid);
+    RemoveActivities(known);
+    return !known.empty();
 }
 
 bool ObjectInserter::Finish(Status& status) {

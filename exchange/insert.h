@@ -19,19 +19,27 @@ namespace ov {
 // import and must not be saved.
 class ObjectInserter {
   public:
-    explicit ObjectInserter(std::vector<ImportOutcome>& outcomes);
+    // Whether an object the store knows replaces what it brought only when it is newer (an
+    // import), or whenever it comes (a sync, which knows the object changed in its file).
+    enum class Replace { IfNewer, Always };
+
+    explicit ObjectInserter(std::vector<ImportOutcome>& outcomes,
+                            Replace replace = Replace::IfNewer);
     ~ObjectInserter();
     ObjectInserter(const ObjectInserter&) = delete;
     ObjectInserter& operator=(const ObjectInserter&) = delete;
 
     bool Take(ImportObject object, Status& status);
     bool Finish(Status& status);
+    // Takes every activity of the object out of the store; false when it had none.
+    bool Remove(const std::string& uid);
 
   private:
     void RemoveActivities(const std::vector<Handle>& activities);
     LocalRef EntryOf(Handle activity);
 
     std::vector<ImportOutcome>& outcomes_;
+    Replace replace_;
     std::vector<ImportObject> recurring_;  // until Finish
     // The entry of each one-time activity, found in one walk when the first is looked for.
     std::unordered_map<Handle, LocalRef> entries_;

@@ -6,6 +6,7 @@
 
 #include "engine/sched.h"
 #include "foundation/link.h"
+#include "foundation/today.h"
 #include "foundation/util.h"
 #include "store/beta.h"
 #include "store/identity.h"
@@ -26,25 +27,19 @@ struct Placement {
 
 CalendarEvent EventOf(Handle activity, const Placement& placement) {
     const std::uint8_t* record = LockRecord(activity);
-    CalendarEvent event;
-    event.day = placement.day;
-    event.begin = placement.begin;
-    event.duration = Duration(record);
-    const std::uint8_t flags = Flags(record);
-    const std::int8_t lead = AlarmLead(record);
-    event.allDay = IsAllDay(PreferredBegin(record), event.duration, Earliest(record),
-                            LatestEnd(record), flags);
+    ActivityValues values;
+    values.begin = PreferredBegin(record);
+    values.duration = Duration(record);
+    values.earliest = Earliest(record);
+    values.latestEnd = LatestEnd(record);
+    values.flags = Flags(record);
+    values.alarmLead = AlarmLead(record);
     const Handle title = NameHandle(record);
     UnlockRecord(activity);
-    event.title = ReadName(title);
-    event.completed = (flags & Completed) != 0;
-    event.highlighted = (flags & Highlighted) != 0;
+    values.title = ReadName(title);
+    CalendarEvent event = EventOfValues(placement.day, values);
+    if (!event.allDay) event.begin = placement.begin;
     event.tentative = placement.tentative && !event.allDay;
-    if (event.allDay) event.begin = kDayStart;
-    if ((flags & AlarmOn) != 0) {
-        if ((flags & AlarmAtBegin) != 0) event.alarms.push_back({false, lead});
-        if ((flags & AlarmAtEnd) != 0) event.alarms.push_back({true, lead});
-    }
     return event;
 }
 
@@ -87,9 +82,18 @@ bool SameApartFromDay(const CalendarEvent& a, const CalendarEvent& b) {
            });
 }
 
+// Which days: those from `first` to `last`, made where the store has none yet, for an export;
+// or every day the store holds, each recurring activity from its rule's first day, for a sync.
+struct Scope {
+    DayNumber first = 0;
+    DayNumber last = 0;
+    bool wholeStore = false;
+};
+
 class Collector {
   public:
-    Collector(DayNumber first, DayNumber last) : first_(first), last_(last) {}
+    explicit Collector(const Scope& scope)
+        : first_(scope.first), last_(scope.last), wholeStore_(scope.wholeStore) {}
 
     ExportedDays Collect();
 
@@ -101,6 +105,7 @@ class Collector {
 
     DayNumber first_;
     DayNumber last_;
+    bool wholeStore_;
     ExportedDays days_;
     std::map<Handle, std::vector<Placement>> occurrences_;  // of each task, in day order
     std::map<Handle, Placement> exceptions_;
@@ -136,6 +141,8 @@ CalendarObject Collector::ObjectOf(Handle activity, CalendarEvent event) const {
     const Identity identity = *IdentityOf(activity);
     CalendarObject object;
     object.uid = identity.uid;
+    object.origin = identity.origin;
+    object.piece = PieceDay(identity.uid, identity.origin);
     object.sequence = identity.sequence;
     object.modified = identity.modified;
     object.event = std::move(event);
@@ -145,8 +152,10 @@ CalendarObject Collector::ObjectOf(Handle activity, CalendarEvent event) const {
 void Collector::AddTask(Handle task) {
     const Rule rule = RuleOfTask(task);
     const DayNumber lastDay = rule.values.lastDay != 0 ? rule.values.lastDay : kLastDay;
-    // From the first day exported, or from an earlier occurrence changed into one of them.
+    // From the first day exported (for a sync, the rule's first day), or from an earlier
+    // occurrence changed into one of them.
     DayNumber from = first_;
+    if (wholeStore_) from = rule.values.firstDay != 0 ? rule.values.firstDay : Today;
     for (const auto& [exception, placement] : exceptions_) {
         const std::uint8_t* record = LockRecord(exception);
         if (TaskRef(record) == task) from = std::min(from, ExceptionDay(record));
@@ -182,8 +191,9 @@ void Collector::AddTask(Handle task) {
         }
     }
     // A subscribed calendar shows each day as the scheduler does: an occurrence that floats
-    // elsewhere than the rule's time, or does not fit, is said where it stands.
-    if (!object.event.allDay) {
+    // elsewhere than the rule's time, or does not fit, is said where it stands. A sync leaves
+    // that out: where an occurrence floats to changes with the hour, and is no change of it.
+    if (!object.event.allDay && !wholeStore_) {
         for (const Placement& placement : occurrences_[task]) {
             if (placement.begin != time || placement.tentative)
                 object.instances.push_back({placement.day, EventOf(task, placement)});
@@ -219,6 +229,8 @@ void Collector::AddOneTimeEvents() {
         if (!alike) continue;
         CalendarObject object = ObjectOf(oneTime_[byDay[0]].first, events[byDay[0]]);
         object.uid = origin;
+        object.origin.clear();
+        object.piece = 0;
         object.event.days = static_cast<int>(byDay.size());
         for (std::size_t index : byDay) {
             const Identity identity = *IdentityOf(oneTime_[index].first);
@@ -238,7 +250,14 @@ void Collector::AddOneTimeEvents() {
 }
 
 ExportedDays Collector::Collect() {
-    for (int day = first_; day <= last_; ++day) {
+    if (wholeStore_) {
+        for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
+            const LocalRef term = LinkItem(link);
+            last_ = TermDay(term);
+            WalkDay(last_, TermEntries(term));
+        }
+    }
+    for (int day = first_; day <= last_ && !wholeStore_; ++day) {
         Status status = 0;
         if (LocalRef chain = DayEntryChain(static_cast<DayNumber>(day), status)) {
             WalkDay(static_cast<DayNumber>(day), chain);
@@ -256,7 +275,12 @@ ExportedDays Collector::Collect() {
 
 ExportedDays ObjectsOfDays(DayNumber first, DayNumber last, std::int64_t now) {
     UpdateIdentities(now);
-    return Collector(first, last).Collect();
+    return Collector(Scope{first, last, false}).Collect();
+}
+
+std::vector<CalendarObject> ObjectsOfStore(std::int64_t now) {
+    UpdateIdentities(now);
+    return Collector(Scope{Today, Today, true}).Collect().objects;
 }
 
 }  // namespace ov

@@ -22,4 +22,9 @@ struct ExportedDays {
 // `now` (seconds since 1970).
 ExportedDays ObjectsOfDays(DayNumber first, DayNumber last, std::int64_t now);
 
+// Every object of the store, for a sync: the days it holds (none is made), each recurring
+// activity from its rule's first day without the occurrences that only float elsewhere, each
+// piece of an object (PieceUid) apart with its origin, new UIDs as above.
+std::vector<CalendarObject> ObjectsOfStore(std::int64_t now);
+
 }  // namespace ov

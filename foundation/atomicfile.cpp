@@ -56,13 +56,13 @@ std::string NamePart(const std::string& path) {
 // or a link to some other file) loses only that name, and the creation refuses to open
 // anything that exists. The file gets the permissions of the file it replaces, so a private
 // file stays private.
-int CreateScratch(const std::string& scratch, const std::string& replaced) {
+int CreateScratch(const std::string& scratch, const std::string& replaced, unsigned newMode) {
     if (FaultAt(SaveStep::Open)) return -1;
     unlink(scratch.c_str());
     struct stat old {};
     const bool hasOld = stat(replaced.c_str(), &old) == 0;
     int fd = open(scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  hasOld ? 0600 : 0666);
+                  hasOld ? 0600 : newMode);
     if (fd >= 0 && hasOld) fchmod(fd, old.st_mode & 07777);
     return fd;
 }
@@ -104,12 +104,14 @@ std::optional<ReplaceFailure> Flush(int fd) {
 }
 
 // Writes the scratch file whole and flushes it; on failure it is removed again.
-std::optional<ReplaceFailure> WriteScratch(const std::string& scratch, const std::string& replaced,
+std::optional<ReplaceFailure> WriteScratch(const std::string& scratch,
+                                           const FileReplacement& target,
                                            std::span<const std::uint8_t> image) {
-    FileDescriptor file(CreateScratch(scratch, replaced));
+    const std::string& replaced = target.path;
+    FileDescriptor file(CreateScratch(scratch, replaced, target.newFileMode));
     if (file.get() < 0) return Failed(ReplaceProblem::Create);
     std::optional<ReplaceFailure> failure = WriteImage(file.get(), image);
-    if (!failure) failure = Flush(file.get());
+    if (!failure && target.flush) failure = Flush(file.get());
     bool closeFails = FaultAt(SaveStep::Close);
     if ((file.Close() != 0 || closeFails) && !failure) failure = Failed(ReplaceProblem::Close);
     if (failure) unlink(scratch.c_str());
@@ -166,7 +168,8 @@ void FlushDirectoryOf(const std::string& path) {
 
 // The replacement as it happens on the disk: of the file a link names, the backup beside it.
 FileReplacement ThroughLinks(const FileReplacement& target) {
-    FileReplacement resolved{LinkTarget(target.path), target.backupPath};
+    FileReplacement resolved = target;
+    resolved.path = LinkTarget(target.path);
     if (resolved.path != target.path && resolved.backupPath)
         resolved.backupPath = DirectoryPart(resolved.path) + NamePart(*target.backupPath);
     return resolved;
@@ -210,7 +213,7 @@ std::optional<ReplaceFailure> Replace(const FileReplacement& target,
     if (IsOtherThanAFile(target.path)) return Failed(ReplaceProblem::NotAFile, EEXIST);
     if (IsReadOnlyFile(target.path)) return Failed(ReplaceProblem::ReadOnly, EACCES);
     const std::string scratch = target.path + std::string(kScratchSuffix);
-    if (auto failure = WriteScratch(scratch, target.path, image)) return failure;
+    if (auto failure = WriteScratch(scratch, target, image)) return failure;
 
     std::optional<std::string> stagedBackup;
     if (target.backupPath) {
@@ -225,7 +228,7 @@ std::optional<ReplaceFailure> Replace(const FileReplacement& target,
     }
     if (stagedBackup && rename(stagedBackup->c_str(), target.backupPath->c_str()) != 0)
         unlink(stagedBackup->c_str());
-    FlushDirectoryOf(target.path);
+    if (target.flush) FlushDirectoryOf(target.path);
     return std::nullopt;
 }
 
@@ -298,6 +301,11 @@ std::string DescribeFailure(const ReplaceFailure& failure) {
 bool RemoveFile(const std::string& path) {
     if (FaultAt(SaveStep::Remove)) return false;
     return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
+bool FlushFileSystemOf(const std::string& path) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    return file.get() >= 0 && syncfs(file.get()) == 0;
 }
 
 void InjectSaveFault(std::optional<SaveFault> fault) {

@@ -18,6 +18,11 @@ struct FileReplacement {
     std::string path;
     // When set, the file at `path` before the replacement becomes this file afterwards.
     std::optional<std::string> backupPath;
+    // The permissions of a file made anew (a replaced file keeps its own), before the umask.
+    unsigned newFileMode = 0666;
+    // Whether the new file and its folder are flushed to the disk before the replacement
+    // returns. A writer of many files leaves it to one flush of them all (FlushFileSystemOf).
+    bool flush = true;
 };
 
 enum class ReplaceProblem {
@@ -63,6 +68,10 @@ bool IsReadOnlyFile(const std::string& path);
 
 // Removes the file; false (with errno) when it was there and could not be removed.
 bool RemoveFile(const std::string& path);
+
+// Flushes to the disk everything written to the file system that holds `path`; false (with
+// errno) when it could not.
+bool FlushFileSystemOf(const std::string& path);
 
 // Time spent flushing to the disk by the last ReplaceFile (reported apart by the benchmark).
 inline std::chrono::nanoseconds LastFlushDuration{};

@@ -17,6 +17,15 @@ using IcalComponent = std::unique_ptr<icalcomponent, IcalComponentFree>;
 // The category that marks a completed event.
 inline constexpr const char* kCompletedCategory = "COMPLETED";
 
+// The scheduler's own planning of an event, which other calendars keep unread: a floating
+// event (TRUE), the begin it prefers, its earliest begin and latest end ("07:00"), and, for a
+// floating one, the local date and time it stood at when written ("20270104T103000").
+inline constexpr const char* kFloatingProperty = "X-ORVANDEL-FLOATING";
+inline constexpr const char* kPreferredBeginProperty = "X-ORVANDEL-PREFERRED-BEGIN";
+inline constexpr const char* kEarliestBeginProperty = "X-ORVANDEL-EARLIEST-BEGIN";
+inline constexpr const char* kLatestEndProperty = "X-ORVANDEL-LATEST-END";
+inline constexpr const char* kPlacedProperty = "X-ORVANDEL-PLACED";
+
 // Sets the library up once: its errors are reported to the caller instead of ending the
 // process.
 void PrepareIcal();

@@ -3,6 +3,7 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "exchange/localzone.h"
@@ -78,12 +79,36 @@ icalproperty* ExtensionProperty(const char* name, const char* value) {
     return property;
 }
 
+void AddExtension(icalcomponent* component, const char* name, const std::string& value) {
+    icalcomponent_add_property(component, ExtensionProperty(name, value.c_str()));
+}
+
+// What the scheduler plans with beyond the event's time, which other calendars keep unread:
+// whether it floats, the begin it prefers, its bounds, and where it stood when written, so that
+// the import can tell a time changed elsewhere from the one written here.
+void AddPlanning(icalcomponent* component, const CalendarEvent& event) {
+    if (event.allDay) return;
+    if (event.floating) AddExtension(component, kFloatingProperty, "TRUE");
+    if (event.preferred != 0)
+        AddExtension(component, kPreferredBeginProperty, PlanningTime(event.preferred));
+    if (event.earliest != 0)
+        AddExtension(component, kEarliestBeginProperty, PlanningTime(event.earliest));
+    if (event.latestEnd != 0)
+        AddExtension(component, kLatestEndProperty, PlanningTime(event.latestEnd));
+    if (event.floating) {
+        const icaltimetype placed = WallTime(event.day, event.begin);
+        AddExtension(component, kPlacedProperty, icaltime_as_ical_string(placed));
+    }
+}
+
 class CalendarWriter {
   public:
     CalendarWriter(icalcomponent* calendar, std::string zoneName)
         : calendar_(calendar), zoneName_(std::move(zoneName)) {}
 
     void Write(const CalendarObject& object);
+    // A piece of an object (PieceUid) as the occurrence of that object it stands for.
+    void WritePiece(const CalendarObject& piece);
 
   private:
     icalcomponent* EventComponent(const CalendarObject& object, const CalendarEvent& event);
@@ -176,7 +201,7 @@ void CalendarWriter::Write(const CalendarObject& object) {
     const CalendarEvent& event = object.event;
     icalcomponent* master = EventComponent(object, event);
     icalcomponent_add_component(calendar_, master);
-    if (!object.rule) return;
+    if (!object.rule) return AddPlanning(master, event);
     std::set<DayNumber> days;  // the occurrences the master holds
     AddRule(master, object, days);
     for (DayNumber day : object.cancelled) {
@@ -184,35 +209,79 @@ void CalendarWriter::Write(const CalendarObject& object) {
             icalcomponent_add_property(
                 master, TimeProperty(icalproperty_new_exdate, day, event.begin, event.allDay));
     }
+    AddPlanning(master, event);
     for (const CalendarInstance& instance : object.instances) {
         if (!days.count(instance.occurrence)) continue;
         icalcomponent* changed = EventComponent(object, instance.event);
         icalcomponent_add_property(
             changed, TimeProperty(icalproperty_new_recurrenceid, instance.occurrence, event.begin,
                                   event.allDay));
+        AddPlanning(changed, instance.event);
         icalcomponent_add_component(calendar_, changed);
     }
 }
 
-}  // namespace
+void CalendarWriter::WritePiece(const CalendarObject& piece) {
+    CalendarObject whole = piece;
+    whole.uid = piece.origin;
+    icalcomponent* component = EventComponent(whole, piece.event);
+    icalcomponent_add_property(component, TimeProperty(icalproperty_new_recurrenceid, piece.piece,
+                                                       piece.event.begin, piece.event.allDay));
+    AddPlanning(component, piece.event);
+    icalcomponent_add_component(calendar_, component);
+}
 
-std::string WriteCalendar(const std::vector<CalendarObject>& objects, DayNumber first) {
-    PrepareIcal();
-    IcalComponent calendar(icalcomponent_vanew(
+IcalComponent NewCalendar() {
+    return IcalComponent(icalcomponent_vanew(
         ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
         icalproperty_new_prodid("-//Orvandel//ov 2.0//EN"), icalproperty_new_calscale("GREGORIAN"),
         ExtensionProperty("X-WR-CALNAME", "Orvandel"),
         // Subscribers look again every hour.
         icalproperty_new_refreshinterval(icaldurationtype_from_int(3600)),
         ExtensionProperty("X-PUBLISHED-TTL", "PT1H"), nullptr));
+}
+
+// The system zone's definition in the calendar; its name, or empty when it has none to give.
+std::string AddSystemZone(icalcomponent* calendar, DayNumber first) {
     std::string zoneName = SystemZoneName();
     if (IcalComponent zone = ZoneComponent(zoneName, first))
-        icalcomponent_add_component(calendar.get(), zone.release());
+        icalcomponent_add_component(calendar, zone.release());
     else
         zoneName.clear();  // local times without a zone: every reader takes them as its own
-    CalendarWriter writer(calendar.get(), zoneName);
+    return zoneName;
+}
+
+}  // namespace
+
+std::string PlanningTime(MinuteOfDay minute) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d", (minute - 1) / 60, (minute - 1) % 60);
+    return text;
+}
+
+std::string WriteCalendar(const std::vector<CalendarObject>& objects, DayNumber first) {
+    PrepareIcal();
+    IcalComponent calendar = NewCalendar();
+    CalendarWriter writer(calendar.get(), AddSystemZone(calendar.get(), first));
     for (const CalendarObject& object : objects)
         writer.Write(object);
+    return IcalText(calendar.get());
+}
+
+std::string WriteObjectFile(const std::vector<const CalendarObject*>& parts) {
+    PrepareIcal();
+    IcalComponent calendar = NewCalendar();
+    DayNumber first = kLastDay;
+    for (const CalendarObject* part : parts)
+        first = std::min(first, part->piece != 0 ? part->piece : part->event.day);
+    CalendarWriter writer(calendar.get(), AddSystemZone(calendar.get(), first));
+    for (const CalendarObject* part : parts) {
+        if (part->piece != 0) {
+            writer.WritePiece(*part);
+        } else {
+            writer.Write(*part);
+        }
+    }
     return IcalText(calendar.get());
 }
 

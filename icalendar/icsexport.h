@@ -16,4 +16,13 @@ namespace ov {
 // the first day exported.
 std::string WriteCalendar(const std::vector<CalendarObject>& objects, DayNumber first);
 
+// One object as the file of a calendar folder holds it (a vdir: one object a file): the parts
+// are the object itself, or the pieces of one (PieceUid) each as the occurrence of their
+// origin it stands for (a RECURRENCE-ID), or both; all under one UID.
+std::string WriteObjectFile(const std::vector<const CalendarObject*>& parts);
+
+// A time of the scheduler's planning as those properties hold it: "07:00"; past midnight the
+// hours go on ("24:30").
+std::string PlanningTime(MinuteOfDay minute);
+
 }  // namespace ov

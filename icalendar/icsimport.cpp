@@ -11,6 +11,7 @@
 #include "exchange/localzone.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
+#include "foundation/fnv.h"
 #include "foundation/format.h"
 #include "icalendar/contentlines.h"
 #include "icalendar/ical.h"
@@ -511,6 +512,46 @@ void EventReader::AddAlarm(const Component& event, const EventTimes& times, Acti
         note += "; only its alarm " + AlarmText(first.minutesBefore, first.atEnd) + " was kept";
 }
 
+// A time of the scheduler's planning properties ("07:00", hours up to 47); nothing when the
+// event has none, or none that reads.
+std::optional<MinuteOfDay> PlanningTimeOf(const Component& event, const char* name) {
+    const Property* property = event.First(name);
+    if (property == nullptr) return std::nullopt;
+    const std::string& text = property->value;
+    int hours = 0;
+    int minutes = 0;
+    if (text.size() != 5 || text[2] != ':' || !ReadDigits(text, 0, 2, hours) ||
+        !ReadDigits(text, 3, 2, minutes) || hours > 47 || minutes > 59)
+        return std::nullopt;
+    return static_cast<MinuteOfDay>(hours * 60 + minutes + 1);
+}
+
+// The scheduler's own planning, when the event carries it (it was written by the scheduler):
+// its bounds, and a floating event floats again at the begin it prefers. One whose start is no
+// longer where it stood when written was moved in another calendar: it then prefers its new
+// begin, within those of its bounds that allow it there.
+void ReadPlanning(const Component& event, const EventTimes& times, ActivityValues& values) {
+    const MinuteOfDay earliest = PlanningTimeOf(event, kEarliestBeginProperty).value_or(0);
+    const MinuteOfDay latestEnd = PlanningTimeOf(event, kLatestEndProperty).value_or(0);
+    values.earliest = earliest;
+    values.latestEnd = latestEnd;
+    const Property* floating = event.First(kFloatingProperty);
+    if (floating == nullptr || !EqualsNoCase(floating->value, "TRUE")) return;
+    values.flags = static_cast<std::uint8_t>(values.flags & ~FixedTime);
+    const Property* placed = event.First(kPlacedProperty);
+    const std::optional<icaltimetype> at =
+        placed != nullptr ? ParseTime(placed->value) : std::nullopt;
+    const bool moved = !at || DateToDayNumber(at->month, at->day, at->year) != times.local.day ||
+                       at->hour * 60 + at->minute + 1 != times.local.minute;
+    if (!moved) {
+        values.begin = PlanningTimeOf(event, kPreferredBeginProperty).value_or(0);
+        return;
+    }
+    values.begin = times.local.minute;
+    if (earliest > values.begin) values.earliest = 0;
+    if (latestEnd != 0 && latestEnd < values.begin + values.duration) values.latestEnd = 0;
+}
+
 ActivityValues EventReader::ValuesOf(const Component& event, const std::string& title,
                                      const EventTimes& times, std::string& note) const {
     ActivityValues values = AllDayValues(title);
@@ -519,6 +560,7 @@ ActivityValues EventReader::ValuesOf(const Component& event, const std::string& 
         values.begin = times.local.minute;
         values.duration = times.minutes;
         values.flags = FixedTime;
+        ReadPlanning(event, times, values);
     }
     const Property* status = event.First("STATUS");
     bool completed = status != nullptr && EqualsNoCase(status->value, "COMPLETED");
@@ -688,7 +730,7 @@ bool EventReader::AddRecurring(ImportObject& object, const Component& event,
     if (lastDay && *lastDay != 0) lastDay = local(*lastDay);
     if (!lastDay || (*lastDay != 0 && *lastDay < start)) return false;
 
-    if (!times.allDay) values.begin = minute;
+    if (!times.allDay && (values.flags & FixedTime) != 0) values.begin = minute;
     RecurringImport recurring{values, mapped->rule, mapped->firstOccurrence, {}, {}};
     recurring.rule.lastDay = *lastDay;
     std::set<DayNumber> cancelled;
@@ -882,19 +924,16 @@ void EventReader::ReadLoneChanges(const std::vector<Component>& changes, const s
 
 // A UID for an event that has none, the same whenever the same event is imported.
 std::string MadeUpUid(const Component& event) {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    auto add = [&hash](std::string_view text) {
-        for (char c : text)
-            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        hash = (hash ^ 0xFF) * 1099511628211ull;
-    };
+    Fnv1a hash;
     for (const Property& property : event.properties) {
-        add(property.name);
-        add(property.value);
+        for (const std::string* text : {&property.name, &property.value}) {
+            hash.Add(*text);
+            hash.Add("\xFF");  // parts the texts
+        }
     }
     char uid[48];
     std::snprintf(uid, sizeof uid, "%016llx@import.orvandel",
-                  static_cast<unsigned long long>(hash));
+                  static_cast<unsigned long long>(hash.Value()));
     return uid;
 }
 
@@ -996,6 +1035,18 @@ std::optional<std::string> ReadCalendar(ics::TextSource& source, DayNumber today
     } catch (const Stopped&) {
         return std::nullopt;
     }
+}
+
+std::string UidOfObjectFile(std::string_view text) {
+    ics::TextInMemory source(text);
+    ics::ComponentReader components(source);
+    ics::Component component;
+    while (components.Next(component)) {
+        if (component.name != "VEVENT" && component.name != "VTODO" && component.name != "VJOURNAL")
+            continue;
+        if (std::string uid = UidOf(component); !uid.empty()) return uid;
+    }
+    return {};
 }
 
 std::optional<std::string> ReadCalendar(std::string_view text, DayNumber today, ImportPlan& plan) {

@@ -29,6 +29,10 @@ inline constexpr std::size_t kMaxCalendarBytes = 8u << 20;
 // no iCalendar line, a component not ended) or it is beyond the bounds of an import.
 std::optional<std::string> ReadCalendar(std::string_view text, DayNumber today, ImportPlan& plan);
 
+// The UID of the first event, to-do or journal entry of the text (a calendar folder's file
+// holds one object); empty when it has none, or the text is no calendar.
+std::string UidOfObjectFile(std::string_view text);
+
 // Where each object read goes as soon as it is read whole, so that a file of thousands of
 // events is never held whole; false stops the reading.
 using ObjectTaker = std::function<bool(ImportObject&& object)>;

@@ -64,6 +64,7 @@
     X(Undo, 73)                                                         \
     X(Redo, 74)                                                         \
     X(PrinterSetup, 75)                                                 \
+    X(SyncWithServer, 76)       /* a sync's changes: one undo step */   \
     X(AboutFromSystemMenu, 100) /* the item added to the system menu */
 
 namespace ov {

@@ -10,7 +10,7 @@ packages=(
     xvfb xauth poppler-utils fonts-dejavu-core groff-base mandoc desktop-file-utils dbus
     openbox xdotool x11-utils faketime at-spi2-core python3-pyatspi cups
     clang libclang-rt-14-dev clang-format
-    libical-dev calcurse khal
+    libical-dev calcurse khal radicale vdirsyncer curl
 )
 
 missing=()

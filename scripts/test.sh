@@ -12,6 +12,8 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export LSAN_OPTIONS=suppressions=$top/tests/lsan.supp
 # setup.sh installed what the desktop session test needs: here it runs, never skips.
 export OV_REQUIRE_DESKTOP=1
+# So did it what the sync's tests need (Radicale, vdirsyncer, curl).
+export OV_REQUIRE_SYNC_TOOLS=1
 
 scripts/build.sh build
 (cd build && ctest --no-tests=error --output-on-failure -j "$jobs")

@@ -1,5 +1,6 @@
-// `ov-exchange`: the iCalendar export and import, which `ov --export-ics` and `ov --import-ics`
-// hand over to (shell/main.cpp has read their command line), on the iCalendar library.
+// `ov-exchange`: the iCalendar export and import and the sync, which `ov --export-ics`,
+// `ov --import-ics` and `ov --sync` hand over to (shell/main.cpp has read their command line),
+// on the iCalendar library.
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "shell/icscommands.h"
 #include "shell/schedulerfiles.h"
 #include "shell/subcommands.h"
+#include "shell/synccommand.h"
 
 namespace {
 
@@ -18,6 +20,7 @@ int RunExchangeCommand(const ov::SubcommandEntry& subcommand,
     const ov::FileLocator locate = ov::SchedulerFiles();
     if (subcommand.command == ov::Subcommand::ImportIcs)
         return ov::RunImportIcs(arguments, locate.homeDirectory, stdout, stderr);
+    if (subcommand.command == ov::Subcommand::Sync) return ov::RunSync(locate, stdout, stderr);
     ov::AgendaRequest request;
     request.days = ov::kExportDays;
     if (!ov::ParseAgendaArguments(arguments, request, stderr, subcommand.name)) return 2;

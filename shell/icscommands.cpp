@@ -84,28 +84,6 @@ bool Exists(const std::string& path) {
     return stat(path.c_str(), &status) == 0;
 }
 
-// The data file, loaded; where there is none, a new, empty one. Only the backup there is no
-// place to start a new one: the scheduler's next save would turn the new file into the backup,
-// and the data of the old one would be in neither file.
-bool LoadImportTarget(DataFile& data, const FileLocator& files, std::FILE* errors) {
-    Status status = 0;
-    ConnectEngine();
-    if (!InitialiseStore(status)) return false;
-    if (Exists(data.Path())) return LoadDataFile(data, files, status) == 1;
-    if (Exists(data.BackupPath())) {
-        std::string directory = data.Directory();
-        if (directory.size() > 1) directory.pop_back();
-        std::fprintf(errors,
-                     "ov: TIMEDATA.PAK is missing from %s, but TIMEDATA.BAK there holds the last "
-                     "saved data. Nothing was imported: copy TIMEDATA.BAK to TIMEDATA.PAK (or "
-                     "start ov there, which offers it) and import again\n",
-                     PrintableText(directory).c_str());
-        return false;
-    }
-    SetDefaultAssumptions();
-    return true;
-}
-
 // The identities of the loaded data file; new ones are written beside it at once, so that the
 // next export gives the same UIDs, unless the desktop program runs there (it writes its own).
 void ReadIdentities(const DataFile& data) {
@@ -136,6 +114,25 @@ std::size_t CountOf(const std::vector<ImportOutcome>& outcomes, OutcomeKind kind
 }
 
 }  // namespace
+
+bool LoadDataFileToChange(DataFile& data, const FileLocator& files, std::FILE* errors) {
+    Status status = 0;
+    ConnectEngine();
+    if (!InitialiseStore(status)) return false;
+    if (Exists(data.Path())) return LoadDataFile(data, files, status) == 1;
+    if (Exists(data.BackupPath())) {
+        std::string directory = data.Directory();
+        if (directory.size() > 1) directory.pop_back();
+        std::fprintf(errors,
+                     "ov: TIMEDATA.PAK is missing from %s, but TIMEDATA.BAK there holds the last "
+                     "saved data. Nothing was imported: copy TIMEDATA.BAK to TIMEDATA.PAK (or "
+                     "start ov there, which offers it) and import again\n",
+                     PrintableText(directory).c_str());
+        return false;
+    }
+    SetDefaultAssumptions();
+    return true;
+}
 
 int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
                  std::FILE* errors) {
@@ -182,7 +179,7 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
                      PrintableText(data.Path()).c_str());
         return 1;
     }
-    if (!LoadImportTarget(data, files, errors)) return 1;
+    if (!LoadDataFileToChange(data, files, errors)) return 1;
     ReadIdentityFile(data);
     // Each event goes into the store as it is read; nothing is saved unless all of them did.
     std::vector<ImportOutcome> outcomes;

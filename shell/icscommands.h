@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "datafile/datafile.h"
 #include "datafile/filesearch.h"
 #include "shell/agenda.h"
 
@@ -12,6 +13,12 @@
 namespace ov {
 
 inline constexpr int kExportDays = 30;
+
+// The data file, loaded for a program that changes it (under its lock); where there is none, a
+// new, empty one. Only the backup there is no place to start a new one: the scheduler's next
+// save would turn the new file into the backup, and the data of the old one would be in neither
+// file. False (after saying why) when there is nothing to change.
+bool LoadDataFileToChange(DataFile& data, const FileLocator& files, std::FILE* errors);
 
 // Prints the calendar of the request's days on `out`, every event as it stands; those that do
 // not fit their schedules are marked tentative and counted on `errors`. Saves no data (new

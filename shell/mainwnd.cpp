@@ -22,6 +22,7 @@
 #include "shell/desktopfile.h"
 #include "shell/launch.h"
 #include "shell/paint.h"
+#include "shell/syncrun.h"
 #include "shell/undo.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
@@ -121,6 +122,7 @@ void OnClose(wsys::WindowHandle window) {
         ShowInformation("Finish Notebook sessions before exiting Orvandel.");
         return;
     }
+    SyncAtClose(window);
     // Closed, the program can undo nothing more: every completed day may be archived now.
     EndUndoHistory();
     SaveAtTheEnd(ArchiveStep::Offer);
@@ -149,6 +151,7 @@ void OnTick(wsys::WindowHandle window) {
     MinuteRefresh(minute);
     ScanAlarms(window, Today, minute, kBeginAlarms);
     ScanAlarms(window, Today, minute, kEndAlarms);
+    SyncOnTick(window);
     if (DesktopDataFile().Changed())
         wsys::PostMessage(window, MessageKind::Command, CommandNumber(Command::Save));
 }
@@ -286,6 +289,9 @@ std::intptr_t MainWindowProc(const Message& message) {
         }
         case MessageKind::InitMenu:
             OnInitMenu(window);
+            return 0;
+        case MessageKind::User:
+            SyncCommandEnded(window, message.wParam);
             return 0;
         case MessageKind::SysCommand:
             if (static_cast<Command>(message.wParam) == Command::AboutFromSystemMenu) {

@@ -13,6 +13,7 @@
 #include "shell/mainwnd.h"
 #include "shell/paint.h"
 #include "shell/schedulerfiles.h"
+#include "shell/syncrun.h"
 #include "shell/undo.h"
 #include "shell/viewstate.h"
 #include "shell/winds.h"
@@ -143,6 +144,7 @@ int RunScheduler(int, char**) {
     ScanAlarms(mainWindow, Today, CurrentMinute, kEndAlarms);
     wsys::ShowWindow(mainWindow, wsys::ShowCommand::Show);
     wsys::UpdateWindow(mainWindow);
+    StartSyncing(mainWindow);
     return RunMessageLoop(mainWindow, accelerators);
 }
 

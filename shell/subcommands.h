@@ -15,7 +15,7 @@ namespace ov {
 // The scheduler's executables; Any marks what every one of them answers.
 enum class Program { Ov, Exchange, Desktop, Any };
 
-enum class Subcommand { Agenda, ExportIcs, ImportIcs, Automate, Help, Version };
+enum class Subcommand { Agenda, ExportIcs, ImportIcs, Sync, Automate, Help, Version };
 
 struct SubcommandEntry {
     Subcommand command;
@@ -39,6 +39,11 @@ inline constexpr SubcommandEntry kSubcommands[] = {
     {Subcommand::ImportIcs, "--import-ics", "FILE", kRestOfLine, Program::Exchange, "",
      "add the events of an iCalendar file to the data file of the\n"
      "current directory (refused while the scheduler runs on it)"},
+    {Subcommand::Sync, "--sync", "", 0, Program::Exchange, "",
+     "sync the data file with the calendar folder of the profile's\n"
+     "[sync] section and, through its command, with the calendar\n"
+     "server, once (refused while the scheduler runs on the data file,\n"
+     "which syncs itself)"},
     {Subcommand::Automate, "--automate", "SCRIPT", 1, Program::Desktop, "",
      "run driven by SCRIPT, without a display (docs/automation.md)"},
     {Subcommand::Help, "--help", "", 0, Program::Any, "", "show this help and end"},

@@ -6,6 +6,7 @@
 #include <random>
 #include <unordered_map>
 
+#include "foundation/fnv.h"
 #include "foundation/link.h"
 #include "foundation/util.h"
 #include "store/records.h"
@@ -49,28 +50,22 @@ void Unindex(const std::string& uid, Handle activity) {
     }
 }
 
-// FNV-1a, 64 bits.
+// A fingerprint of words and texts, each word as four bytes, low first, on every machine.
 class Fingerprint {
   public:
-    void Add(const void* bytes, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i) {
-            hash_ = (hash_ ^ static_cast<const std::uint8_t*>(bytes)[i]) * 1099511628211ull;
-        }
-    }
     void AddWord(std::uint32_t word) {
-        const std::uint8_t bytes[] = {
-            static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
-            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
-        Add(bytes, sizeof bytes);
+        const char bytes[] = {static_cast<char>(word), static_cast<char>(word >> 8),
+                              static_cast<char>(word >> 16), static_cast<char>(word >> 24)};
+        hash_.Add({bytes, sizeof bytes});
     }
     void AddText(const std::string& text) {
         AddWord(static_cast<std::uint32_t>(text.size()));
-        Add(text.data(), text.size());
+        hash_.Add(text);
     }
-    std::uint64_t Value() const { return hash_ == 0 ? 1 : hash_; }  // 0 means "not known"
+    std::uint64_t Value() const { return hash_.Value() == 0 ? 1 : hash_.Value(); }  // 0: not known
 
   private:
-    std::uint64_t hash_ = 14695981039346656037ull;
+    Fnv1a hash_;
 };
 
 // What the user set of an activity: the snooze offset is left out, as it changes with a snooze.
@@ -156,6 +151,15 @@ void ForgetIdentity(Handle activity) {
     }
     table.byActivity.erase(found);
     table.changed = true;
+}
+
+std::vector<Identity> AllIdentities() {
+    std::vector<Identity> identities;
+    identities.reserve(table.byActivity.size());
+    for (const auto& [activity, kept] : table.byActivity)
+        identities.push_back(
+            {kept.uid, OriginOf(activity), kept.sequence, kept.modified, kept.content});
+    return identities;
 }
 
 std::vector<Handle> ActivitiesOfUid(std::string_view uid) {

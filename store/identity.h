@@ -30,6 +30,8 @@ std::optional<Identity> IdentityOf(Handle activity);
 void SetIdentity(Handle activity, Identity identity);
 // Called when the activity is freed: its UID goes with it.
 void ForgetIdentity(Handle activity);
+// Every identity the store keeps, in no order.
+std::vector<Identity> AllIdentities();
 // The activities whose UID or origin is `uid`.
 std::vector<Handle> ActivitiesOfUid(std::string_view uid);
 // Forgets every identity, and whether they are kept (ResetStore).

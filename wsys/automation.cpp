@@ -26,6 +26,7 @@
 #include "wsys/launch.h"
 #include "wsys/listbox.h"
 #include "wsys/msgbox.h"
+#include "wsys/process.h"
 #include "wsys/queue.h"
 #include "wsys/registry.h"
 #include "wsys/scrollbar.h"
@@ -234,6 +235,17 @@ class Driver {
     }
 
     bool Waiting() {
+        if (awaitProcessesUntil_) {
+            if (!AnyProcessPending()) {
+                awaitProcessesUntil_.reset();
+            } else if (std::chrono::steady_clock::now() > *awaitProcessesUntil_) {
+                awaitProcessesUntil_.reset();
+                Error("waited in vain");
+            } else {
+                usleep(10000);
+                return true;
+            }
+        }
         if (!waitUntil_) return false;
         if (std::chrono::steady_clock::now() >= *waitUntil_) {
             waitUntil_.reset();
@@ -271,6 +283,10 @@ class Driver {
     // "window TEXT" or "gone TEXT": waits until a window of another of our programs whose title
     // begins with TEXT exists, or none does.
     void Await(const std::string& text) {
+        if (text == "processes") {
+            awaitProcessesUntil_ = std::chrono::steady_clock::now() + kAwaitLimit;
+            return;
+        }
         const auto [what, title] = SplitCommand(text);
         if ((what != "window" && what != "gone") || title.empty()) return Error("unreadable await");
         const std::string& prefix = title;
@@ -502,6 +518,7 @@ class Driver {
     int endRounds_ = 0;
     bool buttonHeld_ = false;
     std::optional<std::chrono::steady_clock::time_point> waitUntil_;
+    std::optional<std::chrono::steady_clock::time_point> awaitProcessesUntil_;
     bool finished_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "datafile/archive.h"
 #include "engine/deletion.h"
+#include "engine/sched.h"
 #include "foundation/link.h"
 #include "foundation/util.h"
 #include "store/identity.h"
@@ -71,6 +72,20 @@ TEST_F(StoreStateTest, PutBackIsTheStoreItWas) {
     EXPECT_EQ(DescribeStore(), described);
     EXPECT_EQ(CheckStore(), std::vector<std::string>{});
     EXPECT_EQ(TermSelectedEntry(FindTerm(Day(0))), Entry(Day(0), 3));
+}
+
+// A store that began without a data file (the first run, nothing loaded or saved yet) is put
+// back as it was, its header untouched.
+TEST_F(StoreStateTest, AStoreWithoutAFileYetIsPutBack) {
+    ResetStore();
+    Status fresh = 0;
+    ASSERT_EQ(InitialiseStore(fresh), 1);
+    const StoreState empty = CaptureStore();
+    ASSERT_NE(DayEntryChain(Day(0), fresh), 0);
+    RestoreStore(empty);
+    EXPECT_EQ(TermCount(), 0u);
+    EXPECT_EQ(ReadWord(DataHeader.data(), kMagicOffset), 0u);
+    EXPECT_EQ(CheckStore(), std::vector<std::string>{});
 }
 
 // Put back, every activity has the UID it had: one deleted meanwhile gets its own again, and

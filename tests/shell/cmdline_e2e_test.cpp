@@ -88,9 +88,12 @@ TEST_F(CommandLineTest, EachProgramReadsTheSubcommandsItRuns) {
         std::string refused;
     } cases[] = {
         {OV_PATH,
-         {"--agenda", "--export-ics", "--import-ics", "--automate", "--help", "--version"},
+         {"--agenda", "--export-ics", "--import-ics", "--sync", "--automate", "--help",
+          "--version"},
          ""},
-        {OV_EXCHANGE_PATH, {"--export-ics", "--import-ics", "--help", "--version"}, "--agenda"},
+        {OV_EXCHANGE_PATH,
+         {"--export-ics", "--import-ics", "--sync", "--help", "--version"},
+         "--agenda"},
         {OV_DESKTOP_PATH, {"--automate", "--help", "--version"}, "--import-ics"},
     };
     for (const auto& c : cases) {
