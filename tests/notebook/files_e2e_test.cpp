@@ -19,6 +19,19 @@ bool ControlShows(const std::string& dialog, int id, const std::string& rest) {
     return dialog.find("{\"id\": " + std::to_string(id) + ", " + rest) != std::string::npos;
 }
 
+// Whether the dialog's folder label shows the folder: whole, or its end after an ellipsis
+// when the folder (a scratch folder's, wherever TMPDIR is) is too long for it.
+bool ShowsFolder(const std::string& dialog, const std::string& folder) {
+    const std::string start = "{\"id\": 10, \"kind\": \"label\", \"text\": \"";
+    const size_t at = dialog.find(start);
+    if (at == std::string::npos) return false;
+    const size_t begin = at + start.size();
+    std::string shown = dialog.substr(begin, dialog.find('"', begin) - begin);
+    const std::string ellipsis = "\u2026";
+    if (shown.starts_with(ellipsis)) return folder.ends_with(shown.substr(ellipsis.size()));
+    return shown == folder;
+}
+
 TEST(NotebookFilesTest, TheOpenDialogListsSpecsAndDirectoriesAndOpensByName) {
     SchedulerSandbox sandbox;
     sandbox.WriteFile("notes.nbk", NotebookImage({{.title = "Note", .text = "noted"}}));
@@ -38,8 +51,7 @@ TEST(NotebookFilesTest, TheOpenDialogListsSpecsAndDirectoriesAndOpensByName) {
     ASSERT_EQ(dialogs.size(), 4u);
     const std::string directory = std::filesystem::canonical(sandbox.Directory()).string();
     EXPECT_TRUE(ControlShows(dialogs[0], 11, "\"kind\": \"edit\", \"text\": \"*.NBK\""));
-    EXPECT_TRUE(
-        ControlShows(dialogs[0], 10, "\"kind\": \"label\", \"text\": \"" + directory + "\""));
+    EXPECT_TRUE(ShowsFolder(dialogs[0], directory)) << dialogs[0];
     EXPECT_NE(dialogs[0].find("\"items\": [\"bad.nbk\", \"FIRST.NBK\", \"notes.nbk\", \"[..]\", "
                               "\"[sub]\"]"),
               std::string::npos)
@@ -47,8 +59,7 @@ TEST(NotebookFilesTest, TheOpenDialogListsSpecsAndDirectoriesAndOpensByName) {
     EXPECT_NE(dialogs[1].find("\"items\": [\"cards.crd\", \"[..]\", \"[sub]\"]"),
               std::string::npos);
     EXPECT_TRUE(ControlShows(dialogs[1], 11, "\"kind\": \"edit\", \"text\": \"*.CRD\""));
-    EXPECT_TRUE(
-        ControlShows(dialogs[2], 10, "\"kind\": \"label\", \"text\": \"" + directory + "/sub\""));
+    EXPECT_TRUE(ShowsFolder(dialogs[2], directory + "/sub")) << dialogs[2];
     EXPECT_NE(dialogs[2].find("\"items\": [\"[..]\"]"), std::string::npos);
     EXPECT_TRUE(ControlShows(dialogs[3], 11, "\"kind\": \"edit\", \"text\": \"*.NBK\""));
     EXPECT_NE(dialogs[3].find("\"notes.nbk\""), std::string::npos) << "back in the parent";

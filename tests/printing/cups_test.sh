@@ -43,7 +43,16 @@ fail() {
 }
 
 # The daemon may run its filters as another user (lp, when it runs as root): its folders are
-# open to it.
+# open to it, and so must be every folder above them.
+if [[ $(id -u) -eq 0 ]]; then
+    for folder in $(dirname "$work") $(cd "$(dirname "$work")" && pwd -P); do
+        while [[ $folder != / ]]; do
+            [[ $(( 0$(stat -c %a "$folder") & 1 )) -eq 1 ]] ||
+                fail "cupsd's filters run as lp and cannot pass $folder (TMPDIR): chmod o+x it"
+            folder=$(dirname "$folder")
+        done
+    done
+fi
 cups=$work/cups
 mkdir -p "$cups"/{spool,cache,state,tmp,log,out} "$work/ov" "$work/nb" "$work/run"
 chmod 755 "$work" "$cups"
