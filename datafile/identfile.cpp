@@ -163,6 +163,15 @@ std::string CurrentLines() {
     return text;
 }
 
+// Whether an activity of the store has the identity as it is now, found through the store's
+// UID index (a search of the text would make the write quadratic in the activities).
+bool Stands(const Identity& identity) {
+    for (Handle activity : ActivitiesOfUid(identity.uid)) {
+        if (IdentityOf(activity) == identity) return true;
+    }
+    return false;
+}
+
 bool Replace(const DataFile& data, const std::string& text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     FileReplacement target;
@@ -182,10 +191,8 @@ bool WriteIdentityFile(const DataFile& data) {
 bool WriteIdentityFileAhead(const DataFile& data) {
     if (!UpdateIdentities(Now()) || !Exists(data.Path())) return true;
     std::string text = CurrentLines();
-    const std::size_t current = text.size();
     for (const Identity& identity : ReadIdentities(data)) {
-        std::string line = LineOf(identity);
-        if (text.find(line, kFirstLine.size()) >= current) text += line;
+        if (!Stands(identity)) text += LineOf(identity);
     }
     return Replace(data, text);
 }

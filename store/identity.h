@@ -23,6 +23,8 @@ struct Identity {
     std::int32_t sequence = 0;  // revisions since the UID was made
     std::int64_t modified = 0;  // the moment of the last revision, seconds since 1970 (UTC)
     std::uint64_t content = 0;  // fingerprint of the activity at that revision; 0 not known yet
+
+    friend bool operator==(const Identity&, const Identity&) = default;
 };
 
 // Nothing when the activity has none yet.
