@@ -49,7 +49,7 @@ cd "$work/nb"
 for n in $(seq 47); do echo "a line $n"; done >A.TXT
 for n in $(seq 47); do echo "b line $n"; done >B.TXT
 printf '[windows]\ndevice=PDF,pdf,%s\n' "$work/nb/cards.pdf" >"$ORVANDEL_PROFILE"
-QT_QPA_PLATFORM=xcb "$build/notebook/ovnb" Vn7qQz >/dev/null 2>&1 &
+QT_QPA_PLATFORM=xcb "$build/shell/ovnb" Vn7qQz >/dev/null 2>&1 &
 notebook=$!
 book=$(window '^Orvandel Notebook')
 [[ -n $book ]] || fail "the notebook showed no window"

@@ -179,7 +179,7 @@ answer no
 CARDS
 mkdir -p "$work/cards"
 (cd "$work/cards" && ORVANDEL_PROFILE="$work/cards.ini" ORVANDEL_RUNTIME_DIR="$work/run" \
-    "$top/build/notebook/ovnb" --automate ../cards.script "$(grep -o '"[^"]*"' \
+    "$top/build/shell/ovnb" --automate ../cards.script "$(grep -o '"[^"]*"' \
     "$top/foundation/starttoken.h" | tr -d '"')" >/dev/null)
 pdftoppm -r 90 -f 1 -l 1 -png "$work/cards.pdf" "$work/cards"
 cp "$work/cards-1.png" "$out/printed-cards.png"

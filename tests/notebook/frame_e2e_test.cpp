@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "tests/notebook/nbk_e2e.h"
@@ -183,6 +184,14 @@ TEST(NotebookFrameTest, HelpOpensTheManualOrNamesThePageMissing) {
     EXPECT_TRUE(run.LinesWith("{\"url\": ").empty());
     EXPECT_TRUE(
         Has(run, "\"text\": \"Cannot find " + bare.PathOf(".share/manual/ovnb.html") + "\""));
+
+    // Left to find its own, the notebook the build makes finds the manual the build makes.
+    run = bare.StartNotebook("key F1\n", {.environment = {{"ORVANDEL_DATA_DIR", ""}}}).Finish();
+    const std::vector<std::string> opened = run.LinesWith("{\"url\": \"file://");
+    ASSERT_EQ(opened.size(), 1u) << run.LinesWith("\"box\"").size() << " boxes";
+    const std::string path = opened[0].substr(16, opened[0].size() - 18);
+    EXPECT_TRUE(path.ends_with("/manual/ovnb.html")) << path;
+    EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
 }
 
 TEST(NotebookFrameTest, AnIndexTooLargeForMemoryIsReportedAndTheFileKept) {
