@@ -31,7 +31,7 @@ scheduler() {
 }
 
 notebook() {
-    QT_QPA_PLATFORM=xcb "$build/notebook/ovnb" Vn7qQz >/dev/null 2>&1 &
+    QT_QPA_PLATFORM=xcb "$build/shell/ovnb" Vn7qQz >/dev/null 2>&1 &
     program=$!
     shown=$(window '^Orvandel Notebook')
     [[ -n $shown ]] || fail "the notebook showed no window"

@@ -132,7 +132,7 @@ grep -q "Monday 4 January 2027" <<<"$text" || fail "the printed day reads: $text
 rm -f "$cups/out/printed.pdf"
 cd "$work/nb"
 printf 'key F6\ntype Postcard\nclick 1\ntype Sent from the queue.\ncommand PrintOne\n' >print.txt
-"$build/notebook/ovnb" --automate print.txt Vn7qQz >/dev/null
+"$build/shell/ovnb" --automate print.txt Vn7qQz >/dev/null
 text=$(printed)
 grep -q "Postcard" <<<"$text" && grep -q "Sent from the queue." <<<"$text" ||
     fail "the notebook's card reads: $text"
