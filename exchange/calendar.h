@@ -66,6 +66,9 @@ struct RecurringImport {
     DayNumber firstOccurrence = 0;
     std::vector<DayNumber> cancelled;        // ascending, no day twice
     std::vector<ChangedOccurrence> changed;  // ascending by day, none on a cancelled day
+    // Days the file adds to the rule's, each with its change among `changed`: changes of days
+    // an earlier rule gave, as an export writes them.
+    std::vector<DayNumber> added;
 };
 
 enum class OutcomeKind { Imported, Updated, Unchanged, LeftOut };
@@ -124,6 +127,9 @@ struct CalendarEvent {
 struct CalendarInstance {
     DayNumber occurrence = 0;  // the occurrence's day by the rule
     CalendarEvent event;
+    // A day the rule no longer gives (it was changed after this occurrence was): the format
+    // names the day as an occurrence too.
+    bool offRule = false;
 };
 
 // The event an activity of these values gives on `day`, standing alone there: at its fixed

@@ -117,6 +117,10 @@ int MarkDaysWithoutOccurrence(Handle task, const RecurringImport& recurring, Sta
     for (DayNumber day : DaysWithoutOccurrence(recurring)) {
         if (OccursOn(task, day) && !AddException(task, day, 0, status)) return 0;
     }
+    // A day the file adds is changed too: its change becomes an exception of the task there.
+    for (DayNumber day : recurring.added) {
+        if (!OccursOn(task, day) && !AddException(task, day, 0, status)) return 0;
+    }
     return 1;
 }
 

@@ -175,19 +175,23 @@ void Collector::AddTask(Handle task) {
         for (LocalRef xentry = LinkNext(rule.exceptions); xentry != 0; xentry = LinkNext(xentry)) {
             const DayNumber day = LinkItem(xentry);
             const LocalRef entry = LinkExtra(xentry);
-            if (day < start) continue;
             if (entry == 0) {
-                object.cancelled.push_back(day);
+                if (day >= start) object.cancelled.push_back(day);
                 continue;
             }
             const Handle exception = EntryActivity(entry);
             auto placed = exceptions_.find(exception);
+            // A change of a day the rule no longer gives is there as well while it stands
+            // among the exported days, however early that day: no rule occurrence pulls the
+            // event's start back to it.
+            const bool offRule = !OccursOn(task, day);
+            if (day < start && !(offRule && placed != exceptions_.end())) continue;
             const Placement placement =
                 placed != exceptions_.end()
                     ? placed->second
                     : Placement{DayOfEntry(entry),
                                 static_cast<MinuteOfDay>(std::abs(EntryBegin(entry))), false};
-            object.instances.push_back({day, EventOf(exception, placement)});
+            object.instances.push_back({day, EventOf(exception, placement), offRule});
         }
     }
     // A subscribed calendar shows each day as the scheduler does: an occurrence that floats

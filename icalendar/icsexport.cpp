@@ -116,6 +116,7 @@ class CalendarWriter {
     template <typename Make>
     icalproperty* TimeProperty(Make make, DayNumber day, MinuteOfDay minute, bool date) const;
     void AddRule(icalcomponent* master, const CalendarObject& object, std::set<DayNumber>& days);
+    void AddDate(icalcomponent* master, DayNumber day, const CalendarEvent& event) const;
 
     icalcomponent* calendar_;
     std::string zoneName_;
@@ -176,8 +177,11 @@ void CalendarWriter::AddRule(icalcomponent* master, const CalendarObject& object
                               : UtcTime(MomentOfLocal(object.rule->lastDay, event.begin));
         }
         icalcomponent_add_property(master, icalproperty_new_rrule(*rule));
-        for (const CalendarInstance& instance : object.instances)
+        for (const CalendarInstance& instance : object.instances) {
             days.insert(instance.occurrence);
+            // Its change refers to an occurrence: the day is added to the rule's.
+            if (instance.offRule) AddDate(master, instance.occurrence, event);
+        }
         days.insert(object.cancelled.begin(), object.cancelled.end());
         return;
     }
@@ -186,15 +190,20 @@ void CalendarWriter::AddRule(icalcomponent* master, const CalendarObject& object
     for (const CalendarInstance& instance : object.instances)
         days.insert(instance.occurrence);
     for (DayNumber day : days) {
-        if (day == event.day) continue;
-        icaldatetimeperiodtype date{};
-        date.period = icalperiodtype_null_period();
-        date.time = event.allDay ? DateOf(day) : WallTime(day, event.begin);
-        icalproperty* rdate = icalproperty_new_rdate(date);
-        if (!event.allDay && !zoneName_.empty())
-            icalproperty_add_parameter(rdate, icalparameter_new_tzid(zoneName_.c_str()));
-        icalcomponent_add_property(master, rdate);
+        if (day != event.day) AddDate(master, day, event);
     }
+}
+
+// The day as an occurrence of the event's (RDATE), at the event's time.
+void CalendarWriter::AddDate(icalcomponent* master, DayNumber day,
+                             const CalendarEvent& event) const {
+    icaldatetimeperiodtype date{};
+    date.period = icalperiodtype_null_period();
+    date.time = event.allDay ? DateOf(day) : WallTime(day, event.begin);
+    icalproperty* rdate = icalproperty_new_rdate(date);
+    if (!event.allDay && !zoneName_.empty())
+        icalproperty_add_parameter(rdate, icalparameter_new_tzid(zoneName_.c_str()));
+    icalcomponent_add_property(master, rdate);
 }
 
 void CalendarWriter::Write(const CalendarObject& object) {

@@ -285,6 +285,8 @@ class EventReader {
         return TimeOf(property, property.value, note);
     }
     std::optional<icaltimetype> ReplacedTime(const Component& change);
+    bool EachChanged(const std::set<DayNumber>& days, const std::vector<Component>& changes,
+                     const icaltimetype& ruleStart) const;
     EventTimes TimesOf(const Component& event, std::string& note);
     std::optional<icaltimetype> FirstOccurrenceFromToday(const Component& event,
                                                          const EventTimes& times);
@@ -709,11 +711,33 @@ std::pair<int, MinuteOfDay> UsualLocalTime(const std::vector<Occurrence>& occurr
     return usual;
 }
 
+// Whether a changed occurrence replaces each of the days (the event's own days); one that
+// cannot be read replaces none, and is reported where it is read again.
+bool EventReader::EachChanged(const std::set<DayNumber>& days,
+                              const std::vector<Component>& changes,
+                              const icaltimetype& ruleStart) const {
+    std::set<DayNumber> changed;
+    for (const Component& change : changes) {
+        try {
+            std::string note;
+            changed.insert(OwnDay(TimeOf(*change.First("RECURRENCE-ID"), note), ruleStart));
+        } catch (const LeftOut&) {
+        }
+    }
+    return std::includes(changed.begin(), changed.end(), days.begin(), days.end());
+}
+
 bool EventReader::AddRecurring(ImportObject& object, const Component& event,
                                const EventTimes& times, ActivityValues values,
                                const std::vector<Component>& changes, std::string& text) {
     std::vector<icalrecurrencetype> rules = RulesOf(event);
-    if (rules.size() != 1 || event.First("RDATE") != nullptr) return false;
+    if (rules.size() != 1) return false;
+    // Days the file adds to the rule's are kept with it only where each is changed: the
+    // changes of days an earlier rule gave, as the export writes them.
+    std::set<DayNumber> added;
+    for (const icaltimetype& time : DatesOf(event, "RDATE"))
+        added.insert(OwnDay(time, times.ruleStart));
+    if (!added.empty() && !EachChanged(added, changes, times.ruleStart)) return false;
     const icalrecurrencetype& rule = rules.front();
     const bool zoned = !times.allDay && times.start.zone != nullptr;
     const std::vector<Occurrence> occurrences =
@@ -731,7 +755,7 @@ bool EventReader::AddRecurring(ImportObject& object, const Component& event,
     if (!lastDay || (*lastDay != 0 && *lastDay < start)) return false;
 
     if (!times.allDay && (values.flags & FixedTime) != 0) values.begin = minute;
-    RecurringImport recurring{values, mapped->rule, mapped->firstOccurrence, {}, {}};
+    RecurringImport recurring{values, mapped->rule, mapped->firstOccurrence, {}, {}, {}};
     recurring.rule.lastDay = *lastDay;
     std::set<DayNumber> cancelled;
     for (const icaltimetype& time : DatesOf(event, "EXDATE"))
@@ -745,6 +769,7 @@ bool EventReader::AddRecurring(ImportObject& object, const Component& event,
         if (own == 0) continue;
         if (instance) {
             changed[local(own)] = {local(own), instance->day, instance->values};
+            if (added.count(own)) recurring.added.push_back(local(own));
         } else {
             cancelled.insert(local(own));  // cancelled, or not kept: the occurrence is no more
         }

@@ -252,6 +252,33 @@ TEST_F(CommandsTest, AnOccurrenceMovedInFromBeforeTheDaysIsExported) {
         Has(Blocks(out, "Standup")[1], "RECURRENCE-ID;TZID=Europe/Berlin:20261218T090000\r\n"));
 }
 
+// A file an earlier build saved holds a weekly walk's occurrence on a Tuesday, which the load
+// makes the exception of its day: the export has it, as a day added to the rule and changed,
+// and an import of the export brings it back as that.
+TEST_F(CommandsTest, AChangeOfADayTheRuleNoLongerGivesIsExportedAndComesBack) {
+    WriteData(OffRuleOccurrenceImage(static_cast<std::uint16_t>(today + 1)));
+    std::string original, again, out, errors;
+    ASSERT_EQ(Export({"--days", "7"}, original, errors), 0) << errors;
+    ASSERT_EQ(Blocks(original, "Walk").size(), 2u) << original;
+    EXPECT_TRUE(Has(Blocks(original, "Walk")[0],
+                    "RRULE:FREQ=WEEKLY;BYDAY=MO\r\n"
+                    "RDATE;TZID=Europe/Berlin:20261222T090000\r\n"));
+    EXPECT_TRUE(Has(Blocks(original, "Walk")[1],
+                    "DTSTART;TZID=Europe/Berlin:20261222T090000\r\nDURATION:PT30M\r\n"
+                    "SUMMARY:Walk\r\nRECURRENCE-ID;TZID=Europe/Berlin:20261222T090000\r\n"));
+
+    WriteFile("walk.ics", original);
+    for (const char* name : {"TIMEDATA.PAK", "TIMEDATA.UID"})
+        fs::remove(directory + "/" + name);
+    ASSERT_EQ(Import(directory + "/walk.ics", out, errors), 0) << errors;
+    EXPECT_TRUE(Has(out, "\"Walk\": recurring from Mon 12/21/26 at 9am\n1 imported")) << out;
+    EXPECT_EQ(Agenda({"12/22/26"}),
+              "Tuesday 12/22/26 <+2> 1 event occupying :30 \n"
+              " 9:00a Walk -rx (:30)\n");
+    ASSERT_EQ(Export({"--days", "7"}, again, errors), 0);
+    EXPECT_EQ(again, original);
+}
+
 // Each activity keeps its UID through the program's edits and saves, and every export says
 // so; a revision raises its SEQUENCE.
 TEST_F(CommandsTest, AnActivityKeepsItsUidThroughEditsAndSaves) {

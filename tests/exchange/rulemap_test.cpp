@@ -218,7 +218,7 @@ TEST_F(RuleMapTest, ExportedRulesGiveTheSchedulersDays) {
         plan.objects.emplace_back();
         plan.objects[0].uid = "r";
         plan.objects[0].recurring = std::make_unique<RecurringImport>(
-            RecurringImport{AllDayValues("Rule"), c.rule, c.rule.firstDay, {}, {}});
+            RecurringImport{AllDayValues("Rule"), c.rule, c.rule.firstDay, {}, {}, {}});
         plan.outcomes.resize(1);
         ASSERT_EQ(ApplyPlan(plan, status), 1);
         const Handle task = LinkItem(LinkNext(TaskChain));
