@@ -153,6 +153,9 @@ struct CalendarObject {
     std::vector<DayNumber> occurrenceDays;
     std::vector<DayNumber> cancelled;
     std::vector<CalendarInstance> instances;
+    // The rule gives no occurrence from the exported days on: the event is the days its
+    // changes that stand among them replace (the first is the event's), each changed.
+    bool changesOnly = false;
 };
 
 }  // namespace ov

@@ -161,31 +161,27 @@ void Collector::AddTask(Handle task) {
         if (TaskRef(record) == task) from = std::min(from, ExceptionDay(record));
         UnlockRecord(exception);
     }
-    if (lastDay < from) return;
-    const DayNumber start = FirstOccurrence(task, std::max(rule.values.firstDay, from), lastDay);
-    if (start == 0) return;
+    const DayNumber start =
+        lastDay < from ? 0 : FirstOccurrence(task, std::max(rule.values.firstDay, from), lastDay);
     const MinuteOfDay time = RuleTime(task);
     CalendarObject object = ObjectOf(task, EventOf(task, {start, time, false}));
     object.rule = rule.values;
-    for (int day = start; day <= std::min(last_, lastDay); ++day) {
-        if (OccursOn(task, static_cast<DayNumber>(day)))
-            object.occurrenceDays.push_back(static_cast<DayNumber>(day));
-    }
     if (rule.exceptions != 0) {
         for (LocalRef xentry = LinkNext(rule.exceptions); xentry != 0; xentry = LinkNext(xentry)) {
             const DayNumber day = LinkItem(xentry);
             const LocalRef entry = LinkExtra(xentry);
+            const bool fromStart = start != 0 && day >= start;
             if (entry == 0) {
-                if (day >= start) object.cancelled.push_back(day);
+                if (fromStart) object.cancelled.push_back(day);
                 continue;
             }
             const Handle exception = EntryActivity(entry);
             auto placed = exceptions_.find(exception);
-            // A change of a day the rule no longer gives is there as well while it stands
-            // among the exported days, however early that day: no rule occurrence pulls the
-            // event's start back to it.
+            // A change of a day the rule no longer gives (it was changed after) is there too
+            // while it stands among the exported days, however early that day: no occurrence
+            // by the rule brings the event's start to it.
             const bool offRule = !OccursOn(task, day);
-            if (day < start && !(offRule && placed != exceptions_.end())) continue;
+            if (!fromStart && !(offRule && placed != exceptions_.end())) continue;
             const Placement placement =
                 placed != exceptions_.end()
                     ? placed->second
@@ -193,6 +189,18 @@ void Collector::AddTask(Handle task) {
                                 static_cast<MinuteOfDay>(std::abs(EntryBegin(entry))), false};
             object.instances.push_back({day, EventOf(exception, placement), offRule});
         }
+    }
+    if (start == 0) {
+        // The rule gives no occurrence any more: only such changes go out, on their days.
+        if (object.instances.empty()) return;
+        object.changesOnly = true;
+        object.event.day = object.instances.front().occurrence;
+        days_.objects.push_back(std::move(object));
+        return;
+    }
+    for (int day = start; day <= std::min(last_, lastDay); ++day) {
+        if (OccursOn(task, static_cast<DayNumber>(day)))
+            object.occurrenceDays.push_back(static_cast<DayNumber>(day));
     }
     // A subscribed calendar shows each day as the scheduler does: an occurrence that floats
     // elsewhere than the rule's time, or does not fit, is said where it stands. A sync leaves

@@ -163,12 +163,15 @@ icalcomponent* CalendarWriter::EventComponent(const CalendarObject& object,
     return component;
 }
 
-// The rule, or where iCalendar has none like it the days it gives among those exported; the
-// days of the occurrences that the master holds go into `days`.
+// The rule, or where iCalendar has none like it (or it gives none any more) the days it gives
+// among those exported and those its changes replace; the days of the occurrences that the
+// master holds go into `days`.
 void CalendarWriter::AddRule(icalcomponent* master, const CalendarObject& object,
                              std::set<DayNumber>& days) {
     const CalendarEvent& event = object.event;
-    if (std::optional<icalrecurrencetype> rule = RecurrenceOf(*object.rule, event.day)) {
+    std::optional<icalrecurrencetype> rule =
+        object.changesOnly ? std::nullopt : RecurrenceOf(*object.rule, event.day);
+    if (rule) {
         if (object.rule->lastDay != 0) {
             // The end is in UTC for times in a zone, as the standard asks, else like the start.
             rule->until = event.allDay ? DateOf(object.rule->lastDay)

@@ -277,6 +277,20 @@ TEST_F(CommandsTest, AChangeOfADayTheRuleNoLongerGivesIsExportedAndComesBack) {
               " 9:00a Walk -rx (:30)\n");
     ASSERT_EQ(Export({"--days", "7"}, again, errors), 0);
     EXPECT_EQ(again, original);
+
+    // The rule ended on the Monday: from the Tuesday on its changes alone are there.
+    FileImage ended = OffRuleOccurrenceImage(static_cast<std::uint16_t>(today + 1));
+    ended.tasks[0].rule.lastDay = static_cast<std::uint16_t>(today + 1);
+    WriteData(ended);
+    fs::remove(directory + "/TIMEDATA.UID");
+    ASSERT_EQ(Export({"12/22/26", "--days", "7"}, out, errors), 0) << errors;
+    const std::vector<std::string> walks = Blocks(out, "Walk");
+    ASSERT_EQ(walks.size(), 3u) << out;
+    EXPECT_TRUE(Has(walks[0], "DTSTART;TZID=Europe/Berlin:20261222T090000\r\n"));
+    EXPECT_TRUE(Has(walks[0], "RDATE;TZID=Europe/Berlin:20261228T090000\r\n"));
+    EXPECT_FALSE(Has(walks[0], "RRULE"));
+    EXPECT_TRUE(Has(walks[1], "RECURRENCE-ID;TZID=Europe/Berlin:20261222T090000\r\n"));
+    EXPECT_TRUE(Has(walks[2], "RECURRENCE-ID;TZID=Europe/Berlin:20261228T090000\r\n"));
 }
 
 // Each activity keeps its UID through the program's edits and saves, and every export says
