@@ -172,24 +172,24 @@ bool Stands(const Identity& identity) {
     return false;
 }
 
-bool Replace(const DataFile& data, const std::string& text) {
+std::optional<ReplaceFailure> Replace(const DataFile& data, const std::string& text) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
     FileReplacement target;
     target.path = IdentityFilePath(data);
-    return !ReplaceFile(target, {bytes, text.size()});
+    return ReplaceFile(target, {bytes, text.size()});
 }
 
 }  // namespace
 
 bool WriteIdentityFile(const DataFile& data) {
     if (!UpdateIdentities(Now()) || !Exists(data.Path())) return true;
-    if (!Replace(data, CurrentLines())) return false;
+    if (Replace(data, CurrentLines())) return false;
     MarkIdentitiesWritten();
     return true;
 }
 
-bool WriteIdentityFileAhead(const DataFile& data) {
-    if (!UpdateIdentities(Now()) || !Exists(data.Path())) return true;
+std::optional<ReplaceFailure> WriteIdentityFileAhead(const DataFile& data) {
+    if (!UpdateIdentities(Now()) || !Exists(data.Path())) return std::nullopt;
     std::string text = CurrentLines();
     for (const Identity& identity : ReadIdentities(data)) {
         if (!Stands(identity)) text += LineOf(identity);

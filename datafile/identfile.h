@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "datafile/datafile.h"
+#include "foundation/atomicfile.h"
 
 // TIMEDATA.UID, beside the data file (beside the file a link of that name leads to): the UIDs
 // of the store's activities and their revision counts (store/identity.h), one line each in
@@ -27,7 +29,7 @@ bool WriteIdentityFile(const DataFile& data);
 // Written before the data file is replaced, when the identities changed: the file then names
 // each activity both as it is now and as the file named it before, so that the UIDs match the
 // activities of whichever data file a crash leaves. WriteIdentityFile after the data file
-// leaves only the lines of what it holds.
-bool WriteIdentityFileAhead(const DataFile& data);
+// leaves only the lines of what it holds. Nothing when written or not needed.
+std::optional<ReplaceFailure> WriteIdentityFileAhead(const DataFile& data);
 
 }  // namespace ov

@@ -220,6 +220,7 @@ int WriteStore(DataFile& data) {
     // After a failed save the previous backup is the one to keep; a run on the sample keeps
     // whatever backup there is, which may be the user's only copy of their data.
     if (data.Loaded() && !data.FromSample()) target.backupPath = data.BackupPath();
+    // Failing, it leaves the UIDs to the write after the save: the data come first.
     if (IdentitiesKept()) WriteIdentityFileAhead(data);
     if (auto failure = ReplaceFile(target, DataFileImage())) {
         ReportFailure(data, *failure);

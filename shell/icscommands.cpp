@@ -15,6 +15,7 @@
 #include "exchange/insert.h"
 #include "exchange/localzone.h"
 #include "exchange/objects.h"
+#include "foundation/atomicfile.h"
 #include "foundation/charset.h"
 #include "foundation/dates.h"
 #include "foundation/filesearch.h"
@@ -213,6 +214,14 @@ int RunImportIcs(const std::vector<std::string>& arguments, const std::string& d
         std::fprintf(out, "Nothing was imported.\n");
         WriteIdentityFile(data);
         return 0;
+    }
+    // The events' UIDs are what a later import of the file updates them by: without them it
+    // would add them all again.
+    if (std::optional<ReplaceFailure> failure = WriteIdentityFileAhead(data)) {
+        std::fprintf(errors,
+                     "ov: the UIDs of the events cannot be kept: %s\nov: nothing was imported\n",
+                     PrintableText(DescribeFailure(*failure)).c_str());
+        return 1;
     }
     if (!WriteDataFile(data)) {
         std::fprintf(errors, "ov: nothing was imported\n");

@@ -27,6 +27,7 @@
 #include "store/utilacts.h"
 #include "tests/exchange/exchange_fixture.h"
 #include "tests/support/captured.h"
+#include "tests/support/small_filesystem.h"
 #include "wsys/instance.h"
 
 namespace ov::test {
@@ -552,6 +553,84 @@ TEST_F(CommandsTest, AnImportNextToALoneBackupIsRefusedUntilTheBackupIsTakenUp) 
     const std::string monday = Agenda({"12/21/26"});
     EXPECT_NE(monday.find("Dentist"), std::string::npos) << monday;
     EXPECT_NE(monday.find("Late show"), std::string::npos) << monday;
+}
+
+// An import ended at any step of its save (killed there, or failed there with a full disk)
+// and done again brings each event in once: what a later import updates the events by, their
+// UIDs, is never lost on the way.
+TEST_F(CommandsTest, AnImportEndedAtAnyStepOfItsSaveAddsNothingTwice) {
+    const std::vector<std::string> lunch =
+        Event({"UID:lunch", "DTSTAMP:20261201T000000Z", "SEQUENCE:1", "SUMMARY:Lunch with Sam",
+               "DTSTART:20261221T120000", "DURATION:PT45M"});
+    std::vector<std::string> lines = Event(
+        {"UID:dinner", "DTSTAMP:20261201T000000Z", "SUMMARY:Dinner", "DTSTART:20261221T190000"});
+    lines.insert(lines.end(), lunch.begin(), lunch.end());
+    WriteFile("first.ics", Calendar(Event({"UID:lunch", "DTSTAMP:20261201T000000Z", "SUMMARY:Lunch",
+                                           "DTSTART:20261221T120000"})));
+    WriteFile("again.ics", Calendar(lines));
+    const std::string monday =
+        "Monday 12/21/26 <+1> 5 events occupying 3:30 (11:00 free) 24% full\n"
+        "10:00a Review -r (1:00)\n"
+        "11:00a FREE (1:00)\n"
+        "12:00p Lunch with Sam (:45)\n"
+        "12:45p FREE (5:15)\n"
+        " 6:00p Walk -r (:45)\n"
+        " 6:45p FREE (:15)\n"
+        " 7:00p Dinner (:00)\n"
+        " 7:00p FREE (4:30)\n"
+        "11:30p Late show (1:00)\n";
+    std::string out, errors;
+    for (bool crash : {true, false}) {
+        for (unsigned step = 1;; ++step) {
+            SCOPED_TRACE(testing::Message()
+                         << (crash ? "killed" : "failed") << " at step " << step);
+            for (const char* name : {"TIMEDATA.PAK", "TIMEDATA.BAK", "TIMEDATA.UID"})
+                fs::remove(directory + "/" + name);
+            WriteData(Week());
+            ASSERT_EQ(Import(directory + "/first.ics", out, errors), 0) << errors;
+            InjectSaveFault(SaveFault{SaveStep::Open, ENOSPC, 1, crash, step});
+            try {
+                Import(directory + "/again.ics", out, errors);
+            } catch (const SimulatedCrash&) {
+            }
+            const bool reached = StepsCounted() >= step;
+            InjectSaveFault(std::nullopt);
+            ASSERT_EQ(Import(directory + "/again.ics", out, errors), 0) << errors;
+            ASSERT_EQ(Import(directory + "/again.ics", out, errors), 0) << errors;
+            EXPECT_EQ(out, "2 already in the data file, unchanged.\nNothing was imported.\n");
+            EXPECT_EQ(Agenda({"tomorrow"}), monday);
+            if (!reached) break;
+        }
+    }
+}
+
+// With no room for the UIDs beside the data file, nothing is imported, and the message says why.
+TEST_F(CommandsTest, AnImportWithoutRoomForTheUidsImportsNothing) {
+    const std::string into = directory + "/small";
+    SmallFileSystem small(into, 2 * 4096);
+    if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
+    const std::vector<std::uint8_t> week = Week().Bytes();
+    WriteFile("small/TIMEDATA.PAK", std::string(week.begin(), week.end()));
+    std::vector<std::string> lines;
+    for (int i = 0; i < 60; ++i) {
+        const std::vector<std::string> event =
+            Event({"UID:" + std::string(60, 'u') + std::to_string(i), "SUMMARY:Call",
+                   "DTSTAMP:20261201T000000Z", "DTSTART:20261222T090000"});
+        lines.insert(lines.end(), event.begin(), event.end());
+    }
+    WriteFile("calls.ics", Calendar(lines));
+    std::string out, errors;
+    EXPECT_EQ(Import(directory + "/calls.ics", out, errors, into), 1);
+    EXPECT_TRUE(Has(errors, "ov: the UIDs of the events cannot be kept: " + into +
+                                "/TIMEDATA.UID could not be written: "))
+        << errors;
+    EXPECT_TRUE(Has(errors, "ov: nothing was imported\n")) << errors;
+    EXPECT_EQ(ReadFile("small/TIMEDATA.PAK"), std::string(week.begin(), week.end()));
+
+    small.MakeRoom();
+    ASSERT_EQ(Import(directory + "/calls.ics", out, errors, into), 0) << errors;
+    ASSERT_EQ(Import(directory + "/calls.ics", out, errors, into), 0) << errors;
+    EXPECT_EQ(out, "60 already in the data file, unchanged.\nNothing was imported.\n");
 }
 
 }  // namespace
