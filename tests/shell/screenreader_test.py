@@ -161,7 +161,12 @@ def first_start(scheduler):
         (n for n in descendants(scheduler) if n.getRole() == pyatspi.ROLE_PUSH_BUTTON
          and n.name == "OK"), None))
     button.queryAction().doAction(0)
-    return wait_for("schedule window", lambda: list_starting(scheduler, "Monday 1/4/27"))
+    day = wait_for("schedule window", lambda: list_starting(scheduler, "Monday 1/4/27"))
+    # The keys go to the window with the input focus: the scheduler's, once the box has gone.
+    wait_for("the scheduler's window active", lambda: any(
+        window.getRole() == pyatspi.ROLE_FRAME and window.getState().contains(pyatspi.STATE_ACTIVE)
+        for window in scheduler))
+    return day
 
 
 def check_single_schedule(scheduler, day):
