@@ -121,7 +121,6 @@ class Loader {
     void ReadExceptionDays(LoadedTask& loaded, std::uint8_t* rule);
     int ReadTerm();
     int ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber day);
-    int KeepOffRuleOccurrences();
     int ReadOwnActivity(LocalRef entry, LocalRef after, DayNumber day);
     bool NextIsCounted(DayNumber day);
     int CountOwnActivity();
@@ -143,7 +142,6 @@ class Loader {
     LocalRef lastTerm_ = 0;
     DayNumber previousDay_ = 0;
     unsigned termNumber_ = 0;
-    std::vector<LocalRef> offRule_;  // occurrences from today on that their rule does not give
 };
 
 LocalRef LastLinkOf(LocalRef head) {
@@ -386,18 +384,6 @@ int Loader::ReadEntry(LocalRef term, LocalRef entry, LocalRef after, DayNumber d
     SetEntryActivity(entry, loaded.task);
     if (InsertLinkAfter(entry, after) == 0) InternalError(modules::kPakload, 263);
     SetTermOccurrenceCount(term, static_cast<std::uint16_t>(TermOccurrenceCount(term) + 1));
-    if (day >= Today && !OccursOn(loaded.task, day)) offRule_.push_back(entry);
-    return 1;
-}
-
-// Earlier builds turned an exception back into a plain occurrence on a day its task's rule no
-// longer gave, and saved it so. Such an occurrence becomes the exception of its day again,
-// as the user last saw it: as a plain one, no removal of the task's occurrences would find it,
-// and remaking its day from the rule would drop it. Past days keep theirs, as they keep every
-// occurrence their rule gave when they were made.
-int Loader::KeepOffRuleOccurrences() {
-    for (LocalRef entry : offRule_)
-        if (ConvertToException(entry, status_) == 0) return 0;
     return 1;
 }
 
@@ -466,7 +452,9 @@ int Loader::Run() {
         loaded = ReadTerm();
     if (loaded == 0) return 0;
     RequireThat(reader_.AtEnd());
-    return KeepOffRuleOccurrences();
+    // Earlier builds turned an exception back into a plain occurrence on a day its task's rule
+    // no longer gave, and saved it so; past days keep theirs.
+    return KeepOccurrencesOffTheirRules(Today, kLastDay, status_);
 }
 
 bool IsVersion1(ByteReader& reader) {

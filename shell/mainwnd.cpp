@@ -28,6 +28,7 @@
 #include "shell/winds.h"
 #include "store/records.h"
 #include "store/state.h"
+#include "store/task.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
@@ -334,6 +335,12 @@ void MinuteRefresh(MinuteOfDay minute) {
     if (Today != view.RefreshedDay) {
         RepaintActivityRows(0, 0);
         if (CalendarWindow() != 0) wsys::InvalidateWindow(CalendarWindow(), true);
+    }
+    // A clock set back makes past days, which may keep an older rule's occurrences, days from
+    // today on again.
+    if (Today < view.RefreshedDay) {
+        Status mended = 0;
+        KeepOccurrencesOffTheirRules(Today, static_cast<DayNumber>(view.RefreshedDay - 1), mended);
     }
     view.RefreshedDay = Today;
     if (view.ViewMode == ViewKind::List) {

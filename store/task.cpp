@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/link.h"
 #include "foundation/mem.h"
@@ -11,6 +12,7 @@
 #include "store/actchain.h"
 #include "store/beta.h"
 #include "store/records.h"
+#include "store/state.h"
 #include "store/term.h"
 #include "store/utilacts.h"
 #include "store/xlist.h"
@@ -88,6 +90,24 @@ Handle ConvertToException(LocalRef entry, Status& status) {
     }
     AdjustOccurrenceCount(day, -1);
     return exception;
+}
+
+int KeepOccurrencesOffTheirRules(DayNumber first, DayNumber last, Status& status) {
+    std::vector<LocalRef> offRule;
+    for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
+        const LocalRef term = LinkItem(link);
+        const DayNumber day = TermDay(term);
+        if (day < first) continue;
+        if (day > last) break;
+        for (LocalRef entry = LinkNext(TermEntries(term)); entry != 0; entry = LinkNext(entry)) {
+            const Handle activity = EntryActivity(entry);
+            if ((ActivityFlags(activity) & Task) != 0 && !OccursOn(activity, day))
+                offRule.push_back(entry);
+        }
+    }
+    for (LocalRef entry : offRule)
+        if (ConvertToException(entry, status) == 0) return 0;
+    return 1;
 }
 
 bool ExceptionMatchesTask(LocalRef entry) {

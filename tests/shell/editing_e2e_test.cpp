@@ -88,6 +88,27 @@ TEST_P(RuleChangeEndToEnd, AnExceptionOffTheNewRuleStaysOneAndIsDeletedExactly) 
 INSTANTIATE_TEST_SUITE_P(Deleting, RuleChangeEndToEnd, testing::ValuesIn(kRuleChanges),
                          test::NamedRow{});
 
+// Tuesday's walk is made while the walk is daily; on Wednesday the walk becomes weekly on
+// Mondays, and Tuesday, past, keeps its walk. The clock is set back to Monday: Tuesday's walk,
+// now on a day from today on that the rule does not give, is deleted exactly.
+TEST_P(RuleChangeEndToEnd, AnOlderRulesOccurrenceOnADayTheClockWasSetBackToIsDeletedExactly) {
+    const RuleChangeCase& c = GetParam();
+    DriverRun first = RunScript(kDailyWalk +
+                                "key +\nclock 2026-07-22 06:00\ntimechange\n"
+                                "key Home\nkey Enter\nkey Alt+S\nkey Alt+R\nkey Alt+W\n"
+                                "click 16\nkey Enter\nkey Enter\n"
+                                "clock 2026-07-20 07:00\ntimechange\nkey Home\nkey +\n" +
+                                kSevenDays + "dump\n" + c.deletion + "dump\n");
+    EXPECT_NE(Day(first, "Tue 7/21/26").find(TextRun("Walk -rx (:30)")), std::string::npos)
+        << "the older rule's walk shows as the exception of its day";
+    EXPECT_FALSE(first.ScheduleDumps("\"text\": \"Tue 7/21/26 <+1> 0 events").empty());
+
+    DriverRun again = RunScript("clock 2026-07-20 07:10\n" + kSevenDays + "dump\n");
+    EXPECT_NE(Day(again, "Tue 7/21/26 <+1> 0 events").size(), 0u);
+    EXPECT_EQ(Day(again, "Mon 7/20/26").find(TextRun("Walk -r (:30)")) != std::string::npos,
+              c.mondaysLeft);
+}
+
 // Stepping from Monday's walk to Tuesday's completed one: Standard is greyed there, so the walk
 // stays open and Tuesday's completed; the save's archive pass is declined.
 TEST_F(EditingEndToEnd, ACompletedInstanceCannotBecomeTheStandard) {
