@@ -21,8 +21,10 @@ class SmallFileSystem {
         mounted_ = mount("tmpfs", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
         if (mounted_) std::ofstream(at / "taken") << std::string(size - free, 'x') << std::flush;
     }
+    // Detached even while a file in it is still open (a lock the code under test holds until
+    // its process ends): it goes once that file is closed, and its folder can be removed now.
     ~SmallFileSystem() {
-        if (mounted_) umount(at_.c_str());
+        if (mounted_) umount2(at_.c_str(), MNT_DETACH);
     }
     SmallFileSystem(const SmallFileSystem&) = delete;
     SmallFileSystem& operator=(const SmallFileSystem&) = delete;
