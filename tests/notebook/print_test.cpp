@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -190,15 +191,26 @@ TEST_F(NotebookPrintTest, CancelInTheAbortBoxEndsTheJobAfterTheSheetWithoutEndin
     EXPECT_TRUE(LinesWith("\"box\"").empty()) << "a cancelled job says nothing";
 }
 
-TEST_F(NotebookPrintTest, TheProgramEndingBetweenSheetsAbandonsTheJob) {
-    WriteFile("FIRST.NBK", NotebookImage({Page("A", "a")}));
-    recorder.onSheet = [](int) {
+// The session ending between sheets ends the program at once, with code 0: the job goes no
+// further than the sheet it was on, and is never finished.
+using NotebookPrintDeathTest = NotebookPrintTest;
+
+TEST_F(NotebookPrintDeathTest, TheSessionEndingBetweenSheetsEndsTheProgramThere) {
+    std::vector<ImagePage> pages;
+    for (char title = 'A'; title <= 'Z'; ++title)
+        pages.push_back(Page(std::string(1, title), "text"));
+    WriteFile("FIRST.NBK", NotebookImage(pages));
+    recorder.onSheet = [](int sheet) {
+        std::fprintf(stderr, "sheet %d\n", sheet);
         wsys::PostMessage(Program().MainWindow, wsys::MessageKind::EndSession);
     };
-    Run("command PrintAll\n");
-    ASSERT_EQ(recorder.jobs.size(), 1u);
-    EXPECT_EQ(recorder.jobs[0].state, PrintJob::State::Abandoned);
-    EXPECT_TRUE(wsys::OpenDialogs().empty());
+    EXPECT_EXIT(
+        {
+            Run("command PrintAll\n");
+            std::fprintf(stderr, "the program went on\n");
+            std::_Exit(1);
+        },
+        testing::ExitedWithCode(0), "^sheet 1\n$");
 }
 
 struct FailureCase {
