@@ -56,6 +56,7 @@ class AlarmDialog {
             case kAtEnd:
                 return SetFlag(AlarmAtEnd, wsys::IsDlgButtonChecked(dialog, kAtEnd) == 1);
             case kOk:
+                if (refused_) return BackToRefusedMinutes(dialog);
                 SetFlag(AlarmOn, true);
                 SetAlarmRepeat(Record(), 0);
                 return wsys::EndDialog(dialog, kOk);
@@ -80,6 +81,14 @@ class AlarmDialog {
                  static_cast<std::uint8_t>(on ? Flags(Record()) | flag : Flags(Record()) & ~flag));
     }
 
+    // Ok right after the minutes were refused would close the dialog over its hint: it beeps
+    // and goes back to the field once, so that the kept minutes are seen before they count.
+    void BackToRefusedMinutes(wsys::WindowHandle dialog) {
+        refused_ = false;
+        wsys::MessageBeep();
+        wsys::FocusRefusedDlgItem(dialog, alarm_set::kMinutes);
+    }
+
     void ShowMinutes(wsys::WindowHandle dialog) {
         wsys::SetDlgItemText(dialog, alarm_set::kMinutes, std::to_string(LeadMinutes()));
     }
@@ -90,13 +99,13 @@ class AlarmDialog {
         if (notify == wsys::Notify::KillFocus) {
             const std::string typed = TrimBlanks(wsys::GetDlgItemText(dialog, alarm_set::kMinutes));
             const std::optional<unsigned> minutes = ReadUnsigned(dialog, alarm_set::kMinutes);
+            refused_ = !minutes || *minutes > kMaxLead;
             wsys::SetDlgItemHint(
                 dialog, alarm_set::kMinutes,
-                minutes && *minutes <= kMaxLead
-                    ? ""
-                    : "\"" + typed +
-                          "\" is not a number of minutes from 0 to 127: the alarm keeps " +
-                          CountText(LeadMinutes(), "minute", "minutes") + ".");
+                !refused_ ? ""
+                          : "\"" + typed +
+                                "\" is not a number of minutes from 0 to 127: the alarm keeps " +
+                                CountText(LeadMinutes(), "minute", "minutes") + ".");
             return ShowMinutes(dialog);
         }
         if (notify != wsys::Notify::Change) return;
@@ -106,6 +115,7 @@ class AlarmDialog {
 
     ActivityImage& working_;
     const ActivityImage opened_;
+    bool refused_ = false;  // the minutes field refused what was typed, and Ok has not been back
 };
 
 class SnoozeDialog {
