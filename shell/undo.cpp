@@ -9,10 +9,12 @@
 #include "engine/sched.h"
 #include "foundation/link.h"
 #include "shell/viewstate.h"
+#include "shell/winds.h"
 #include "store/actchain.h"
 #include "store/records.h"
 #include "store/term.h"
 #include "wsys/paint.h"
+#include "wsys/window.h"
 
 namespace ov {
 namespace {
@@ -66,7 +68,6 @@ void ShowMark(wsys::WindowHandle mainWindow, const ViewMark& mark) {
     view.SelectedScheduleIndex = mark.selectedWindow;
     for (std::size_t i = 0; i < mark.daySlots.size(); ++i)
         view.DaySet.slots[i] = ScheduleSlot{mark.daySlots[i]};
-    view.ListCursor.selectedLink = AtPosition(ActivityList(), mark.listItem);
     view.SelectedFreeTime = FreeTimeSelection{};
     Status status = 0;
     if (const LocalRef chain =
@@ -74,6 +75,11 @@ void ShowMark(wsys::WindowHandle mainWindow, const ViewMark& mark) {
         chain != 0 && mark.selectedEntry != 0)
         SetTermSelectedEntry(FindTerm(mark.displayedDay), AtPosition(chain, mark.selectedEntry));
     wsys::InvalidateWindow(mainWindow, true);
+    // Laying the list view out forgets its selection: it is laid out now, then given its item.
+    if (view.ViewMode == ViewKind::List && !wsys::IsIconic(mainWindow)) {
+        BuildViews(mainWindow);
+        view.ListCursor.selectedLink = AtPosition(ActivityList(), mark.listItem);
+    }
 }
 
 struct State {
