@@ -120,7 +120,7 @@ class AlarmDialog {
 
 class SnoozeDialog {
   public:
-    explicit SnoozeDialog(std::uint16_t& minutes) : minutes_(minutes) {}
+    SnoozeDialog(std::uint16_t& minutes, int most) : minutes_(minutes), most_(most) {}
 
     wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
         if (minutes_ == 0) minutes_ = 5;
@@ -140,20 +140,32 @@ class SnoozeDialog {
     }
 
   private:
-    // Text that is no number would end the dialog as Cancel does: it beeps and says so.
+    // Text that is no number would end the dialog as Cancel does, and more minutes than the
+    // alarm can be put off would bring it back sooner: it beeps and says so.
     void Accept(wsys::WindowHandle dialog) {
-        if (!ReadUnsigned(dialog, snooze::kMinutes)) {
-            const std::string typed = TrimBlanks(wsys::GetDlgItemText(dialog, snooze::kMinutes));
+        const std::string refusal = Refusal(dialog);
+        if (!refusal.empty()) {
             wsys::MessageBeep();
-            wsys::SetDlgItemHint(dialog, snooze::kMinutes,
-                                 "\"" + typed + "\" is not a number: type the minutes, such as 5.");
+            wsys::SetDlgItemHint(dialog, snooze::kMinutes, refusal);
             wsys::FocusRefusedDlgItem(dialog, snooze::kMinutes);
             return;
         }
         wsys::EndDialog(dialog, minutes_);
     }
 
+    std::string Refusal(wsys::WindowHandle dialog) const {
+        const std::optional<unsigned> minutes = ReadUnsigned(dialog, snooze::kMinutes);
+        const std::string typed =
+            "\"" + TrimBlanks(wsys::GetDlgItemText(dialog, snooze::kMinutes)) + "\"";
+        if (!minutes) return typed + " is not a number: type the minutes, such as 5.";
+        if (most_ > 0 && *minutes > static_cast<unsigned>(most_))
+            return typed + " is longer than the alarm can wait: type at most " +
+                   CountText(most_, "minute", "minutes") + ".";
+        return "";
+    }
+
     std::uint16_t& minutes_;
+    const int most_;
 };
 
 }  // namespace
@@ -163,8 +175,8 @@ void OpenAlarmDialog(wsys::WindowHandle owner, ActivityImage& working) {
     wsys::RunDialog("AlarmSet", owner, dialog);
 }
 
-int OpenSnoozeDialog(wsys::WindowHandle owner, std::uint16_t& snoozeMinutes) {
-    SnoozeDialog dialog(snoozeMinutes);
+int OpenSnoozeDialog(wsys::WindowHandle owner, std::uint16_t& snoozeMinutes, int mostMinutes) {
+    SnoozeDialog dialog(snoozeMinutes, mostMinutes);
     const int result = wsys::RunDialog("Snooze", owner, dialog);
     return result > 0 ? result : 0;
 }
