@@ -135,6 +135,27 @@ TEST_P(SnoozeRefusalEndToEnd, OkBeepsAndSaysWhatTheFieldTakes) {
 INSTANTIATE_TEST_SUITE_P(Minutes, SnoozeRefusalEndToEnd, testing::ValuesIn(kSnoozeRefusals),
                          test::NamedRow());
 
+// Put off at 9:45 to 9:48, the alarm still comes when a change made before it (a coffee
+// inserted at 9:40) is undone: undo takes back what the user did, not what the clock did.
+TEST(AlarmsEndToEnd, ASnoozeOutlivesTheUndoOfAnEarlierChange) {
+    SchedulerSandbox sandbox;
+    sandbox.WriteFile("TIMEDATA.PAK", DentistAtTen());
+    DriverRun run = sandbox.Run(
+        "clock 2026-07-20 09:40\n"
+        "key Insert\ntype Coffee\nclick 1\n"
+        "answer yes\n"
+        "tick 5\n"
+        "type 3\n"
+        "click 1\n"
+        "key Ctrl+Z\n"
+        "answer no\n"
+        "tick 3\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> boxes = Boxes(run);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind(AlarmBox("9:48a", "begin in 12 minutes."), 0), 0u) << boxes[1];
+}
+
 // Start-up raises an alarm due at its minute, before the window is shown; with a bus that has
 // no notification service (or no bus at all) the box comes all the same and nothing complains.
 TEST(AlarmsEndToEnd, AnAlarmDueAtStartComesWithoutANotificationService) {
