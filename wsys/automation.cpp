@@ -399,11 +399,8 @@ class Driver {
     }
 
     void Type(const std::string& text) {
-        for (char c : text) {
-            QWidget* target = KeyTarget();
-            if (target == nullptr) return Error("no window for the text");
-            detail::TypeCharacter(target, c);
-        }
+        if (!detail::TypeText([this] { return KeyTarget(); }, text))
+            Error("no window for the text");
     }
 
     std::optional<std::pair<WindowHandle, int>> DialogControl(const std::string& text) {
