@@ -127,14 +127,16 @@ TEST(NotebookFilesTest, AnAccentedNameListedOpensAndSavesIntoItsFile) {
     SchedulerSandbox sandbox;
     sandbox.WriteFile("Caf\u00e9.nbk", NotebookImage({{.title = "Menu", .text = "tea"}}));
     DriverRun run = sandbox.RunNotebook(
-        "command Open\ndump\ndoubleclick 12 0\nkey End\ntype s\ncommand Save\ndump\n");
+        "command Open\ndump\ndoubleclick 12 0\nkey End\ntype s\ncommand Save\ndump\n"
+        "type \u00e9\ncommand SaveAs\nkey Ctrl+A\ntype caf\u00e9\nanswer yes\nclick 1\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_NE(DialogDumps(run).at(0).find("\"items\": [\"Caf\u00e9.nbk\", \"FIRST.NBK\""),
               std::string::npos);
     EXPECT_FALSE(Has(run, "Cannot find"));
     EXPECT_TRUE(Has(run, "\"title\": \"Orvandel Notebook - Caf\u00e9.nbk\""));
     EXPECT_EQ(sandbox.ReadFile("Caf\u00e9.nbk"),
-              NotebookImage({{.title = "Menu", .text = "teas"}}));
+              NotebookImage({{.title = "Menu", .text = "teas\xe9"}}));
+    EXPECT_TRUE(Has(run, "\"text\": \"Replace existing CAF\u00c9.NBK\""));
     EXPECT_FALSE(sandbox.Exists("CAF\u00c9.NBK"));
 }
 
