@@ -112,8 +112,8 @@ TEST(NotebookPagesTest, APageThatCannotBeStoredIsNotLeft) {
     ov::test::SmallFileSystem small(sandbox.PathOf("small"), 0);
     if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
     std::filesystem::create_directory(sandbox.PathOf("small/run"));
-    sandbox.WriteFile("FIRST.NBK",
-                      NotebookImage({{.title = "Ant", .text = "ants"}, {.title = "Bee"}}));
+    sandbox.WriteFile("FIRST.NBK", NotebookImage({{.title = "Ant", .text = "ants"},
+                                                  {.title = "Bee", .text = "bees"}}));
     const struct {
         const char* way;
         const char* keys;
@@ -121,6 +121,8 @@ TEST(NotebookPagesTest, APageThatCannotBeStoredIsNotLeft) {
         {"the title list", "select 300 1\n"},
         {"a control letter", "key Ctrl+B\n"},
         {"the scroll bar", "key PageDown\n"},
+        {"a search of the titles", "command SearchTitles\ntype Bee\nclick 1\n"},
+        {"a search of the notes", "command SearchNotes\ntype bees\nclick 1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.way);
@@ -131,6 +133,7 @@ TEST(NotebookPagesTest, APageThatCannotBeStoredIsNotLeft) {
                     {.environment = {{"ORVANDEL_RUNTIME_DIR", sandbox.PathOf("small/run")}}})
                 .Finish();
         EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.LinesWith("{\"box\": ").size(), 2u) << "the reason, then the save question";
         EXPECT_TRUE(Has(run, "\"text\": \"Not enough disk space to save current note.\""));
         std::vector<Shown> dumps = Dumps(run);
         ASSERT_EQ(dumps.size(), 1u);
