@@ -56,6 +56,7 @@ class AlarmDialog {
             case kAtEnd:
                 return SetFlag(AlarmAtEnd, wsys::IsDlgButtonChecked(dialog, kAtEnd) == 1);
             case kOk:
+                if (refused_) return BackToRefusedMinutes(dialog);
                 SetFlag(AlarmOn, true);
                 SetAlarmRepeat(Record(), 0);
                 return wsys::EndDialog(dialog, kOk);
@@ -80,6 +81,14 @@ class AlarmDialog {
                  static_cast<std::uint8_t>(on ? Flags(Record()) | flag : Flags(Record()) & ~flag));
     }
 
+    // Ok right after the minutes were refused would close the dialog over its hint: it beeps
+    // and goes back to the field once, so that the kept minutes are seen before they count.
+    void BackToRefusedMinutes(wsys::WindowHandle dialog) {
+        refused_ = false;
+        wsys::MessageBeep();
+        wsys::FocusRefusedDlgItem(dialog, alarm_set::kMinutes);
+    }
+
     void ShowMinutes(wsys::WindowHandle dialog) {
         wsys::SetDlgItemText(dialog, alarm_set::kMinutes, std::to_string(LeadMinutes()));
     }
@@ -90,13 +99,13 @@ class AlarmDialog {
         if (notify == wsys::Notify::KillFocus) {
             const std::string typed = TrimBlanks(wsys::GetDlgItemText(dialog, alarm_set::kMinutes));
             const std::optional<unsigned> minutes = ReadUnsigned(dialog, alarm_set::kMinutes);
+            refused_ = !minutes || *minutes > kMaxLead;
             wsys::SetDlgItemHint(
                 dialog, alarm_set::kMinutes,
-                minutes && *minutes <= kMaxLead
-                    ? ""
-                    : "\"" + typed +
-                          "\" is not a number of minutes from 0 to 127: the alarm keeps " +
-                          CountText(LeadMinutes(), "minute", "minutes") + ".");
+                !refused_ ? ""
+                          : "\"" + typed +
+                                "\" is not a number of minutes from 0 to 127: the alarm keeps " +
+                                CountText(LeadMinutes(), "minute", "minutes") + ".");
             return ShowMinutes(dialog);
         }
         if (notify != wsys::Notify::Change) return;
@@ -106,11 +115,12 @@ class AlarmDialog {
 
     ActivityImage& working_;
     const ActivityImage opened_;
+    bool refused_ = false;  // the minutes field refused what was typed, and Ok has not been back
 };
 
 class SnoozeDialog {
   public:
-    explicit SnoozeDialog(std::uint16_t& minutes) : minutes_(minutes) {}
+    SnoozeDialog(std::uint16_t& minutes, int most) : minutes_(minutes), most_(most) {}
 
     wsys::InitialFocus Initialise(wsys::WindowHandle dialog) {
         if (minutes_ == 0) minutes_ = 5;
@@ -130,20 +140,32 @@ class SnoozeDialog {
     }
 
   private:
-    // Text that is no number would end the dialog as Cancel does: it beeps and says so.
+    // Text that is no number would end the dialog as Cancel does, and more minutes than the
+    // alarm can be put off would bring it back sooner: it beeps and says so.
     void Accept(wsys::WindowHandle dialog) {
-        if (!ReadUnsigned(dialog, snooze::kMinutes)) {
-            const std::string typed = TrimBlanks(wsys::GetDlgItemText(dialog, snooze::kMinutes));
+        const std::string refusal = Refusal(dialog);
+        if (!refusal.empty()) {
             wsys::MessageBeep();
-            wsys::SetDlgItemHint(dialog, snooze::kMinutes,
-                                 "\"" + typed + "\" is not a number: type the minutes, such as 5.");
+            wsys::SetDlgItemHint(dialog, snooze::kMinutes, refusal);
             wsys::FocusRefusedDlgItem(dialog, snooze::kMinutes);
             return;
         }
         wsys::EndDialog(dialog, minutes_);
     }
 
+    std::string Refusal(wsys::WindowHandle dialog) const {
+        const std::optional<unsigned> minutes = ReadUnsigned(dialog, snooze::kMinutes);
+        const std::string typed =
+            "\"" + TrimBlanks(wsys::GetDlgItemText(dialog, snooze::kMinutes)) + "\"";
+        if (!minutes) return typed + " is not a number: type the minutes, such as 5.";
+        if (most_ > 0 && *minutes > static_cast<unsigned>(most_))
+            return typed + " is longer than the alarm can wait: type at most " +
+                   CountText(most_, "minute", "minutes") + ".";
+        return "";
+    }
+
     std::uint16_t& minutes_;
+    const int most_;
 };
 
 }  // namespace
@@ -153,8 +175,8 @@ void OpenAlarmDialog(wsys::WindowHandle owner, ActivityImage& working) {
     wsys::RunDialog("AlarmSet", owner, dialog);
 }
 
-int OpenSnoozeDialog(wsys::WindowHandle owner, std::uint16_t& snoozeMinutes) {
-    SnoozeDialog dialog(snoozeMinutes);
+int OpenSnoozeDialog(wsys::WindowHandle owner, std::uint16_t& snoozeMinutes, int mostMinutes) {
+    SnoozeDialog dialog(snoozeMinutes, mostMinutes);
     const int result = wsys::RunDialog("Snooze", owner, dialog);
     return result > 0 ? result : 0;
 }

@@ -15,7 +15,8 @@ namespace ov {
 void OpenAlarmDialog(wsys::WindowHandle owner, ActivityImage& working);
 
 // The minutes to repeat an alarm in: `snoozeMinutes` is the program's last number (shown as 5
-// while 0) and follows what is typed. Returns it on OK, 0 on Cancel.
-int OpenSnoozeDialog(wsys::WindowHandle owner, std::uint16_t& snoozeMinutes);
+// while 0) and follows what is typed. Returns it on OK, 0 on Cancel. More than `mostMinutes`
+// (as far as the alarm can be put off; no limit below 1) are refused.
+int OpenSnoozeDialog(wsys::WindowHandle owner, std::uint16_t& snoozeMinutes, int mostMinutes);
 
 }  // namespace ov

@@ -78,9 +78,7 @@ bool AskForPageTwo(wsys::WindowHandle owner) {
 void TellWhereTheFileWent(const std::string& path) {
     wsys::SetCursor(wsys::Cursor::Arrow);
     ShowInformation("The schedule was printed to the file\n" + Utf8ToWindows1252(path) +
-                    "\n\nTo print on a printer instead, set device=NAME,cups, in the [windows] "
-                    "section of\n" +
-                    Utf8ToWindows1252(wsys::ProfilePath()));
+                    "\n\nTo print on a printer instead, choose it in File, Printer Setup...");
 }
 
 int CalendarColumn(int x0, int c, int k) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -83,7 +84,11 @@ void Raise(wsys::WindowHandle mainWindow, DayNumber day, const DueAlarm& alarm) 
     UI().Beep();
     const bool repeat = UI().ShowMessageBox(box) == BoxAnswer::Yes;
     wsys::WithdrawDesktopNotification(notification);
-    const int minutes = repeat ? OpenSnoozeDialog(mainWindow, CurrentView().SnoozeMinutes) : 0;
+    // The snooze is kept as minutes past the base moment in a signed byte.
+    const int most =
+        std::numeric_limits<std::int8_t>::max() - (MinuteAfterAnswer(day) - alarm.baseMoment);
+    const int minutes =
+        repeat ? OpenSnoozeDialog(mainWindow, CurrentView().SnoozeMinutes, most) : 0;
 
     // The box and the dialog run the minute ticks: the event may have left the day meanwhile.
     const LocalRef term = FindTerm(day);

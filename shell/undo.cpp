@@ -1,18 +1,25 @@
 #include "shell/undo.h"
 
 #include <array>
+#include <optional>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "datafile/archive.h"
 #include "datafile/storestate.h"
 #include "engine/sched.h"
 #include "foundation/link.h"
+#include "foundation/util.h"
 #include "shell/viewstate.h"
+#include "shell/winds.h"
 #include "store/actchain.h"
+#include "store/identity.h"
 #include "store/records.h"
 #include "store/term.h"
 #include "wsys/paint.h"
+#include "wsys/window.h"
 
 namespace ov {
 namespace {
@@ -66,7 +73,6 @@ void ShowMark(wsys::WindowHandle mainWindow, const ViewMark& mark) {
     view.SelectedScheduleIndex = mark.selectedWindow;
     for (std::size_t i = 0; i < mark.daySlots.size(); ++i)
         view.DaySet.slots[i] = ScheduleSlot{mark.daySlots[i]};
-    view.ListCursor.selectedLink = AtPosition(ActivityList(), mark.listItem);
     view.SelectedFreeTime = FreeTimeSelection{};
     Status status = 0;
     if (const LocalRef chain =
@@ -74,6 +80,36 @@ void ShowMark(wsys::WindowHandle mainWindow, const ViewMark& mark) {
         chain != 0 && mark.selectedEntry != 0)
         SetTermSelectedEntry(FindTerm(mark.displayedDay), AtPosition(chain, mark.selectedEntry));
     wsys::InvalidateWindow(mainWindow, true);
+    // Laying the list view out forgets its selection: it is laid out now, then given its item.
+    if (view.ViewMode == ViewKind::List && !wsys::IsIconic(mainWindow)) {
+        BuildViews(mainWindow);
+        view.ListCursor.selectedLink = AtPosition(ActivityList(), mark.listItem);
+    }
+}
+
+// An alarm put off is the clock's doing, not a change of the user's: the snoozes the store
+// holds now stay through undo and redo, on the activities (by UID) that the state put back has.
+using Snoozes = std::vector<std::pair<std::string, std::int8_t>>;
+
+Snoozes CurrentSnoozes() {
+    Snoozes snoozes;
+    for (const IdentifiedActivity& item : IdentifiedActivities()) {
+        const std::optional<Identity> identity = IdentityOf(item.activity);
+        const std::int8_t repeat = AlarmRepeat(LockRecord(item.activity));
+        UnlockRecord(item.activity);
+        if (identity && repeat != 0) snoozes.emplace_back(identity->uid, repeat);
+    }
+    return snoozes;
+}
+
+void KeepSnoozes(const Snoozes& snoozes) {
+    for (const auto& [uid, repeat] : snoozes) {
+        for (const Handle activity : ActivitiesOfUid(uid)) {
+            if (IdentityOf(activity)->uid != uid) continue;
+            SetAlarmRepeat(LockRecord(activity), repeat);
+            UnlockRecord(activity);
+        }
+    }
 }
 
 struct State {
@@ -125,7 +161,9 @@ class History {
         if (direction < 0 ? !CanUndo() : !CanRedo()) return false;
         const ViewMark& shown = direction < 0 ? states_[at_].before : states_[at_ + 1].after;
         at_ = direction < 0 ? at_ - 1 : at_ + 1;
+        const Snoozes snoozes = CurrentSnoozes();
         PutBack(states_[at_]);
+        KeepSnoozes(snoozes);
         ShowMark(mainWindow, shown);
         data_->NoteChange();
         revision_ = data_->Revision();

@@ -15,7 +15,6 @@
 #include <sstream>
 #include <thread>
 
-#include "foundation/charset.h"
 #include "foundation/clock.h"
 #include "wsys/application.h"
 #include "wsys/automation_dump.h"
@@ -400,11 +399,8 @@ class Driver {
     }
 
     void Type(const std::string& text) {
-        for (char c : ov::Utf8ToWindows1252(text)) {
-            QWidget* target = KeyTarget();
-            if (target == nullptr) return Error("no window for the text");
-            detail::TypeCharacter(target, c);
-        }
+        if (!detail::TypeText([this] { return KeyTarget(); }, text))
+            Error("no window for the text");
     }
 
     std::optional<std::pair<WindowHandle, int>> DialogControl(const std::string& text) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -132,7 +133,10 @@ void SendMouse(WindowHandle window, MouseAction action, Point client, bool held)
 // Keyboard module: Qt key codes and modifiers to our keys, and presses for the driver.
 std::optional<KeyStroke> KeyFromQt(int qtKey, unsigned qtModifiers);
 void PressKey(QWidget* target, const KeyStroke& stroke);
-void TypeCharacter(QWidget* target, char character);
+void TypeCharacter(QWidget* target, char16_t character);
+// Types each character of UTF-8 text, as the keyboard would, into the target that `target()`
+// gives at that character (none: the rest is not typed; returns false).
+bool TypeText(const std::function<QWidget*()>& target, const std::string& text);
 
 // Accessibility module: the views read as lists of their text rows (installed with the
 // application); what changed is told to the bus once the drawing of the moment is done.

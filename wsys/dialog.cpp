@@ -734,8 +734,7 @@ void TypeDlgItemText(WindowHandle dialog, int id, const std::string& text) {
     if (FindControl(dialog, id) != control) return;
     static_cast<QLineEdit*>(control->widget)->selectAll();
     detail::PressKey(control->widget, KeyStroke{Key::Backspace});
-    for (char c : text)
-        detail::TypeCharacter(control->widget, c);
+    detail::TypeText([control] { return control->widget; }, text);
 }
 
 const char* ControlKindName(ControlKind kind) {

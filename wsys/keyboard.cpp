@@ -121,14 +121,24 @@ void PressKey(QWidget* target, const KeyStroke& stroke) {
     QApplication::sendEvent(target, &release);
 }
 
-void TypeCharacter(QWidget* target, char character) {
+void TypeCharacter(QWidget* target, char16_t character) {
     if (target == nullptr) return;
-    QString text = QString(QChar::fromLatin1(character));
-    int qtKey = QChar::fromLatin1(character).toUpper().unicode();
-    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    const QChar typed(character);
+    const int qtKey = typed.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, QString(typed));
     QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, QString(typed));
     QApplication::sendEvent(target, &release);
+}
+
+bool TypeText(const std::function<QWidget*()>& target, const std::string& text) {
+    for (const QChar character :
+         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) {
+        QWidget* widget = target();
+        if (widget == nullptr) return false;
+        TypeCharacter(widget, character.unicode());
+    }
+    return true;
 }
 
 }  // namespace wsys::detail

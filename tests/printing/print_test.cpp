@@ -470,9 +470,8 @@ TEST_F(PrintTest, WithNoDeviceTheFirstPrintGoesToThePdfDefaultAndSaysWhere) {
     EXPECT_EQ(start, "%PDF");
     EXPECT_EQ(firstMessages,
               std::vector<std::string>{"The schedule was printed to the file\n" + pdf.string() +
-                                       "\n\nTo print on a printer instead, set device=NAME,cups, "
-                                       "in the [windows] section of\n" +
-                                       wsys::ProfilePath()});
+                                       "\n\nTo print on a printer instead, choose it in File, "
+                                       "Printer Setup..."});
     EXPECT_TRUE(ui.boxes.empty()) << "said once";
 }
 

@@ -8,6 +8,7 @@
 
 #include "tests/support/datafile_image.h"
 #include "tests/support/driver.h"
+#include "tests/support/row_name.h"
 #include "tests/support/session_bus.h"
 
 namespace ov {
@@ -86,32 +87,73 @@ TEST(AlarmsEndToEnd, TheSnoozedAlarmReturnsAndEachReachesTheDesktop) {
     EXPECT_EQ(notifies[2].rfind(notify + "5 minutes.", 0), 0u);
 }
 
-// Minutes that are no number would end the snooze as Cancel does: OK beeps and says so, and
-// the minutes typed then repeat the alarm.
-TEST(AlarmsEndToEnd, TheSnoozeRefusesWhatIsNoNumber) {
+struct SnoozeRefusal {
+    const char* name;
+    const char* typed;
+    const char* hint;
+};
+
+const SnoozeRefusal kSnoozeRefusals[] = {
+    {"no number", "soon", "\\\"soon\\\" is not a number: type the minutes, such as 5."},
+    // The snooze is kept in a signed byte of minutes past the alarm's moment.
+    {"longer than the alarm can wait", "150",
+     "\\\"150\\\" is longer than the alarm can wait: type at most 127 minutes."},
+};
+
+class SnoozeRefusalEndToEnd : public testing::TestWithParam<SnoozeRefusal> {};
+
+// Minutes that are no number would end the snooze as Cancel does, and more than the alarm can
+// be put off would bring it back sooner than asked: OK beeps and says so, and the minutes typed
+// then repeat the alarm.
+TEST_P(SnoozeRefusalEndToEnd, OkBeepsAndSaysWhatTheFieldTakes) {
     SchedulerSandbox sandbox;
     sandbox.WriteFile("TIMEDATA.PAK", DentistAtTen());
-    DriverRun run = sandbox.Run(
-        "clock 2026-07-20 09:44\n"
-        "answer yes\n"
-        "tick\n"
-        "type soon\n"
-        "click 1\n"
-        "dump\n"
-        "type 5\n"
-        "click 1\n"
-        "answer no\n"
-        "tick 5\n");
+    DriverRun run = sandbox.Run(std::string("clock 2026-07-20 09:44\n"
+                                            "answer yes\n"
+                                            "tick\n"
+                                            "type ") +
+                                GetParam().typed +
+                                "\n"
+                                "click 1\n"
+                                "dump\n"
+                                "type 5\n"
+                                "click 1\n"
+                                "answer no\n"
+                                "tick 5\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<std::string> snooze = run.LinesWith("{\"dialog\": \"Snooze\"");
     ASSERT_EQ(snooze.size(), 1u);
-    EXPECT_NE(snooze[0].find("\"hint\": {\"id\": 55, \"text\": \"\\\"soon\\\" is not a number: "
-                             "type the minutes, such as 5.\"}"),
+    EXPECT_NE(snooze[0].find(std::string("\"hint\": {\"id\": 55, \"text\": \"") + GetParam().hint +
+                             "\"}"),
               std::string::npos)
         << snooze[0];
     const std::vector<std::string> boxes = Boxes(run);
     ASSERT_EQ(boxes.size(), 2u);
     EXPECT_EQ(boxes[1].rfind(AlarmBox("9:50a", "begin in 10 minutes."), 0), 0u) << boxes[1];
+}
+
+INSTANTIATE_TEST_SUITE_P(Minutes, SnoozeRefusalEndToEnd, testing::ValuesIn(kSnoozeRefusals),
+                         test::NamedRow());
+
+// Put off at 9:45 to 9:48, the alarm still comes when a change made before it (a coffee
+// inserted at 9:40) is undone: undo takes back what the user did, not what the clock did.
+TEST(AlarmsEndToEnd, ASnoozeOutlivesTheUndoOfAnEarlierChange) {
+    SchedulerSandbox sandbox;
+    sandbox.WriteFile("TIMEDATA.PAK", DentistAtTen());
+    DriverRun run = sandbox.Run(
+        "clock 2026-07-20 09:40\n"
+        "key Insert\ntype Coffee\nclick 1\n"
+        "answer yes\n"
+        "tick 5\n"
+        "type 3\n"
+        "click 1\n"
+        "key Ctrl+Z\n"
+        "answer no\n"
+        "tick 3\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::vector<std::string> boxes = Boxes(run);
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].rfind(AlarmBox("9:48a", "begin in 12 minutes."), 0), 0u) << boxes[1];
 }
 
 // Start-up raises an alarm due at its minute, before the window is shown; with a bus that has

@@ -322,6 +322,7 @@ TEST_F(AlarmDialogTest, TheControlsSetTheMinutesTheirDirectionAndTheMoments) {
     Open([](wsys::WindowHandle dialog) {
         wsys::ClickDlgItem(dialog, 56);
         wsys::TypeDlgItemText(dialog, 55, "x");
+        wsys::ClickDlgItem(dialog, 1);  // back to the refused field
         wsys::ClickDlgItem(dialog, 1);
     });
     EXPECT_EQ(Lead(), 25);
@@ -337,6 +338,7 @@ TEST_F(AlarmDialogTest, MinutesBeyondWhatTheLeadHoldsAreKeptAsTheMost) {
         wsys::SetDlgItemFocus(dialog, 58);
         wsys::ProcessUntilIdle();
         after = wsys::GetDlgItemText(dialog, 55);
+        wsys::ClickDlgItem(dialog, 1);  // back to the refused field
         wsys::ClickDlgItem(dialog, 1);
     });
     EXPECT_EQ(after, "127");

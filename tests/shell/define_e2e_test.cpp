@@ -171,6 +171,20 @@ TEST(DefineEndToEnd, EveryKindCreatedFromTheKeyboardSurvivesARestart) {
     EXPECT_EQ(Windows(restarted), seen);
 }
 
+// A title typed with letters beyond ASCII is kept as typed, a character that the data file's
+// set cannot hold as "?", and so at the next start.
+TEST(DefineEndToEnd, ATitleBeyondAsciiIsKeptAsTyped) {
+    SchedulerSandbox sandbox;
+    sandbox.WriteFile("TIMEDATA.PAK", test::EmptyDataFile(kMonday, 400));
+    const DriverRun typed =
+        sandbox.Run("clock 2026-07-20 06:40\nkey Insert\ntype Café à 5 € 日\nclick 1\n");
+    ASSERT_EQ(typed.exitCode, 0) << typed.errors;
+    const DriverRun restarted = sandbox.Run("clock 2026-07-20 06:40\ndump\n");
+    ASSERT_EQ(restarted.exitCode, 0) << restarted.errors;
+    EXPECT_TRUE(test::Has(restarted, "\"text\": \"Café à 5 € ? (:10)\""))
+        << restarted.LinesWith("Monday")[0];
+}
+
 // Refined from the keyboard: a task renamed as a whole, an exception made the standard, a
 // one-time activity moved; then read back.
 TEST(DefineEndToEnd, RefinedActivitiesSurviveARestart) {

@@ -167,6 +167,35 @@ TEST(UndoEndToEnd, StepsGoBackInTurnWithTheDayTheyWereMadeOn) {
     }
 }
 
+// The title of the selected row (its runs inverted) in the list window of dump `index`.
+std::string SelectedListRow(const DriverRun& run, std::size_t index) {
+    const std::vector<std::string> lists =
+        run.LinesWith("\"class\": \"ScheduleClass\", \"title\": \"\"");
+    if (index >= lists.size()) return "no dump " + std::to_string(index);
+    const std::string& list = lists[index];
+    const std::size_t at = list.find("\"inverted\": true");
+    if (at == std::string::npos) return "none";
+    const std::string key = "\"text\": \"";
+    const std::size_t text = list.rfind(key, list.find("}]}", at)) + key.size();
+    return list.substr(text, list.find(" (", text) - text);
+}
+
+// In the activities list, undo of a delete selects the activity it brings back (Sunday's run)
+// and redo the one the delete left selected: not the shown day's event (the walk) that a list
+// laid out anew starts from.
+TEST(UndoEndToEnd, TheListGetsItsSelectionBack) {
+    SchedulerSandbox sandbox;
+    sandbox.WriteFile("TIMEDATA.PAK", Week().Bytes());
+    DriverRun run = sandbox.Run(
+        "clock 2026-07-20 06:00\ncommand ShowToday\ncommand ActivitiesList\ndump\n"
+        "key Up\nanswer yes\nkey Delete\ndump\nkey Ctrl+Z\ndump\nkey Ctrl+Y\ndump\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(SelectedListRow(run, 0), "Walk");
+    EXPECT_EQ(SelectedListRow(run, 1), "Dentist");
+    EXPECT_EQ(SelectedListRow(run, 2), "Run");
+    EXPECT_EQ(SelectedListRow(run, 3), "Dentist");
+}
+
 // The UIDs of TIMEDATA.UID, one a line.
 std::vector<std::string> Uids(const SchedulerSandbox& sandbox) {
     const std::vector<std::uint8_t> bytes = sandbox.ReadFile("TIMEDATA.UID");
