@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 #include "exchange/localzone.h"
@@ -109,6 +110,9 @@ class CalendarWriter {
     void Write(const CalendarObject& object);
     // A piece of an object (PieceUid) as the occurrence of that object it stands for.
     void WritePiece(const CalendarObject& piece);
+    // The event the pieces of one object stand in for, where the object is not written with
+    // them: servers refuse an object of changed occurrences alone (no main event).
+    void WriteDaysOfPieces(const std::vector<const CalendarObject*>& pieces);
 
   private:
     icalcomponent* EventComponent(const CalendarObject& object, const CalendarEvent& event);
@@ -243,6 +247,27 @@ void CalendarWriter::WritePiece(const CalendarObject& piece) {
     icalcomponent_add_component(calendar_, component);
 }
 
+void CalendarWriter::WriteDaysOfPieces(const std::vector<const CalendarObject*>& pieces) {
+    CalendarObject whole = **std::min_element(pieces.begin(), pieces.end(),
+                                              [](auto* a, auto* b) { return a->piece < b->piece; });
+    whole.uid = whole.origin;
+    for (const CalendarObject* piece : pieces) {
+        whole.sequence = std::max(whole.sequence, piece->sequence);
+        whole.modified = std::max(whole.modified, piece->modified);
+    }
+    // One occurrence on the day of each piece (the first at its start, the others as RDATE),
+    // at the time its piece names it by, which it then replaces.
+    CalendarEvent event = whole.event;
+    event.day = whole.piece;
+    event.days = 1;
+    event.alarms.clear();
+    icalcomponent* master = EventComponent(whole, event);
+    for (const CalendarObject* piece : pieces) {
+        if (piece->piece != whole.piece) AddDate(master, piece->piece, piece->event);
+    }
+    icalcomponent_add_component(calendar_, master);
+}
+
 IcalComponent NewCalendar() {
     return IcalComponent(icalcomponent_vanew(
         ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
@@ -287,6 +312,10 @@ std::string WriteObjectFile(const std::vector<const CalendarObject*>& parts) {
     for (const CalendarObject* part : parts)
         first = std::min(first, part->piece != 0 ? part->piece : part->event.day);
     CalendarWriter writer(calendar.get(), AddSystemZone(calendar.get(), first));
+    std::vector<const CalendarObject*> pieces;
+    std::copy_if(parts.begin(), parts.end(), std::back_inserter(pieces),
+                 [](const CalendarObject* part) { return part->piece != 0; });
+    if (!pieces.empty() && pieces.size() == parts.size()) writer.WriteDaysOfPieces(pieces);
     for (const CalendarObject* part : parts) {
         if (part->piece != 0) {
             writer.WritePiece(*part);
