@@ -13,6 +13,7 @@
 #include "sync/command.h"
 #include "sync/settings.h"
 #include "sync/state.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/store_summary.h"
 #include "tests/sync/sync_fixture.h"
 
@@ -330,6 +331,22 @@ TEST_F(FolderSyncTest, ASyncEndedAtAnyStepIsCompletedByTheNext) {
         EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 0 to it, 0 conflicts");
         if (!ended) break;
     }
+}
+
+// What the folder cannot take (a full disk) is not counted as gone to the server: it waits
+// for the next sync, which writes it and counts it then.
+TEST_F(FolderSyncTest, WhatTheFolderCannotTakeIsNotCountedAndWaits) {
+    Insert({"Dentist", kMonday, At(10, 0), 60});
+    Insert({"Lunch", kMonday, At(12, 0), 60});
+    {
+        const SmallFileSystem full(folder, 0);
+        if (!full.Mounted()) GTEST_SKIP() << "no file system can be mounted here (not root)";
+        const SyncOutcome outcome = Sync();
+        EXPECT_EQ(Text(outcome.counts), "0 from the server, 0 to it, 0 conflicts");
+        EXPECT_EQ(outcome.notes.size(), 2u);
+    }
+    EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 2 to it, 0 conflicts");
+    EXPECT_EQ(Folder().size(), 2u);
 }
 
 // The profile's command line is read as a shell reads words, without its expansions; a failed
