@@ -294,9 +294,7 @@ std::string FolderSync::TextOf(const StoreObject& object, const std::string& uid
     if (file != files_.end())
         old = file->second->content ? file->second->content
                                     : ReadVdirFile(folder_, file->second->name);
-    if (!old || std::none_of(object.parts.begin(), object.parts.end(),
-                             [](const CalendarObject* part) { return part->rule.has_value(); }))
-        return WriteObjectFile(object.parts);
+    if (!old) return WriteObjectFile(object.parts);
     std::vector<CalendarObject> parts;
     for (const CalendarObject* part : object.parts) {
         parts.push_back(*part);
@@ -305,7 +303,8 @@ std::string FolderSync::TextOf(const StoreObject& object, const std::string& uid
     std::vector<const CalendarObject*> pointers;
     for (const CalendarObject& part : parts)
         pointers.push_back(&part);
-    return WriteObjectFile(pointers);
+    // What another calendar keeps in the file and the scheduler has no place for stays.
+    return WithPropertiesOf(WriteObjectFile(pointers), *old);
 }
 
 void FolderSync::WriteFolder() {

@@ -102,6 +102,36 @@ TEST_F(FolderSyncTest, EventsAddedMovedAndDeletedInTheFolderReachTheStore) {
     EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 0 to it, 0 conflicts");
 }
 
+// What another calendar keeps of an event and the scheduler has no place for (a place, notes,
+// attendees, its own properties) stays in its file when the scheduler changes the event, on
+// the event and on its changed occurrence; what the scheduler says of it is said once.
+TEST_F(FolderSyncTest, WhatAnotherCalendarKeepsOfAnEventStaysWhenItIsChangedHere) {
+    const std::vector<std::string> theirs = {
+        "LOCATION:Room 4\\, Main St 12", "DESCRIPTION:Bring the contract\r\n  and the keys",
+        "ATTENDEE;CN=Ann:mailto:ann@example.org", "X-PHONE-COLOUR:green"};
+    std::string weekly = ForeignEvent("weekly-1", "20270105T090000", "Stand-up", theirs);
+    weekly.insert(weekly.find("SUMMARY"),
+                  "RRULE:FREQ=WEEKLY\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT1H\r\n"
+                  "DESCRIPTION:Soon\r\nEND:VALARM\r\n");
+    const std::string change = ForeignEvent("weekly-1", "20270112T100000", "Stand-up (late)",
+                                            {"RECURRENCE-ID:20270112T090000", "LOCATION:Hall"});
+    weekly.insert(weekly.find("END:VCALENDAR"),
+                  change.substr(change.find("BEGIN:VEVENT"),
+                                change.find("END:VCALENDAR") - change.find("BEGIN:VEVENT")));
+    WriteFolderFile("weekly.ics", weekly);
+    EXPECT_EQ(Text(Counts(Sync())), "1 from the server, 0 to it, 0 conflicts");
+    Rename("Stand-up", kMonday + 1, "Team stand-up");
+    EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 1 to it, 0 conflicts");
+    const std::string file = Folder().at("weekly.ics");
+    EXPECT_TRUE(Has(file, "SUMMARY:Team stand-up\r\n")) << file;
+    for (const std::string& line : theirs)
+        EXPECT_TRUE(Has(file, line + "\r\n")) << line << " in " << file;
+    EXPECT_TRUE(Has(file, "LOCATION:Hall\r\n")) << file;
+    EXPECT_EQ(file.find("SUMMARY:Stand-up\r\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("DESCRIPTION:Soon"), std::string::npos) << "an alarm's, not the event's";
+    EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 0 to it, 0 conflicts");
+}
+
 // A floating activity moved in another calendar floats on from its new begin.
 TEST_F(FolderSyncTest, AFloatingActivityMovedElsewhereFloatsFromItsNewBegin) {
     Insert({"Write report", kMonday + 1, At(14, 0), 90, false, At(13, 0), At(18, 0)});
