@@ -219,7 +219,10 @@ void SaveAsCommand() {
 void SaveAtSessionEnd() {
     WriteBoxesToStandardError();
     Notebook& book = Book();
-    if (!HasChanges() || CommitPage(book.currentIndex) == 0) return;
+    if (!HasChanges()) return;
+    // A page that cannot be stored keeps its text as stored before; the other changes are
+    // saved all the same.
+    CommitPage(book.currentIndex);
     const std::string name = book.notebookName;
     if (!name.empty() && !book.ChangedOnDisk(name) && book.SaveNotebook(name) != 0) return;
     const std::string recovery =

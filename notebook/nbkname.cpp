@@ -87,7 +87,21 @@ std::string ShownName(std::string_view path) {
 std::optional<std::string> FindExisting(const std::string& path) {
     const std::size_t start = LastComponentStart(path);
     std::string directory = start == 0 ? "." : path.substr(0, start);
-    return ov::FindInDirectory(directory, path.substr(start));
+    if (std::optional<std::string> found = ov::FindInDirectory(directory, path.substr(start)))
+        return found;
+    // The accented letters have a case too: CAFÉ.NBK is the file Café.nbk.
+    const std::string sought = AnsiUpper(ov::Utf8ToWindows1252(path.substr(start)));
+    std::optional<std::string> found;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::string shown = ov::Utf8ToWindows1252(name);
+        if (ov::Windows1252ToUtf8(shown) != name || AnsiUpper(shown) != sought) continue;
+        if (!entry.is_regular_file(error)) continue;
+        std::string candidate = entry.path().lexically_normal().string();
+        if (!found || candidate < *found) found = std::move(candidate);
+    }
+    return found;
 }
 
 }  // namespace ovnb

@@ -164,7 +164,9 @@ void TitleChosen() {
     Notebook& book = Book();
     int chosen = wsys::ListGetSelection(Program().TitleList);
     if (chosen < 0 || chosen >= book.index.Count()) return;
-    CommitPage(book.currentIndex);  // a page that cannot be stored is left: the message said so
+    // A page that cannot be stored stays, as with the scroll bar: leaving it would drop its
+    // changes.
+    if (CommitPage(book.currentIndex) == 0) return SelectTitleLine(book.currentIndex);
     book.currentIndex = static_cast<std::uint16_t>(chosen);
     LoadPage(book.currentIndex);
     wsys::SetScrollPos(Program().MainWindow, book.currentIndex);
@@ -179,7 +181,7 @@ void JumpToLetter(char control) {
         const PageEntry entry = book.index.At(page);
         std::string_view title = TitleOf(entry);
         if (title.empty() || AnsiUpper(title[0]) != letter) continue;
-        CommitPage(book.currentIndex);
+        if (CommitPage(book.currentIndex) == 0) return;
         LoadPage(page);
         book.currentIndex = page;
         wsys::SetScrollPos(Program().MainWindow, page);

@@ -74,7 +74,7 @@ void SearchNotes() {
     if (!buffer) return ShowMemoryError();
     std::optional<Hit> hit = FindInNotes(book, buffer);
     if (!hit) return ShowNotFound(Program().lastNotesSearch);
-    if (hit->page != book.currentIndex && GoToPage(hit->page) == 0) return ShowMemoryError();
+    if (hit->page != book.currentIndex && GoToPage(hit->page) == 0) return;  // it said why
     const int from = static_cast<int>(hit->position);
     wsys::EditSetSelection(
         Program().PageWindow,

@@ -107,11 +107,13 @@ bool CreateWindows() {
 
 // FIRST.NBK of the current directory: opened when it is there, made as a one-page notebook
 // when it is not (in a directory where nothing can be made, the notebook just runs untitled).
+// A folder or a pipe of that name goes to the open too, which says what it is.
 void OpenFirstNotebook() {
     Notebook& book = Book();
     std::string name = CompleteNotebookName(kFirstNotebook);
     std::optional<std::string> path = ParseFileName(name);
-    if (path && FindExisting(*path)) {
+    std::error_code error;
+    if (path && (FindExisting(*path) || std::filesystem::exists(*path, error))) {
         try {
             if (OpenNotebookCommand(name) == 0) book.notebookName.clear();
         } catch (const NotebookOutOfMemory&) {

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 
+#include "foundation/charset.h"
 #include "foundation/clock.h"
 #include "wsys/application.h"
 #include "wsys/automation_dump.h"
@@ -399,7 +400,7 @@ class Driver {
     }
 
     void Type(const std::string& text) {
-        for (char c : text) {
+        for (char c : ov::Utf8ToWindows1252(text)) {
             QWidget* target = KeyTarget();
             if (target == nullptr) return Error("no window for the text");
             detail::TypeCharacter(target, c);

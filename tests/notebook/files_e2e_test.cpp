@@ -121,6 +121,25 @@ TEST(NotebookFilesTest, SaveAsAsksForANameAndBeforeReplacingAFile) {
     EXPECT_EQ(sandbox.ReadFile("FIRST.NBK"), saved);
 }
 
+// Names are upper-cased as typed or chosen; a file whose name has accented letters in another
+// case is still the one they name.
+TEST(NotebookFilesTest, AnAccentedNameListedOpensAndSavesIntoItsFile) {
+    SchedulerSandbox sandbox;
+    sandbox.WriteFile("Caf\u00e9.nbk", NotebookImage({{.title = "Menu", .text = "tea"}}));
+    DriverRun run = sandbox.RunNotebook(
+        "command Open\ndump\ndoubleclick 12 0\nkey End\ntype s\ncommand Save\ndump\n"
+        "type \u00e9\ncommand SaveAs\nkey Ctrl+A\ntype caf\u00e9\nanswer yes\nclick 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_NE(DialogDumps(run).at(0).find("\"items\": [\"Caf\u00e9.nbk\", \"FIRST.NBK\""),
+              std::string::npos);
+    EXPECT_FALSE(Has(run, "Cannot find"));
+    EXPECT_TRUE(Has(run, "\"title\": \"Orvandel Notebook - Caf\u00e9.nbk\""));
+    EXPECT_EQ(sandbox.ReadFile("Caf\u00e9.nbk"),
+              NotebookImage({{.title = "Menu", .text = "teas\xe9"}}));
+    EXPECT_TRUE(Has(run, "\"text\": \"Replace existing CAF\u00c9.NBK\""));
+    EXPECT_FALSE(sandbox.Exists("CAF\u00c9.NBK"));
+}
+
 TEST(NotebookFilesTest, TheSaveQuestionGuardsEveryWayOfDroppingChanges) {
     SchedulerSandbox sandbox;
     DriverRun run = sandbox.RunNotebook(

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -206,6 +207,32 @@ TEST(NotebookFrameTest, AnIndexTooLargeForMemoryIsReportedAndTheFileKept) {
     EXPECT_TRUE(Has(run, "\"title\": \"Orvandel Notebook - (untitled)\""));
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(sandbox.ReadFile("FIRST.NBK"), huge);
+}
+
+// A folder or a pipe named FIRST.NBK is not taken for a missing file to be made.
+TEST(NotebookFrameTest, AFirstNbkThatIsNoFileIsReportedAsWhatItIs) {
+    const struct {
+        const char* kind;
+        void (*make)(const std::string& path);
+        const char* says;
+    } cases[] = {
+        {"folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         "It is a folder, not a file."},
+        {"pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         "It is not a plain file but a pipe or a device."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        SchedulerSandbox sandbox;
+        c.make(sandbox.PathOf("FIRST.NBK"));
+        DriverRun run = sandbox.RunNotebook("dump\n");
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_TRUE(Has(run, "\"text\": \"Cannot open " +
+                                 std::filesystem::canonical(sandbox.Directory()).string() +
+                                 "/FIRST.NBK\\n" + c.says + "\""));
+        EXPECT_FALSE(Has(run, "disk space"));
+        EXPECT_TRUE(Has(run, "\"title\": \"Orvandel Notebook - (untitled)\""));
+    }
 }
 
 TEST(NotebookFrameTest, TheAboutBoxCountsThePages) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tests/notebook/nbk_e2e.h"
 #include "tests/notebook/nbk_image.h"
+#include "tests/support/small_filesystem.h"
 
 namespace ovnb::test {
 namespace {
@@ -100,6 +103,43 @@ TEST(NotebookPagesTest, TheOnlyPageAndTitlesThatCompareEqual) {
     EXPECT_TRUE(dumps[2].page.empty());
     EXPECT_TRUE(Has(run, "\"text\": \"Save current changes: FIRST.NBK\""))
         << "deleting changed the notebook";
+}
+
+// A page whose changes cannot be stored (the scratch file's disk is full) stays current
+// whichever way another page is chosen, its changes still there to save elsewhere.
+TEST(NotebookPagesTest, APageThatCannotBeStoredIsNotLeft) {
+    SchedulerSandbox sandbox;
+    ov::test::SmallFileSystem small(sandbox.PathOf("small"), 0);
+    if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
+    std::filesystem::create_directory(sandbox.PathOf("small/run"));
+    sandbox.WriteFile("FIRST.NBK", NotebookImage({{.title = "Ant", .text = "ants"},
+                                                  {.title = "Bee", .text = "bees"}}));
+    const struct {
+        const char* way;
+        const char* keys;
+    } cases[] = {
+        {"the title list", "select 300 1\n"},
+        {"a control letter", "key Ctrl+B\n"},
+        {"the scroll bar", "key PageDown\n"},
+        {"a search of the titles", "command SearchTitles\ntype Bee\nclick 1\n"},
+        {"a search of the notes", "command SearchNotes\ntype bees\nclick 1\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.way);
+        DriverRun run =
+            sandbox
+                .StartNotebook(
+                    "type red \n" + std::string(c.keys) + "dump\nanswer no\nclose\n",
+                    {.environment = {{"ORVANDEL_RUNTIME_DIR", sandbox.PathOf("small/run")}}})
+                .Finish();
+        EXPECT_EQ(run.exitCode, 0) << run.errors;
+        EXPECT_EQ(run.LinesWith("{\"box\": ").size(), 2u) << "the reason, then the save question";
+        EXPECT_TRUE(Has(run, "\"text\": \"Not enough disk space to save current note.\""));
+        std::vector<Shown> dumps = Dumps(run);
+        ASSERT_EQ(dumps.size(), 1u);
+        EXPECT_EQ(dumps[0].titles, (Lines{"[Ant]", "Bee"}));
+        EXPECT_EQ(dumps[0].page, (Lines{"red ants"}));
+    }
 }
 
 }  // namespace

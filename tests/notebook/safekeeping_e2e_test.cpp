@@ -10,6 +10,7 @@
 
 #include "tests/notebook/nbk_e2e.h"
 #include "tests/notebook/nbk_image.h"
+#include "tests/support/small_filesystem.h"
 
 namespace ovnb::test {
 namespace {
@@ -109,6 +110,29 @@ TEST_F(NotebookSafekeepingTest, EndSignalsSaveTheChangesIntoTheFile) {
         EXPECT_FALSE(Has(ended, "Save current changes"));
         EXPECT_EQ(PageTexts(sandbox, "FIRST.NBK"), Texts{c.name});
     }
+}
+
+// The current page cannot be stored (the scratch file's disk is full): the other changes, here
+// its new title, are saved all the same when the session ends.
+TEST_F(NotebookSafekeepingTest, ASignalSavesTheChangesBesideAPageThatCannotBeStored) {
+    ov::test::SmallFileSystem small(sandbox.PathOf("small"), 0);
+    if (!small.Mounted()) GTEST_SKIP() << "needs a small file system of its own (root)";
+    std::filesystem::create_directory(sandbox.PathOf("small/run"));
+    sandbox.WriteFile("FIRST.NBK", NotebookImage({{.title = "Ant", .text = "ants"},
+                                                  {.title = "Bee", .text = "bees"}}));
+    ov::test::StartedRun run = sandbox.StartNotebook(
+        "command Title\nkey Ctrl+A\ntype Zebra\nclick 1\ntype red \ndump timers\nwait 30\n",
+        {.environment = {{"ORVANDEL_RUNTIME_DIR", sandbox.PathOf("small/run")}}});
+    ASSERT_TRUE(run.WaitForOutput(kReady));
+    run.Signal(SIGTERM);
+    DriverRun ended = run.Finish();
+    EXPECT_EQ(ended.exitCode, 0) << ended.errors;
+    EXPECT_NE(ended.errors.find("Not enough disk space to save current note."), std::string::npos);
+    std::vector<ImagePage> pages = ReadNotebookImage(sandbox.ReadFile("FIRST.NBK"));
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].title, "Bee");
+    EXPECT_EQ(pages[1].title, "Zebra");
+    EXPECT_EQ(pages[1].text, "ants");
 }
 
 // An untitled notebook, or one whose file another notebook saved meanwhile, keeps its pages in
