@@ -3,7 +3,9 @@
 #include <libical/ical.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <set>
 
 #include "exchange/localzone.h"
@@ -109,6 +111,9 @@ class CalendarWriter {
     void Write(const CalendarObject& object);
     // A piece of an object (PieceUid) as the occurrence of that object it stands for.
     void WritePiece(const CalendarObject& piece);
+    // The event the pieces of one object stand in for, where the object is not written with
+    // them: servers refuse an object of changed occurrences alone (no main event).
+    void WriteDaysOfPieces(const std::vector<const CalendarObject*>& pieces);
 
   private:
     icalcomponent* EventComponent(const CalendarObject& object, const CalendarEvent& event);
@@ -243,6 +248,27 @@ void CalendarWriter::WritePiece(const CalendarObject& piece) {
     icalcomponent_add_component(calendar_, component);
 }
 
+void CalendarWriter::WriteDaysOfPieces(const std::vector<const CalendarObject*>& pieces) {
+    CalendarObject whole = **std::min_element(pieces.begin(), pieces.end(),
+                                              [](auto* a, auto* b) { return a->piece < b->piece; });
+    whole.uid = whole.origin;
+    for (const CalendarObject* piece : pieces) {
+        whole.sequence = std::max(whole.sequence, piece->sequence);
+        whole.modified = std::max(whole.modified, piece->modified);
+    }
+    // One occurrence on the day of each piece (the first at its start, the others as RDATE),
+    // at the time its piece names it by, which it then replaces.
+    CalendarEvent event = whole.event;
+    event.day = whole.piece;
+    event.days = 1;
+    event.alarms.clear();
+    icalcomponent* master = EventComponent(whole, event);
+    for (const CalendarObject* piece : pieces) {
+        if (piece->piece != whole.piece) AddDate(master, piece->piece, piece->event);
+    }
+    icalcomponent_add_component(calendar_, master);
+}
+
 IcalComponent NewCalendar() {
     return IcalComponent(icalcomponent_vanew(
         ICAL_VCALENDAR_COMPONENT, icalproperty_new_version("2.0"),
@@ -263,7 +289,103 @@ std::string AddSystemZone(icalcomponent* calendar, DayNumber first) {
     return zoneName;
 }
 
+std::string Upper(std::string text) {
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// What the writer says of an event, which an earlier file's value must not repeat or undo.
+bool WrittenHere(const std::string& name) {
+    static const std::set<std::string> written = {
+        "UID",      "DTSTAMP", "LAST-MODIFIED", "SEQUENCE",     "DTSTART", "DTEND",
+        "DURATION", "SUMMARY", "PRIORITY",      "CATEGORIES",   "STATUS",  "RRULE",
+        "EXRULE",   "RDATE",   "EXDATE",        "RECURRENCE-ID"};
+    return written.count(name) != 0 || name.starts_with("X-ORVANDEL-");
+}
+
+// The occurrence an event of an object file stands for ("" for the rule's own): its local day
+// and time, which a time without a zone already is.
+std::string OccurrenceOf(icalcomponent* event) {
+    if (icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY) == nullptr) return "";
+    const icaltimetype time = icalcomponent_get_recurrenceid(event);
+    LocalMoment local{DateToDayNumber(time.month, time.day, time.year),
+                      static_cast<MinuteOfDay>(time.hour * 60 + time.minute + 1)};
+    if (!time.is_date && time.zone != nullptr)
+        local = LocalMomentOf(icaltime_as_timet_with_zone(time, time.zone)).value_or(local);
+    return std::to_string(local.day) + (time.is_date ? "" : " " + std::to_string(local.minute));
+}
+
+// The occurrences of a calendar text's events, in their order; nothing when it is no calendar.
+std::vector<std::string> OccurrencesOf(const std::string& text) {
+    IcalComponent calendar(icalparser_parse_string(text.c_str()));
+    std::vector<std::string> occurrences;
+    if (!calendar) return occurrences;
+    for (icalcomponent* event =
+             icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
+         event != nullptr;
+         event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT))
+        occurrences.push_back(OccurrenceOf(event));
+    return occurrences;
+}
+
+// Calls `line` with each line of the text (its line break cut off) and the name of its
+// property when it is one of an event of the calendar ("" else), and `eventEnds` before the
+// end of each such event.
+template <typename Line, typename EventEnds>
+void WalkEvents(const std::string& text, Line line, EventEnds eventEnds) {
+    int depth = 0;
+    bool inEvent = false;
+    std::string name;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string content = text.substr(start, end - start);
+        start = end + 1;
+        if (content.ends_with('\r')) content.pop_back();
+        // A line that starts with a blank continues the one before.
+        if (!content.starts_with(' ') && !content.starts_with('\t'))
+            name = Upper(content.substr(0, content.find_first_of(":;")));
+        const bool event =
+            Upper(content.substr(std::min<std::size_t>(6, content.size()))) == "VEVENT";
+        if (name == "END") {
+            if (depth == 2 && inEvent) eventEnds();
+            inEvent = inEvent && depth != 2;
+            --depth;
+        }
+        line(content, inEvent && depth == 2 && name != "BEGIN" && name != "END" ? name : "");
+        if (name == "BEGIN" && ++depth == 2) inEvent = event;
+    }
+}
+
 }  // namespace
+
+std::string WithPropertiesOf(const std::string& text, const std::string& old) {
+    PrepareIcal();
+    const std::vector<std::string> before = OccurrencesOf(old);
+    const std::vector<std::string> after = OccurrencesOf(text);
+    // Each earlier event's lines that the writer does not write, continuations with theirs.
+    std::vector<std::string> foreign(1);
+    WalkEvents(
+        old,
+        [&](const std::string& line, const std::string& name) {
+            if (!name.empty() && !WrittenHere(name)) foreign.back() += line + "\r\n";
+        },
+        [&] { foreign.emplace_back(); });
+    foreign.pop_back();
+    if (foreign.size() != before.size()) return text;
+    std::string merged;
+    std::size_t event = 0;
+    WalkEvents(
+        text, [&](const std::string& line, const std::string&) { merged += line + "\r\n"; },
+        [&] {
+            if (event >= after.size()) return;
+            const auto found = std::find(before.begin(), before.end(), after[event++]);
+            if (found != before.end())
+                merged += foreign[static_cast<std::size_t>(found - before.begin())];
+        });
+    return merged;
+}
 
 std::string PlanningTime(MinuteOfDay minute) {
     char text[16];
@@ -287,6 +409,10 @@ std::string WriteObjectFile(const std::vector<const CalendarObject*>& parts) {
     for (const CalendarObject* part : parts)
         first = std::min(first, part->piece != 0 ? part->piece : part->event.day);
     CalendarWriter writer(calendar.get(), AddSystemZone(calendar.get(), first));
+    std::vector<const CalendarObject*> pieces;
+    std::copy_if(parts.begin(), parts.end(), std::back_inserter(pieces),
+                 [](const CalendarObject* part) { return part->piece != 0; });
+    if (!pieces.empty() && pieces.size() == parts.size()) writer.WriteDaysOfPieces(pieces);
     for (const CalendarObject* part : parts) {
         if (part->piece != 0) {
             writer.WritePiece(*part);

@@ -808,8 +808,10 @@ void EventReader::AddExpanded(ImportObject& object, const Component& event, cons
     for (const icaltimetype& time : DatesOf(event, "EXDATE")) {
         if (std::optional<LocalMoment> local = LocalOf(time)) excluded.insert(local->day);
     }
-    // The coming year, or the event's first year when it begins later.
-    const DayNumber from = std::max(windowFirst_, times.local.day);
+    // The coming year, or the event's first year when it begins later; dates without a rule
+    // (RDATE alone: the days of an event written apart) from the first, as one-time events.
+    const DayNumber from =
+        RulesOf(event).empty() ? times.local.day : std::max(windowFirst_, times.local.day);
     const auto to = static_cast<DayNumber>(std::min<int>(from + kExpansionDays - 1, kLastDay));
     std::map<DayNumber, MinuteOfDay> occurrences;  // one a day at most: the first
     auto keep = [&](const icaltimetype& time) {

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "datafile/pakload.h"
 #include "engine/betasche.h"
@@ -122,7 +124,13 @@ int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE
     for (int i = 0; i < request.days && first + i <= kLastDay; ++i) {
         if (!PrintDay(static_cast<DayNumber>(first + i), out, errors)) code = kDayNotBuilt;
     }
-    return code;
+    return FinishOutput(out, errors, code);
+}
+
+int FinishOutput(std::FILE* out, std::FILE* errors, int code) {
+    if (std::fflush(out) == 0 && !std::ferror(out)) return code;
+    std::fprintf(errors, "ov: the output could not be written: %s\n", std::strerror(errno));
+    return 1;
 }
 
 }  // namespace ov

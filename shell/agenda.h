@@ -46,6 +46,9 @@ int LoadSchedules(const AgendaRequest& request, DataFile& data, const FileLocato
 // ends with kDayNotBuilt after the other days.
 LocalRef ResolvedDay(DayNumber day, std::FILE* errors);
 inline constexpr int kDayNotBuilt = 3;
+// `code`, once what went to `out` is written; 1 (said on `errors`) when it could not be (a
+// full disk): the file it went to is incomplete, which a script must not take for the whole.
+int FinishOutput(std::FILE* out, std::FILE* errors, int code);
 // Loads the data file and prints the days; returns the exit code.
 int RunAgenda(const AgendaRequest& request, const FileLocator& locate, std::FILE* out,
               std::FILE* errors);

@@ -155,7 +155,7 @@ int RunExportIcs(const AgendaRequest& request, const FileLocator& locate, std::F
         std::fprintf(errors,
                      "ov: %d events do not fit their schedules: they are marked tentative\n",
                      days.notFitting);
-    return days.notBuilt.empty() ? 0 : kDayNotBuilt;
+    return FinishOutput(out, errors, days.notBuilt.empty() ? 0 : kDayNotBuilt);
 }
 
 int RunImportIcs(const std::vector<std::string>& arguments, const std::string& directory,

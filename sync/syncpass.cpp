@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "exchange/insert.h"
 #include "exchange/objects.h"
@@ -92,7 +93,8 @@ class FolderSync {
     void Conflict(const std::string& uid, const VdirFile& file, const StoreObject* object,
                   SyncEntry& entry);
     void Take(const std::string& uid, const VdirFile& file, SyncEntry& entry);
-    void Write(const StoreObject& object, SyncEntry entry);
+    // `counted`: a change of the store, counted as gone to the server once it is written.
+    void Write(const StoreObject& object, SyncEntry entry, bool counted = false);
     std::optional<Revision> RevisionOf(const VdirFile& file);
     std::string NameFor(const std::string& uid) const;
     std::string TextOf(const StoreObject& object, const std::string& uid) const;
@@ -114,7 +116,7 @@ class FolderSync {
     ObjectInserter inserter_{outcomes_, ObjectInserter::Replace::Always};
     bool inserted_ = false;
     std::set<std::string> taken_;  // UIDs whose fingerprint is known after the store took them
-    std::vector<std::pair<const StoreObject*, SyncEntry>> writes_;
+    std::vector<std::tuple<const StoreObject*, SyncEntry, bool>> writes_;
     std::vector<std::pair<std::string, SyncEntry>> removals_;
 };
 
@@ -167,8 +169,8 @@ void FolderSync::Take(const std::string& uid, const VdirFile& file, SyncEntry& e
 }
 
 // The store's object goes into the folder (once the store is saved), in place of its file.
-void FolderSync::Write(const StoreObject& object, SyncEntry entry) {
-    writes_.emplace_back(&object, std::move(entry));
+void FolderSync::Write(const StoreObject& object, SyncEntry entry, bool counted) {
+    writes_.emplace_back(&object, std::move(entry), counted);
 }
 
 void FolderSync::Conflict(const std::string& uid, const VdirFile& file, const StoreObject* object,
@@ -248,10 +250,7 @@ void FolderSync::Decide(const std::string& uid) {
         }
         return;
     }
-    if (storeChanged) {
-        ++outcome_.counts.toServer;
-        return Write(*object, entry);
-    }
+    if (storeChanged) return Write(*object, entry, true);
     if (storeGone) {
         // A completed event of a past day leaves the store when it is archived: its file stays.
         if (base->completed && base->day != 0 && base->day < Today) {
@@ -260,7 +259,6 @@ void FolderSync::Decide(const std::string& uid) {
             new_.entries[uid] = entry;
             return;
         }
-        ++outcome_.counts.toServer;
         removals_.emplace_back(uid, entry);
         return;
     }
@@ -296,9 +294,7 @@ std::string FolderSync::TextOf(const StoreObject& object, const std::string& uid
     if (file != files_.end())
         old = file->second->content ? file->second->content
                                     : ReadVdirFile(folder_, file->second->name);
-    if (!old || std::none_of(object.parts.begin(), object.parts.end(),
-                             [](const CalendarObject* part) { return part->rule.has_value(); }))
-        return WriteObjectFile(object.parts);
+    if (!old) return WriteObjectFile(object.parts);
     std::vector<CalendarObject> parts;
     for (const CalendarObject* part : object.parts) {
         parts.push_back(*part);
@@ -307,11 +303,12 @@ std::string FolderSync::TextOf(const StoreObject& object, const std::string& uid
     std::vector<const CalendarObject*> pointers;
     for (const CalendarObject& part : parts)
         pointers.push_back(&part);
-    return WriteObjectFile(pointers);
+    // What another calendar keeps in the file and the scheduler has no place for stays.
+    return WithPropertiesOf(WriteObjectFile(pointers), *old);
 }
 
 void FolderSync::WriteFolder() {
-    for (auto& [object, entry] : writes_) {
+    for (auto& [object, entry, counted] : writes_) {
         const std::string uid = FileUidOf(*object->parts.front());
         const std::string text = TextOf(*object, uid);
         if (std::optional<std::string> problem = WriteVdirFile(folder_, entry.file, text)) {
@@ -329,11 +326,14 @@ void FolderSync::WriteFolder() {
             entry.completed = entry.completed && !part->rule && part->event.completed;
         }
         new_.entries[uid] = entry;
+        if (counted) ++outcome_.counts.toServer;
     }
     for (const auto& [uid, entry] : removals_) {
         if (std::optional<std::string> problem = RemoveVdirFile(folder_, entry.file)) {
             outcome_.notes.push_back(*problem);
             new_.entries[uid] = entry;
+        } else {
+            ++outcome_.counts.toServer;
         }
     }
 }

@@ -174,6 +174,18 @@ TEST_F(CommandsTest, ADayThatCannotBeBuiltFailsTheExport) {
     EXPECT_EQ(firstLine(out.Text()), "BEGIN:VCALENDAR\r\n");
 }
 
+// A calendar that cannot be written out whole (a full disk) fails the export: a script that
+// then publishes the file would publish part of it.
+TEST_F(CommandsTest, ACalendarThatCannotBeWrittenFailsTheExport) {
+    WriteData(FileImage{});
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    const CapturedOutput errors;
+    EXPECT_EQ(RunExportIcs(AgendaRequest{"today", 30}, Locator(), full, errors.File()), 1);
+    std::fclose(full);
+    EXPECT_EQ(errors.Text(), "ov: the output could not be written: No space left on device\n");
+}
+
 // A recurring activity is one event: its rule, its end, an EXDATE for a cancelled occurrence,
 // and an overriding instance for a changed one and for one that floats elsewhere on its day.
 TEST_F(CommandsTest, ARecurringActivityIsOneEventWithItsRuleAndItsExceptions) {

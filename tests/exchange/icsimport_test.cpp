@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "foundation/dates.h"
 #include "icalendar/icsimport.h"
 #include "store/records.h"
@@ -43,6 +45,29 @@ TEST_F(ImportTest, AnAllDayEventFloatsWithinEachOfItsDays) {
         EXPECT_EQ(day.values.flags, 0);
     }
     EXPECT_EQ(plan.outcomes.at(0).text, "on 3 days from Thu 12/24/26, all day");
+}
+
+// Dates without a rule, each changed (the days of a multi-day event written apart), come in
+// on each of their days, past ones too, each the piece of the day it replaces.
+TEST_F(ImportTest, DatesWithoutARuleComeInOnEachOfTheirDays) {
+    std::vector<std::string> lines =
+        Event({"UID:t", "DTSTART;VALUE=DATE:20261218", "DTEND;VALUE=DATE:20261219",
+               "RDATE;VALUE=DATE:20261219", "RDATE;VALUE=DATE:20261222", "SUMMARY:Trip"});
+    for (const char* day : {"20261218", "20261219", "20261222"}) {
+        const std::vector<std::string> change =
+            Event({"UID:t", std::string("RECURRENCE-ID;VALUE=DATE:") + day,
+                   std::string("DTSTART;VALUE=DATE:") + day, "SUMMARY:Trip " + std::string(day)});
+        lines.insert(lines.end(), change.begin(), change.end());
+    }
+    std::set<std::pair<DayNumber, std::string>> pieces;  // today is 12/20/26
+    for (const OneTimeImport& piece : OneTimes(Plan(Calendar(lines)))) {
+        EXPECT_EQ(piece.piece, piece.day);
+        pieces.emplace(piece.day, piece.values.title);
+    }
+    EXPECT_EQ(pieces, (std::set<std::pair<DayNumber, std::string>>{
+                          {DateToDayNumber(12, 18, 2026), "Trip 20261218"},
+                          {DateToDayNumber(12, 19, 2026), "Trip 20261219"},
+                          {DateToDayNumber(12, 22, 2026), "Trip 20261222"}}));
 }
 
 TEST_F(ImportTest, ATitleIsCutToWhatTheDialogHolds) {

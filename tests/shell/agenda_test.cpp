@@ -210,6 +210,17 @@ TEST_F(AgendaTest, ADayThatCannotBeBuiltIsReportedAndFailsTheRun) {
         << errors;
 }
 
+// Output that cannot be written (a full disk) fails the run, said on standard error.
+TEST_F(AgendaTest, OutputThatCannotBeWrittenFailsTheRun) {
+    std::FILE* full = std::fopen("/dev/full", "w");
+    ASSERT_NE(full, nullptr);
+    const test::CapturedOutput errors;
+    FileLocator locate{[](const std::string&) { return std::optional<std::string>(); }, directory};
+    EXPECT_EQ(RunAgenda(AgendaRequest{"today", 3}, locate, full, errors.File()), 1);
+    std::fclose(full);
+    EXPECT_EQ(errors.Text(), "ov: the output could not be written: No space left on device\n");
+}
+
 // A data file the agenda cannot read ends it with its message and a failure status.
 TEST_F(AgendaTest, AnUnreadableDataFileEndsWithAFailureStatus) {
     std::ofstream(directory + "/TIMEDATA.PAK") << "not a data file";

@@ -344,6 +344,59 @@ TEST_F(ServerSyncTest, AConflictAndAChangeTakenBack) {
     EXPECT_EQ(SyncOnce(), "0 from the server, 0 to it, 0 conflicts\n");
 }
 
+// A multi-day event from the server whose days no longer go back as one (one renamed, one
+// deleted) is one item the server takes, its days each as the scheduler has them, and a phone's
+// change of it comes back without adding or losing a day.
+TEST_F(ServerSyncTest, TheDaysOfAMultiDayEventChangedApartReachTheServer) {
+    Put("trip.ics",
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//phone//EN\r\nBEGIN:VEVENT\r\nUID:trip@phone"
+        "\r\nDTSTAMP:20270104T070000Z\r\nDTSTART;VALUE=DATE:20270108\r\nDTEND;VALUE=DATE:"
+        "20270112\r\nSUMMARY:Ski trip\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    EXPECT_EQ(SyncOnce(), "1 from the server, 0 to it, 0 conflicts\n");
+    Rename("Ski trip", kMonday + 5, "Ski trip (rest day)");
+    EXPECT_EQ(SyncOnce(), "0 from the server, 1 to it, 0 conflicts\n");
+    EXPECT_TRUE(Has(ServerItem("trip@phone"), "SUMMARY:Ski trip (rest day)"))
+        << ServerItem("trip@phone");
+    Delete("Ski trip", kMonday + 6);
+    EXPECT_EQ(SyncOnce(), "0 from the server, 1 to it, 0 conflicts\n");
+    EXPECT_EQ(SyncOnce(), "0 from the server, 0 to it, 0 conflicts\n");
+
+    Put(HrefOf("trip@phone"),
+        std::regex_replace(ServerItem("trip@phone"), std::regex("SUMMARY:Ski trip\r\n"),
+                           "SUMMARY:Ski week\r\n"));
+    EXPECT_EQ(SyncOnce(), "1 from the server, 0 to it, 0 conflicts\n");
+    const std::vector<std::string> days = {
+        "1/8/27 12am floating Ski week (0) from 12am to 11:59p",
+        "1/9/27 12am floating Ski trip (rest day) (0) from 12am to 11:59p",
+        "1/11/27 12am floating Ski week (0) from 12am to 11:59p"};
+    EXPECT_EQ(Holdings(), days);
+    EXPECT_EQ(ServerItems().size(), 1u);
+    EXPECT_EQ(SyncOnce(), "0 from the server, 0 to it, 0 conflicts\n");
+    EXPECT_EQ(Holdings(), days);
+}
+
+// So are the one-time events a rule the scheduler lacks came in as, at their own local times
+// (the last one in summer time), one of them renamed here.
+TEST_F(ServerSyncTest, TheEventsOfAnUnknownRuleChangedHereReachTheServer) {
+    Put("last.ics", ForeignEvent("last@phone", "20270129T180000Z", "Last workday",
+                                 {"RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;COUNT=3"}));
+    EXPECT_EQ(SyncOnce(), "1 from the server, 0 to it, 0 conflicts\n");
+    Rename("Last workday", kMonday + 25, "Last workday (moved)");
+    EXPECT_EQ(SyncOnce(), "0 from the server, 1 to it, 0 conflicts\n");
+    const std::string item = ServerItem("last@phone");
+    for (const char* occurrence : {"20270226T190000", "20270331T200000"}) {
+        EXPECT_TRUE(Has(item, std::string("RDATE;TZID=Europe/Berlin:") + occurrence)) << item;
+        EXPECT_TRUE(Has(item, std::string("RECURRENCE-ID;TZID=Europe/Berlin:") + occurrence));
+    }
+    Put(HrefOf("last@phone"), std::regex_replace(item, std::regex("SUMMARY:Last workday\r\n"),
+                                                 "SUMMARY:Month's end\r\n"));
+    EXPECT_EQ(SyncOnce(), "1 from the server, 0 to it, 0 conflicts\n");
+    EXPECT_EQ(Holdings(kMonday, kMonday + 90),
+              (std::vector<std::string>{"1/29/27 7pm fixed Last workday (moved) (60)",
+                                        "2/26/27 7pm fixed Month's end (60)",
+                                        "3/31/27 8pm fixed Month's end (60)"}));
+}
+
 // A server that cannot be reached, and a sync command that is not there, change nothing; the
 // next sync that reaches the server completes the work.
 TEST_F(ServerSyncTest, AFailedSyncChangesNothingAndIsTakenUpAgain) {

@@ -13,6 +13,7 @@
 #include "sync/command.h"
 #include "sync/settings.h"
 #include "sync/state.h"
+#include "tests/support/small_filesystem.h"
 #include "tests/support/store_summary.h"
 #include "tests/sync/sync_fixture.h"
 
@@ -98,6 +99,36 @@ TEST_F(FolderSyncTest, EventsAddedMovedAndDeletedInTheFolderReachTheStore) {
     EXPECT_TRUE(Holdings().empty());
     Restart();
     EXPECT_TRUE(Holdings().empty());
+    EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 0 to it, 0 conflicts");
+}
+
+// What another calendar keeps of an event and the scheduler has no place for (a place, notes,
+// attendees, its own properties) stays in its file when the scheduler changes the event, on
+// the event and on its changed occurrence; what the scheduler says of it is said once.
+TEST_F(FolderSyncTest, WhatAnotherCalendarKeepsOfAnEventStaysWhenItIsChangedHere) {
+    const std::vector<std::string> theirs = {
+        "LOCATION:Room 4\\, Main St 12", "DESCRIPTION:Bring the contract\r\n  and the keys",
+        "ATTENDEE;CN=Ann:mailto:ann@example.org", "X-PHONE-COLOUR:green"};
+    std::string weekly = ForeignEvent("weekly-1", "20270105T090000", "Stand-up", theirs);
+    weekly.insert(weekly.find("SUMMARY"),
+                  "RRULE:FREQ=WEEKLY\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT1H\r\n"
+                  "DESCRIPTION:Soon\r\nEND:VALARM\r\n");
+    const std::string change = ForeignEvent("weekly-1", "20270112T100000", "Stand-up (late)",
+                                            {"RECURRENCE-ID:20270112T090000", "LOCATION:Hall"});
+    weekly.insert(weekly.find("END:VCALENDAR"),
+                  change.substr(change.find("BEGIN:VEVENT"),
+                                change.find("END:VCALENDAR") - change.find("BEGIN:VEVENT")));
+    WriteFolderFile("weekly.ics", weekly);
+    EXPECT_EQ(Text(Counts(Sync())), "1 from the server, 0 to it, 0 conflicts");
+    Rename("Stand-up", kMonday + 1, "Team stand-up");
+    EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 1 to it, 0 conflicts");
+    const std::string file = Folder().at("weekly.ics");
+    EXPECT_TRUE(Has(file, "SUMMARY:Team stand-up\r\n")) << file;
+    for (const std::string& line : theirs)
+        EXPECT_TRUE(Has(file, line + "\r\n")) << line << " in " << file;
+    EXPECT_TRUE(Has(file, "LOCATION:Hall\r\n")) << file;
+    EXPECT_EQ(file.find("SUMMARY:Stand-up\r\n"), std::string::npos) << file;
+    EXPECT_EQ(file.find("DESCRIPTION:Soon"), std::string::npos) << "an alarm's, not the event's";
     EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 0 to it, 0 conflicts");
 }
 
@@ -330,6 +361,22 @@ TEST_F(FolderSyncTest, ASyncEndedAtAnyStepIsCompletedByTheNext) {
         EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 0 to it, 0 conflicts");
         if (!ended) break;
     }
+}
+
+// What the folder cannot take (a full disk) is not counted as gone to the server: it waits
+// for the next sync, which writes it and counts it then.
+TEST_F(FolderSyncTest, WhatTheFolderCannotTakeIsNotCountedAndWaits) {
+    Insert({"Dentist", kMonday, At(10, 0), 60});
+    Insert({"Lunch", kMonday, At(12, 0), 60});
+    {
+        const SmallFileSystem full(folder, 0);
+        if (!full.Mounted()) GTEST_SKIP() << "no file system can be mounted here (not root)";
+        const SyncOutcome outcome = Sync();
+        EXPECT_EQ(Text(outcome.counts), "0 from the server, 0 to it, 0 conflicts");
+        EXPECT_EQ(outcome.notes.size(), 2u);
+    }
+    EXPECT_EQ(Text(Counts(Sync())), "0 from the server, 2 to it, 0 conflicts");
+    EXPECT_EQ(Folder().size(), 2u);
 }
 
 // The profile's command line is read as a shell reads words, without its expansions; a failed
