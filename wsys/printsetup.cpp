@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "foundation/atomicfile.h"
 #include "foundation/charset.h"
 #include "foundation/text.h"
 #include "wsys/detail.h"
@@ -85,14 +86,21 @@ class PrinterSetupDialog {
             if (path.empty())
                 return Refuse(dialog, kPdfPath,
                               "A PDF file needs its path, such as ~/Documents/schedule.pdf.");
-            device = "PDF,pdf," + ov::Windows1252ToUtf8(path);
+            const std::string file = ov::Windows1252ToUtf8(path);
+            // Refused now rather than at the first print: a folder, a device, a read-only file
+            // or a folder that takes no new file.
+            if (auto failure = ov::CheckReplaceable(PdfPath(PrinterDevice{"PDF", "pdf", file})))
+                return Refuse(dialog, kPdfPath,
+                              ov::Utf8ToWindows1252(ov::DescribeFailure(*failure)));
+            device = "PDF,pdf," + file;
         } else {
             device = printers_[static_cast<std::size_t>(ListBoxSelection(dialog, kPrinters) - 1)] +
                      ",cups,";
         }
         if (!WriteProfileString("windows", "device", device))
             return Refuse(dialog, kPrinters,
-                          "The printer cannot be kept: " + ProfilePath() + " cannot be written.");
+                          "The printer cannot be kept: " + ov::Utf8ToWindows1252(ProfilePath()) +
+                              " cannot be written.");
         written_ = true;
         for (WindowHandle window : GetTopLevelWindows())
             PostMessage(window, MessageKind::WinIniChange);

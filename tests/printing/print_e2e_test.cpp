@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 
@@ -91,20 +92,28 @@ TEST_F(PrintEndToEnd, ADiskTooFullForThePdfSaysWhichFileAndWhy) {
 }
 
 // Printer Setup chooses a PDF file by its path and keeps the choice in the profile: F12 prints
-// there, and the next opening shows it. A PDF file without a path is refused and said why.
+// there, and the next opening shows it. A PDF file without a path, or a folder for one, is
+// refused and said why.
 TEST_F(PrintEndToEnd, PrinterSetupChoosesThePdfFileThatF12PrintsTo) {
     const std::string chosen = sandbox.PathOf("chosen.pdf");
+    const std::string folder = sandbox.PathOf("folder");
+    std::filesystem::create_directory(folder);
     run = sandbox.Run(
         "clock 2026-12-15 10:40\ncommand PrinterSetup\nselect 20 0\nfocus 21\n"
         "key Ctrl+A\nkey Delete\nclick 1\ntype " +
-        chosen + "\nclick 1\nanswer no\nkey F12\ncommand PrinterSetup\ndump\n");
+        folder + "\nclick 1\ndump\nkey Ctrl+A\ntype " + chosen +
+        "\nclick 1\nanswer no\nkey F12\ncommand PrinterSetup\ndump\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::vector<std::string> dialogs = run.LinesWith("{\"dialog\": \"PrinterSetup\"");
-    ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_NE(dialogs[0].find("\"id\": 21, \"kind\": \"edit\", \"text\": \"" + chosen + "\""),
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_NE(dialogs[0].find("\"hint\": {\"id\": 21, \"text\": \"" + folder +
+                              " is not a plain file.\"}"),
               std::string::npos)
         << dialogs[0];
-    EXPECT_EQ(run.LinesWith("\"beep\"").size(), 1u) << "the empty path";
+    EXPECT_NE(dialogs[1].find("\"id\": 21, \"kind\": \"edit\", \"text\": \"" + chosen + "\""),
+              std::string::npos)
+        << dialogs[1];
+    EXPECT_EQ(run.LinesWith("\"beep\"").size(), 2u) << "the empty path and the folder";
     const std::vector<std::uint8_t> profile = sandbox.ReadFile(".win.ini");
     EXPECT_NE(std::string(profile.begin(), profile.end()).find("device=PDF,pdf," + chosen + "\n"),
               std::string::npos);
