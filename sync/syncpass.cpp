@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 
+#include "datafile/identfile.h"
 #include "exchange/insert.h"
 #include "exchange/objects.h"
 #include "foundation/charset.h"
@@ -282,7 +283,9 @@ bool FolderSync::Apply() {
         }
     }
     if ((inserted_ || identitiesChanged) && request_.save && !request_.save(inserted_)) {
-        outcome_.failure = "the data file could not be saved";
+        // Without what came in, only the UIDs were to be saved.
+        outcome_.failure = inserted_ ? "the data file could not be saved"
+                                     : IdentityFilePath(*request_.data) + " could not be written";
         return false;
     }
     return true;

@@ -38,8 +38,8 @@ struct SyncRequest {
     const DataFile* data = nullptr;  // where the sync's state lies beside
     std::int64_t now = 0;            // seconds since 1970
     // Saves the store (`storeChanged`: it took what came from the folder; else only new UIDs
-    // were made) before anything is written to the folder; false when it could not: the sync
-    // then stops, and the next one takes it again.
+    // were made, and only TIMEDATA.UID is written) before anything is written to the folder;
+    // false when it could not: the sync then stops, and the next one takes it again.
     std::function<bool(bool storeChanged)> save;
 };
 

@@ -65,6 +65,20 @@ TEST_F(FolderSyncTest, AFirstSyncWritesEachObjectOnceAndTwoMoreChangeNothing) {
     EXPECT_EQ(Folder(), files);
 }
 
+// A sync that made new UIDs and took nothing in stops when they cannot be kept, and says so.
+TEST_F(FolderSyncTest, UidsThatCannotBeKeptStopTheSyncAndAreNamed) {
+    MakeWeek();
+    Save();
+    Insert({"Piano", kMonday + 1, At(17, 0), 45});
+    const std::string uids = data.Beside("TIMEDATA.UID");
+    fs::remove(uids);
+    fs::create_directory(uids);
+    const SyncOutcome outcome = Sync();
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(*outcome.failure, uids + " could not be written");
+    EXPECT_TRUE(Folder().empty());
+}
+
 // The folder alone gives another data file the same days: the planning comes back with it.
 TEST_F(FolderSyncTest, TheFolderGivesANewDataFileTheSameDays) {
     MakeWeek();
