@@ -10,6 +10,7 @@
 #include "datafile/datanames.h"
 #include "datafile/filebuffer.h"
 #include "datafile/loadpak2.h"
+#include "engine/betasche.h"
 #include "foundation/link.h"
 #include "foundation/mem.h"
 #include "foundation/modules.h"
@@ -453,8 +454,12 @@ int Loader::Run() {
     if (loaded == 0) return 0;
     RequireThat(reader_.AtEnd());
     // Earlier builds turned an exception back into a plain occurrence on a day its task's rule
-    // no longer gave, and saved it so; past days keep theirs.
-    return KeepOccurrencesOffTheirRules(Today, kLastDay, status_);
+    // no longer gave, and saved it so; past days keep theirs. A file saved on a later day than
+    // today's (the clock was set back) holds days it saved as past.
+    if (KeepOccurrencesOffTheirRules(Today, kLastDay, status_) == 0) return 0;
+    const DayNumber saved = HeaderLastSaveDay();
+    return Today < saved ? BringDaysToTheirRules(Today, static_cast<DayNumber>(saved - 1), status_)
+                         : 1;
 }
 
 bool IsVersion1(ByteReader& reader) {

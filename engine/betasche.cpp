@@ -14,6 +14,7 @@
 #include "store/beta.h"
 #include "store/records.h"
 #include "store/state.h"
+#include "store/task.h"
 #include "store/term.h"
 #include "store/utilacts.h"
 #include "store/xlist.h"
@@ -185,6 +186,23 @@ void RemoveTaskFromPastDays(Handle task) {
             entry = next;
         }
     }
+}
+
+int BringDaysToTheirRules(DayNumber first, DayNumber last, Status& status) {
+    if (KeepOccurrencesOffTheirRules(first, last, status) == 0) return 0;
+    for (LocalRef link = LinkNext(TermChain); link != 0; link = LinkNext(link)) {
+        const LocalRef term = LinkItem(link);
+        const DayNumber day = TermDay(term);
+        if (day < first) continue;
+        if (day > last) break;
+        for (LocalRef taskLink = LinkNext(TaskChain); taskLink != 0;
+             taskLink = LinkNext(taskLink)) {
+            const Handle task = LinkItem(taskLink);
+            if (FindEntryOfActivity(task, TermEntries(term)) != 0) continue;
+            if (CreateOccurrence(task, day, term, status) == 0 && status != 0) return 0;
+        }
+    }
+    return 1;
 }
 
 void DeleteExceptions(Handle task) {

@@ -17,6 +17,11 @@ int RemoveOccurrence(Handle task, DayNumber day, LocalRef term);
 LocalRef DetachOccurrence(Handle task, DayNumber day, LocalRef term);
 int PlaceOccurrence(LocalRef entry, LocalRef term, Status& status);
 void RemoveTaskFromPastDays(Handle task);
+// Days from `first` to `last` that were past (the clock was set back since they were made, or
+// since the data file was saved) kept what their rules gave then; as days from today on they
+// hold what the rules give now: an older rule's occurrence becomes the exception of its day,
+// and a rule's missing occurrence is placed. 0 when memory ran out.
+int BringDaysToTheirRules(DayNumber first, DayNumber last, Status& status);
 void DeleteExceptions(Handle task);
 
 // Connects the occurrence generator to term creation; called once before the store is used.

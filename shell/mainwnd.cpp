@@ -5,6 +5,7 @@
 
 #include "datafile/paksave.h"
 #include "dialogs/defaults.h"
+#include "engine/betasche.h"
 #include "engine/sched.h"
 #include "foundation/clock.h"
 #include "foundation/dates.h"
@@ -28,7 +29,6 @@
 #include "shell/winds.h"
 #include "store/records.h"
 #include "store/state.h"
-#include "store/task.h"
 #include "wsys/menu.h"
 #include "wsys/metrics.h"
 #include "wsys/paint.h"
@@ -340,7 +340,7 @@ void MinuteRefresh(MinuteOfDay minute) {
     // today on again.
     if (Today < view.RefreshedDay) {
         Status mended = 0;
-        KeepOccurrencesOffTheirRules(Today, static_cast<DayNumber>(view.RefreshedDay - 1), mended);
+        BringDaysToTheirRules(Today, static_cast<DayNumber>(view.RefreshedDay - 1), mended);
     }
     view.RefreshedDay = Today;
     if (view.ViewMode == ViewKind::List) {

@@ -63,6 +63,8 @@ DataResult InitialiseData(DataFile& data, const FileLocator& files) {
     // The UIDs that the calendar exchange names the activities by stay theirs across the saves.
     if (ReadIdentityFile(data)) WriteIdentityFile(data);
     StartUndoHistory(data);
+    // The days were loaded for this day: a clock set back from it is met at the next minute.
+    CurrentView().RefreshedDay = Today;
     Today = ReadToday();
     CurrentView().DisplayedDay = Today;
     if (CheckSystemDate() == 0) return DataResult::Refused;

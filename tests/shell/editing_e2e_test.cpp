@@ -109,6 +109,46 @@ TEST_P(RuleChangeEndToEnd, AnOlderRulesOccurrenceOnADayTheClockWasSetBackToIsDel
               c.mondaysLeft);
 }
 
+// On Wednesday a daily walk is made that begins on Monday, when Monday and Tuesday, each with a
+// call, are past. The clock is set back to Monday: those days are today and later again, and
+// have their walks; a deletion of all the walks removes them there too.
+TEST_F(EditingEndToEnd, DaysTheClockWasSetBackToHaveTheirRulesOccurrences) {
+    DriverRun first = RunScript(
+        "clock 2026-07-20 06:00\nkey Insert\ntype Call\nkey Enter\n"
+        "key +\nkey Insert\ntype Call\nkey Enter\n"
+        "clock 2026-07-22 06:00\ntimechange\nkey Home\n"
+        "key Insert\ntype Walk\nkey Tab\ntype 30\nkey Alt+B\ntype 9:00a\nkey Alt+F\n"
+        "key Alt+R\nkey Alt+D\nfocus 23\nkey Ctrl+A\ntype 7/20/26\nkey Enter\nkey Enter\n"
+        "clock 2026-07-20 07:00\ntimechange\nkey Home\n" +
+        kSevenDays + "dump\nkey +\nkey +\nanswer yes\nanswer yes\nkey Delete\n");
+    for (const char* day : {"Mon 7/20/26", "Tue 7/21/26", "Wed 7/22/26"})
+        EXPECT_NE(Day(first, day).find(TextRun("Walk -r (:30)")), std::string::npos) << day;
+
+    DriverRun again = RunScript("clock 2026-07-20 07:10\n" + kSevenDays + "dump\n");
+    for (const char* day : {"Mon 7/20/26", "Tue 7/21/26", "Wed 7/22/26"})
+        EXPECT_EQ(Day(again, day).find("Walk"), std::string::npos) << day;
+    for (const char* day : {"Mon 7/20/26", "Tue 7/21/26"})
+        EXPECT_NE(Day(again, day).find(TextRun("Call (:10)")), std::string::npos) << day;
+}
+
+// The same days, the clock set back between two runs: the start on Monday finds the file
+// saved on Wednesday, and Monday and Tuesday get their walks.
+TEST_F(EditingEndToEnd, AStartOnADayBeforeTheLastSaveGivesTheDaysTheirRulesOccurrences) {
+    RunScript(
+        "clock 2026-07-20 06:00\nkey Insert\ntype Call\nkey Enter\n"
+        "key +\nkey Insert\ntype Call\nkey Enter\n"
+        "clock 2026-07-22 06:00\ntimechange\nkey Home\n"
+        "key Insert\ntype Walk\nkey Tab\ntype 30\nkey Alt+B\ntype 9:00a\nkey Alt+F\n"
+        "key Alt+R\nkey Alt+D\nfocus 23\nkey Ctrl+A\ntype 7/20/26\nkey Enter\nkey Enter\n");
+    DriverRun back = RunScript("clock 2026-07-20 07:00\n" + kSevenDays +
+                               "dump\nkey +\nkey +\nanswer yes\nanswer yes\nkey Delete\n");
+    for (const char* day : {"Mon 7/20/26", "Tue 7/21/26", "Wed 7/22/26"})
+        EXPECT_NE(Day(back, day).find(TextRun("Walk -r (:30)")), std::string::npos) << day;
+    DriverRun again = RunScript("clock 2026-07-20 07:10\n" + kSevenDays + "dump\n");
+    for (const char* day : {"Mon 7/20/26", "Tue 7/21/26", "Wed 7/22/26"})
+        EXPECT_EQ(Day(again, day).find("Walk"), std::string::npos) << day;
+}
+
 // Stepping from Monday's walk to Tuesday's completed one: Standard is greyed there, so the walk
 // stays open and Tuesday's completed; the save's archive pass is declined.
 TEST_F(EditingEndToEnd, ACompletedInstanceCannotBecomeTheStandard) {

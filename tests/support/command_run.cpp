@@ -30,6 +30,7 @@
 #include "wsys/dialog.h"
 #include "wsys/msgbox.h"
 #include "wsys/queue.h"
+#include "wsys/timechange.h"
 #include "wsys/window.h"
 
 namespace ov::test {
@@ -170,7 +171,7 @@ class CommandRun : public UserInterface {
     }
 
     void Check(const std::string& when) {
-        for (const std::string& problem : CheckStore())
+        for (const std::string& problem : CheckStore(Occurrences::AllTheRulesGive))
             report_.problems.push_back(problem);
         if (!report_.problems.empty()) Failed("the store is broken " + when + ":");
     }
@@ -250,10 +251,21 @@ class CommandRun : public UserInterface {
     }
 
     // The clock goes on by minutes, now and then by a day; the minute's tick saves a change.
+    // Now and then it is set back a day or two instead (a wrong date mended), which the
+    // program hears of as a time change.
     void Tick() {
+        if (Chance(3)) return SetClockBack();
         const long minutes = Chance(10) ? 24 * 60 : 1 + Pick(90);
         log_.push_back("clock on by " + std::to_string(minutes) + " minutes");
         clock_.Advance(minutes * 60);
+        wsys::ProcessUntilIdle();
+    }
+
+    void SetClockBack() {
+        const long days = 1 + Pick(2);
+        log_.push_back("clock set back by " + std::to_string(days) + " days");
+        clock_.Advance(-days * 24 * 60 * 60);
+        wsys::BroadcastTimeChange();
         wsys::ProcessUntilIdle();
     }
 

@@ -20,6 +20,7 @@ wsys::WindowHandle OpenSchedulerWindow() {
     wsys::RegisterClass(wsys::WindowClass{kScheduleClass, ScheduleWindowProc});
     ResetView();
     CurrentView().DisplayedDay = Today;
+    CurrentView().RefreshedDay = Today;  // the day the store was loaded for, as at the start
     wsys::CreateParams params;
     params.className = kMainClass;
     params.title = kMainTitle;

@@ -29,6 +29,8 @@ using RuleBytes = std::array<std::uint8_t, kRuleSize>;
 
 class StoreChecker {
   public:
+    explicit StoreChecker(Occurrences occurrences) : occurrences_(occurrences) {}
+
     std::vector<std::string> Run() {
         CheckLocks();
         const LocalRef activityList = detail::activityListHead;
@@ -257,6 +259,8 @@ class StoreChecker {
             entryDays_[activity] = day;
             if ((flags & Exception) != 0) exceptionEntries_[entry] = {activity, *record};
         }
+        if (day >= Today && occurrences_ == Occurrences::AllTheRulesGive)
+            CheckEveryOccurrenceIsThere(day, tasksHere, where);
         if (!selectedFound) Report() << where << ": selectedEntry is not one of its entries";
         if (occurrences != TermOccurrenceCount(term)) {
             Report() << where << ": occurrenceCount " << TermOccurrenceCount(term) << " but "
@@ -273,6 +277,17 @@ class StoreChecker {
         if (FindException(task, day) != 0)
             Report() << "term " << day << ": occurrence of task " << task
                      << " on a day of its exception list";
+    }
+
+    // And the other way: a day from today on holds each occurrence its tasks' rules give there
+    // and their exception lists leave to them, which removing a task's occurrences expects.
+    void CheckEveryOccurrenceIsThere(DayNumber day, const std::set<Handle>& tasksHere,
+                                     const std::string& where) {
+        for (Handle task : tasks_) {
+            if (tasksHere.count(task) == 0 && OccursOn(task, day) && FindException(task, day) == 0)
+                Report() << where << ": no occurrence of task " << task
+                         << " on a day its rule gives";
+        }
     }
 
     // Every exception entry and every xentry that names an entry must agree with each other.
@@ -347,6 +362,7 @@ class StoreChecker {
         Flush();
     }
 
+    const Occurrences occurrences_;
     std::vector<std::string> problems_;
     std::vector<std::ostringstream> pending_;
     std::set<Handle> tasks_;
@@ -359,8 +375,8 @@ class StoreChecker {
 
 }  // namespace
 
-std::vector<std::string> CheckStore() {
-    return StoreChecker().Run();
+std::vector<std::string> CheckStore(Occurrences occurrences) {
+    return StoreChecker(occurrences).Run();
 }
 
 }  // namespace ov::test
