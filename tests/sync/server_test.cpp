@@ -52,7 +52,10 @@ ProcessResult Curl(const std::vector<std::string>& arguments) {
     std::vector<std::string> command{"/usr/bin/curl", "-s", "-o",
                                      "/dev/null",     "-w", "%{http_code}"};
     command.insert(command.end(), arguments.begin(), arguments.end());
-    return RunProcess(command, EnvironmentWithout({}), "/");
+    // Its output goes to a file in the folder it runs in: one of this program's own, so that
+    // another run of these tests at the same moment never writes into it.
+    static const ScratchDirectory folder("ov-curl");
+    return RunProcess(command, EnvironmentWithout({}), folder.Path());
 }
 
 // One Radicale for the whole program, with its storage in a folder of its own.
