@@ -6,6 +6,14 @@
 #   scripts/ov.sh --uninstall     removes what --install installed; the data directory stays
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+case "${1:-}" in
+    -h | --help)
+        echo "usage: scripts/ov.sh [OPTION...] | --install | --uninstall"
+        echo 'Builds the programs and starts the scheduler in its data directory, $XDG_DATA_HOME/orvandel'
+        echo "(normally ~/.local/share/orvandel); the options go to the scheduler (build/shell/ov --help lists them)."
+        exit 0
+        ;;
+esac
 if [[ ${1:-} == --uninstall ]]; then
     exec "$top/scripts/user-install.sh" uninstall
 fi

@@ -2,6 +2,10 @@
 # Installs the Debian packages that building and testing need, when any is missing.
 # Quiet when everything is already there. Runs apt-get as root directly, otherwise with sudo.
 set -euo pipefail
+case "${1:-}" in
+    -h | --help) echo "usage: scripts/setup.sh   (installs the missing build and test packages)"; exit 0 ;;
+    ?*) echo "usage: scripts/setup.sh" >&2; exit 2 ;;
+esac
 
 packages=(
     g++ cmake ninja-build pkg-config

@@ -2,6 +2,10 @@
 # Installs what is missing, builds the suite twice (plain, and with AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs every test in both builds.
 set -euo pipefail
+case "${1:-}" in
+    -h | --help) echo "usage: scripts/test.sh   (builds build/ and build-asan/ and runs every test in both)"; exit 0 ;;
+    ?*) echo "usage: scripts/test.sh" >&2; exit 2 ;;
+esac
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 scripts/setup.sh

@@ -136,7 +136,8 @@ import -window root -crop 800x400+0+0 +repage "$out/notebook-help-menu.png"
 keys Escape
 kill \$(xdotool getwindowpid "\$(xdotool getactivewindow)")
 sleep 1
-xdotool mousemove 11 32 click 1   # the system menu at the menu bar's left corner
+# The system menu at the menu bar's left corner, wherever the window stands now.
+xdotool mousemove --window "\$(xdotool search --onlyvisible --name '^Orvandel\$' | head -1)" 11 11 click 1
 sleep 1
 keys x                            # Maximize
 import -window root "$out/maximised-window.png"

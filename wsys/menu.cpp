@@ -172,6 +172,10 @@ namespace detail {
 void RebuildMenuBar(WindowData& window) {
     QMenuBar* bar = window.menuBar;
     if (bar == nullptr) return;
+    // A command chosen from the menu bar's keyboard mode (a menu closed with Esc, then another
+    // opened) can rebuild the bar while it holds the focus: without its actions it would keep
+    // the focus and swallow every key, so the window takes the focus back first.
+    if (bar->hasFocus() && window.view != nullptr) window.view->setFocus();
     QList<QAction*> oldActions = bar->actions();
     bar->clear();
     for (QAction* action : oldActions) {

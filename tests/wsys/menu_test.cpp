@@ -100,5 +100,18 @@ TEST_F(MenuTest, ChosenItemsArriveAsCommandsAndTheAddedSystemItemAsSystemCommand
     EXPECT_EQ(received[1].wParam, 100);
 }
 
+// A command chosen through the bar's keyboard mode may rebuild the bar while it has the focus:
+// the window must get the keys again, not a bar whose actions are gone.
+TEST_F(MenuTest, RebuildingTheBarItHoldsTheFocusGivesTheFocusBackToTheWindow) {
+    detail::WindowData* window = detail::Find(main);
+    window->host->activateWindow();
+    Bar()->setFocus(Qt::MenuBarFocusReason);
+    ProcessUntilIdle();
+    ASSERT_TRUE(Bar()->hasFocus());
+    DrawMenuBar(main);
+    ProcessUntilIdle();
+    EXPECT_TRUE(window->view->hasFocus());
+}
+
 }  // namespace
 }  // namespace wsys
