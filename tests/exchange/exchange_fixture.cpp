@@ -2,7 +2,6 @@
 
 #include <libical/ical.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -79,9 +78,6 @@ std::set<DayNumber> LibraryOccurrences(const std::string& rule, const std::strin
 }
 
 void ExchangeTest::SetUp() {
-    if (const char* zone = std::getenv("TZ")) savedZone = zone;
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
     InstallClock(&clock);
     today = DateToDayNumber(12, 20, 2026);
     Today = today;
@@ -96,11 +92,6 @@ void ExchangeTest::TearDown() {
     wsys::ReleaseInstanceLock("ov");
     wsys::SetRuntimeDirectory("");
     Today = 0;
-    if (savedZone.empty())
-        unsetenv("TZ");
-    else
-        setenv("TZ", savedZone.c_str(), 1);
-    tzset();
 }
 
 ImportPlan ExchangeTest::Plan(const std::string& text) {

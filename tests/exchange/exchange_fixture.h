@@ -14,6 +14,7 @@
 #include "tests/support/datafile_image.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/scratch.h"
+#include "tests/support/zone.h"
 
 namespace ov::test {
 
@@ -59,12 +60,12 @@ class ExchangeTest : public ::testing::Test {
     // Finds the data files of the test's directory.
     FileLocator Locator() const;
 
+    const ZoneOverride zone{"Europe/Berlin"};
     RecordingInterface ui;
     FixedClock clock{LocalTime{2026, 12, 20, 8, 0}};
     DayNumber today = 0;
     const ScratchDirectory scratch{"ov-exchange"};
     const std::string directory = scratch.Path();
-    std::string savedZone;
 };
 
 }  // namespace ov::test

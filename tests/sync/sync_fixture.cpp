@@ -111,9 +111,6 @@ std::string ForeignEvent(const std::string& uid, const std::string& start, const
 }
 
 void SyncTest::SetUp() {
-    if (const char* zone = std::getenv("TZ")) savedZone = zone;
-    setenv("TZ", "Europe/Berlin", 1);
-    tzset();
     InstallClock(&clock);
     Today = kMonday;
     CurrentMinute = At(9, 0);
@@ -128,11 +125,6 @@ void SyncTest::TearDown() {
     ResetStore();
     InstallClock(nullptr);
     Today = 0;
-    if (savedZone.empty())
-        unsetenv("TZ");
-    else
-        setenv("TZ", savedZone.c_str(), 1);
-    tzset();
 }
 
 void SyncTest::Save() {

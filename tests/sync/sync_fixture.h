@@ -13,6 +13,7 @@
 #include "sync/syncpass.h"
 #include "tests/support/recording_ui.h"
 #include "tests/support/scratch.h"
+#include "tests/support/zone.h"
 
 // A data file and a calendar folder of a test's own, under a pinned clock (Monday 4 January
 // 2027, 9:00, in Berlin), with the store in this process: changed as the definition dialog's
@@ -77,13 +78,13 @@ class SyncTest : public ::testing::Test {
 
     std::string Uid(const std::string& title) const;  // of the first activity of that title
 
+    const ZoneOverride zone{"Europe/Berlin"};
     RecordingInterface ui;
     FixedClock clock{LocalTime{2027, 1, 4, 9, 0}};
     const ScratchDirectory scratch{"ov-sync"};
     const std::string directory = scratch.Path() + "/data";
     const std::string folder = scratch.Path() + "/calendar";
     DataFile data;
-    std::string savedZone;
 };
 
 // An event of another calendar, as a file of the folder holds it.
