@@ -38,16 +38,9 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${build:-$top/build}")
 ov=$build/shell/ov
 
-missing=()
-for program in calcurse remind hyperfine; do
-    command -v "$program" >/dev/null || missing+=("$program")
-done
-if $instructions && ! command -v valgrind >/dev/null; then missing+=(valgrind); fi
-if [[ ${#missing[@]} -gt 0 ]]; then
-    as_root=()
-    [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+needed=(calcurse remind hyperfine)
+$instructions && needed+=(valgrind)
+"$top/scripts/install-missing.sh" "${needed[@]}"
 
 export TZ=UTC
 work=$(mktemp -d)

@@ -36,15 +36,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${build:-$top/build}")
 ov=$build/shell/ov
 
-missing=()
-for program in calcurse hyperfine; do
-    command -v "$program" >/dev/null || missing+=("$program")
-done
-if [[ ${#missing[@]} -gt 0 ]]; then
-    as_root=()
-    [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+"$top/scripts/install-missing.sh" calcurse hyperfine
 
 export TZ=$zone
 work=$(mktemp -d)

@@ -23,16 +23,8 @@ esac
 out=$(realpath -m "${1:-$top/docs/screenshots}")
 mkdir -p "$out"
 
-need=()
-for tool in xvfb-run:xvfb openbox:openbox xdotool:xdotool import:imagemagick pdftoppm:poppler-utils \
-    xclip:xclip; do
-    command -v "${tool%%:*}" >/dev/null || need+=("${tool##*:}")
-done
-if [[ ${#need[@]} -gt 0 ]]; then
-    as_root=()
-    [[ $(id -u) -eq 0 ]] || as_root=(sudo)
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
-fi
+"$top/scripts/install-missing.sh" xvfb-run:xvfb openbox xdotool import:imagemagick \
+    pdftoppm:poppler-utils xclip
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
